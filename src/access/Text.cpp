@@ -1,5 +1,7 @@
 #include "Text.h"
 
+#include "CodePage.h"
+
 #include <array>
 
 namespace adb::text {
@@ -245,6 +247,8 @@ size_t jetTextToUtf8(const uint8_t *in, size_t bytes, char *out)
 
 size_t codePageToUtf8(uint16_t codePage, const uint8_t *in, size_t bytes, char *out)
 {
+    if (isDoubleByteCodePage(codePage))
+        return doubleByteToUtf8(codePage, in, bytes, out);
     const CodePage &table = codePageTable(codePage);
     char *start = out;
     for (size_t i = 0; i < bytes; ++i) {
@@ -259,6 +263,8 @@ size_t codePageToUtf8(uint16_t codePage, const uint8_t *in, size_t bytes, char *
 
 bool isSupportedCodePage(uint16_t codePage)
 {
+    if (isDoubleByteCodePage(codePage))
+        return true;
     for (const CodePage &page : codePages) {
         if (page.id == codePage)
             return true;
