@@ -78,6 +78,31 @@ void ExactIndex::lookup(std::string_view foldedKey, std::vector<uint32_t> &rows)
     }
 }
 
+SortedIndex::SortedIndex(const FoldedColumn &folded, const adb::ColumnData &column) : folded_(folded)
+{
+    const size_t rows = column.size();
+    order_.reserve(rows);
+    for (size_t r = 0; r < rows; ++r) {
+        if (!column.isNull(r))
+            order_.push_back(static_cast<uint32_t>(r));
+    }
+    std::sort(order_.begin(), order_.end(),
+              [&folded](uint32_t a, uint32_t b) { return folded.value(a) < folded.value(b); });
+}
+
+void SortedIndex::lookupPrefix(std::string_view foldedPrefix, std::vector<uint32_t> &rows) const
+{
+    const auto first =
+        std::lower_bound(order_.begin(), order_.end(), foldedPrefix,
+                         [this](uint32_t row, std::string_view key) { return folded_.value(row) < key; });
+    auto last = first;
+    while (last != order_.end() && folded_.value(*last).starts_with(foldedPrefix))
+        ++last;
+    const size_t start = rows.size();
+    rows.insert(rows.end(), first, last);
+    std::sort(rows.begin() + static_cast<std::ptrdiff_t>(start), rows.end());
+}
+
 void scanContains(const FoldedColumn &folded, const adb::ColumnData &column, std::string_view needle,
                   std::vector<uint32_t> &rows)
 {
@@ -125,6 +150,7 @@ CachedTable::CachedTable(adb::TableData data) : data_(std::move(data))
         foldedNames_.push_back(QString::fromStdString(column.name).toCaseFolded());
     folded_.resize(data_.columns.size());
     exact_.resize(data_.columns.size());
+    sorted_.resize(data_.columns.size());
 }
 
 CachedTable::~CachedTable() = default;
@@ -160,6 +186,16 @@ const ExactIndex &CachedTable::exactIndex(int column) const
     auto &slot = exact_[column];
     if (!slot)
         slot = std::make_unique<ExactIndex>(foldedColumn, data_.column(column));
+    return *slot;
+}
+
+const SortedIndex &CachedTable::sortedIndex(int column) const
+{
+    const FoldedColumn &foldedColumn = folded(column);
+    std::lock_guard lock(buildMutex_);
+    auto &slot = sorted_[column];
+    if (!slot)
+        slot = std::make_unique<SortedIndex>(foldedColumn, data_.column(column));
     return *slot;
 }
 
