@@ -80,14 +80,33 @@ void ExactIndex::lookup(std::string_view foldedKey, std::vector<uint32_t> &rows)
 
 SortedIndex::SortedIndex(const FoldedColumn &folded, const adb::ColumnData &column) : folded_(folded)
 {
+    // Sorting on the first eight bytes as one number settles nearly every comparison of short codes
+    // without touching the strings; equal leads fall back to the whole values.
+    struct Keyed
+    {
+        uint64_t lead;
+        uint32_t row;
+    };
+    std::vector<Keyed> keyed;
     const size_t rows = column.size();
-    order_.reserve(rows);
+    keyed.reserve(rows);
     for (size_t r = 0; r < rows; ++r) {
-        if (!column.isNull(r))
-            order_.push_back(static_cast<uint32_t>(r));
+        if (column.isNull(r))
+            continue;
+        const std::string_view value = folded.value(r);
+        uint64_t lead = 0;
+        for (size_t i = 0; i < 8; ++i)
+            lead = lead << 8 | (i < value.size() ? static_cast<unsigned char>(value[i]) : 0u);
+        keyed.push_back({lead, static_cast<uint32_t>(r)});
     }
-    std::sort(order_.begin(), order_.end(),
-              [&folded](uint32_t a, uint32_t b) { return folded.value(a) < folded.value(b); });
+    std::sort(keyed.begin(), keyed.end(), [&folded](const Keyed &a, const Keyed &b) {
+        if (a.lead != b.lead)
+            return a.lead < b.lead;
+        return folded.value(a.row) < folded.value(b.row);
+    });
+    order_.reserve(keyed.size());
+    for (const Keyed &k : keyed)
+        order_.push_back(k.row);
 }
 
 void SortedIndex::lookupPrefix(std::string_view foldedPrefix, std::vector<uint32_t> &rows) const
