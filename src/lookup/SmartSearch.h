@@ -86,5 +86,9 @@ std::vector<Smart_hit> Smart_rank(const QString &typed, const Smart_rows &exactR
 // connection's table "data", with the extra column Smart_match_column() holding each row's "how" text.
 // Candidates are looked up through the table cache's indexes (built on the first search). Returns the
 // hits in the data set's row order (hit i is result row i). Throws DataSetError as Open does, and when
-// the table has no SMD_code column.
+// the table has no SMD_code column. In place of setting the statement and calling Open:
+//   cbb1->addItem(Smart_search_caption());                  // after the six specified entries
+//   if (cbb1->currentIndex() == Search_mode_captions().size())
+//       Smart_search(*qry1, edt1->text());                   // then as after qry1->Open()
+// A grid column {Smart_match_column(), Smart_match_column(), width, true} shows only in this mode.
 std::vector<Smart_hit> Smart_search(DataSet &qry1, const QString &typed);
