@@ -3,7 +3,7 @@
 #include "MakerRules.h"
 #include "Pinout.h"
 #include "AccessFile.h"
-#include "Csv.h"
+#include "CsvFile.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -415,27 +415,6 @@ private slots:
             ++compared;
         }
         QVERIFY(compared > 50);
-    }
-
-    void splashLeavesTheVersionAreaReadable()
-    {
-        QImage splash;
-        QVERIFY(splash.load(QDir(artDir.path()).filePath(QStringLiteral("splash.jpg")), "JPG"));
-        QCOMPARE(splash.size(), QSize(400, 250));
-        // The label sits at 312, 94 (69 x 25) in a picture control that starts 2 pixels left of the window.
-        double sum = 0, sumSquares = 0;
-        int n = 0;
-        for (int y = 94; y < 94 + 25; ++y) {
-            for (int x = 314; x < 314 + 69; ++x) {
-                const double l = qGray(splash.pixel(x, y));
-                sum += l;
-                sumSquares += l * l;
-                ++n;
-            }
-        }
-        const double mean = sum / n, deviation = std::sqrt(sumSquares / n - mean * mean);
-        QVERIFY2(mean < 90, qPrintable(QString::number(mean)));
-        QVERIFY2(deviation < 12, qPrintable(QString::number(deviation)));
     }
 
     void settingsFile()

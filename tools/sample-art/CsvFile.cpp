@@ -1,3 +1,5 @@
+#include "CsvFile.h"
+
 #include "Csv.h"
 
 #include <QFile>
@@ -25,98 +27,26 @@ std::optional<CsvTable> readCsv(const QString &path, QString *error)
         *error = QStringLiteral("cannot open %1: %2").arg(path, file.errorString());
         return std::nullopt;
     }
-    QString text = QString::fromUtf8(file.readAll());
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-
-    std::vector<std::vector<std::optional<QString>>> records;
-    std::vector<std::optional<QString>> record;
-    QString field;
-    bool quoted = false;   // the current field began with a quote
-    bool inQuotes = false; // inside the quoted part
-    bool fieldStarted = false;
-    int line = 1;
-
-    const auto endField = [&] {
-        if (quoted)
-            record.emplace_back(field);
-        else if (field.isEmpty())
-            record.emplace_back(std::nullopt);
-        else
-            record.emplace_back(field);
-        field.clear();
-        quoted = false;
-        fieldStarted = false;
-    };
-    const auto endRecord = [&] {
-        endField();
-        records.push_back(std::move(record));
-        record.clear();
-    };
-
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (inQuotes) {
-            if (c == QLatin1Char('"')) {
-                if (i + 1 < text.size() && text[i + 1] == QLatin1Char('"')) {
-                    field += c;
-                    ++i;
-                } else {
-                    inQuotes = false;
-                }
-            } else {
-                if (c == QLatin1Char('\n'))
-                    ++line;
-                field += c;
-            }
-            continue;
-        }
-        if (c == QLatin1Char('"')) {
-            if (fieldStarted) {
-                *error = QStringLiteral("%1:%2: quote inside an unquoted field").arg(path).arg(line);
-                return std::nullopt;
-            }
-            quoted = inQuotes = fieldStarted = true;
-        } else if (c == QLatin1Char(',')) {
-            endField();
-        } else if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-            if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
-                ++i;
-            endRecord();
-            ++line;
-        } else {
-            if (quoted) {
-                *error = QStringLiteral("%1:%2: text after a closing quote").arg(path).arg(line);
-                return std::nullopt;
-            }
-            field += c;
-            fieldStarted = true;
-        }
-    }
-    if (inQuotes) {
-        *error = QStringLiteral("%1: unterminated quoted field").arg(path);
+    const QByteArray bytes = file.readAll();
+    std::string message;
+    const auto parsed = csv::parseCsv(std::string_view(bytes.constData(), size_t(bytes.size())), &message);
+    if (!parsed) {
+        *error = path + QStringLiteral(": ") + QString::fromStdString(message);
         return std::nullopt;
     }
-    if (fieldStarted || quoted || !record.empty())
-        endRecord();
-
-    if (records.empty()) {
-        *error = QStringLiteral("%1: no header line").arg(path);
-        return std::nullopt;
-    }
+    const auto toText = [](const std::string &value) {
+        return QString::fromUtf8(value.data(), qsizetype(value.size()));
+    };
     CsvTable table;
-    for (const auto &name : records.front())
-        table.header << name.value_or(QString());
-    for (size_t r = 1; r < records.size(); ++r) {
-        if (records[r].size() != size_t(table.header.size())) {
-            *error = QStringLiteral("%1: record %2 has %3 fields, the header %4")
-                         .arg(path)
-                         .arg(r + 1)
-                         .arg(records[r].size())
-                         .arg(table.header.size());
-            return std::nullopt;
-        }
-        table.rows.push_back(std::move(records[r]));
+    for (const std::string &name : parsed->header)
+        table.header << toText(name);
+    table.rows.reserve(parsed->rows.size());
+    for (const auto &record : parsed->rows) {
+        std::vector<std::optional<QString>> row;
+        row.reserve(record.size());
+        for (const auto &field : record)
+            row.push_back(field ? std::optional<QString>(toText(*field)) : std::nullopt);
+        table.rows.push_back(std::move(row));
     }
     return table;
 }
