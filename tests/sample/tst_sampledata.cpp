@@ -1,9 +1,9 @@
 // The sample deployment: CSV sources, settings, info-file backup, generated pictures and packed files.
 // Nothing here prints the sample's password: checks on it report only what is wrong with it.
-#include "MakerRules.h"
-#include "Pinout.h"
 #include "AccessFile.h"
 #include "CsvFile.h"
+#include "MakerRules.h"
+#include "Pinout.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -568,6 +568,9 @@ private slots:
             << QByteArray("right");
         QTest::newRow("UTF-8 letters are copied byte for byte")
             << QByteArray("[Settings]\nDatabasePassword=жλé!9\n") << QByteArray("жλé!9");
+        QTest::newRow("a repeated key: the first counts")
+            << QByteArray("[Settings]\nDatabasePassword=first\nDatabasePassword=second\n")
+            << QByteArray("first");
         QTest::newRow("no password is an error") << QByteArray("[Settings]\nInfoFileUrl=x\n") << QByteArray();
         QTest::newRow("a password outside [Settings] is not taken")
             << QByteArray("[Other]\nDatabasePassword=abc\n") << QByteArray();
