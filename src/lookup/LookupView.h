@@ -36,9 +36,9 @@ struct Detail_view
 // The search bar and the busy panel.
 struct Search_view
 {
-    QWidget &window;      // the busy panel is centred in its client area
-    QComboBox &cbb1;      // search mode
-    QLineEdit &edt1;      // search text
-    QPushButton &BitBtn2; // package window, usable once something was found
-    QLabel &pnl2;         // busy panel
+    const QWidget &window; // the busy panel is centred in its client area
+    QComboBox &cbb1;       // search mode
+    QLineEdit &edt1;       // search text
+    QPushButton &BitBtn2;  // package window, usable once something was found
+    QLabel &pnl2;          // busy panel
 };

@@ -87,7 +87,7 @@ Detail_view Tmainf::detailView() const
     return {*grp1, *lbl4, *lbl5, *lbl7, *lbl9, *mmo1, *lbl11, *img1, *mmo2, *lbl13};
 }
 
-Search_view Tmainf::searchView()
+Search_view Tmainf::searchView() const
 {
     return {*this, *cbb1, *edt1, *BitBtn2, *pnl2};
 }

@@ -83,7 +83,7 @@ private:
     // The controls and tables the lookup works on (src/lookup): the handlers above only hand them over.
     Lookup_tables tables() const;
     Detail_view detailView() const;
-    Search_view searchView();
+    Search_view searchView() const;
 };
 
 // The program's windows, reachable by their names once created.
