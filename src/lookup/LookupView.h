@@ -39,6 +39,7 @@ struct Search_view
     const QWidget &window; // the busy panel is centred in its client area
     QComboBox &cbb1;       // search mode
     QLineEdit &edt1;       // search text
+    QLabel &lbl16;         // the search text read as a resistor or capacitor value code
     QPushButton &BitBtn2;  // package window, usable once something was found
     QLabel &pnl2;          // busy panel
 };

@@ -4,6 +4,8 @@
 #include "Details.h"
 #include "LookupView.h"
 #include "SearchRules.h"
+#include "SmartSearch.h"
+#include "ValueCode.h"
 
 #include "Dialogs.h"
 #include "Varall.h"
@@ -50,12 +52,16 @@ void Search_components(const Search_view &search, const Detail_view &details, co
         components.clearSql();
         varall::Busy_text = kBusyText;
         Show_busy_panel(search.pnl2, search.window, varall::Busy_text);
-        if (const auto filter = Search_filter(search.cbb1.currentIndex(), search.edt1.text())) {
-            components.setSql(QStringLiteral("select * from data where ") + filter->column +
-                              QStringLiteral(" like :pattern"));
-            components.setParameter(QStringLiteral("pattern"), filter->pattern);
+        if (search.cbb1.currentIndex() == Search_mode_captions().size()) {
+            Smart_search(components, search.edt1.text());
+        } else {
+            if (const auto filter = Search_filter(search.cbb1.currentIndex(), search.edt1.text())) {
+                components.setSql(QStringLiteral("select * from data where ") + filter->column +
+                                  QStringLiteral(" like :pattern"));
+                components.setParameter(QStringLiteral("pattern"), filter->pattern);
+            }
+            components.Open();
         }
-        components.Open();
         Hide_busy_panel(search);
         if (components.RecordCount() > 0) {
             Refresh_details(details, components, tables.makers);
@@ -69,6 +75,11 @@ void Search_components(const Search_view &search, const Detail_view &details, co
         Hide_busy_panel(search);
         Dialogs::errorBox(Dialogs::currentExceptionMessage());
     }
+}
+
+void Show_value_reading(const Search_view &search)
+{
+    search.lbl16.setText(Value_code_label(search.edt1.text()));
 }
 
 void List_all_components(const Search_view &search, const Detail_view &details, const Lookup_tables &tables)

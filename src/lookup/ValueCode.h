@@ -2,10 +2,10 @@
 // `quorvel-db decode` prints. The text is trimmed as Search_filter trims; anything else gives no reading.
 //
 //   rule (the rule text)        form                                 reading
-//   "3位数字代码"               three digits: two significant        resistor 103 = 10 kΩ, 100 = 10 Ω; and
-//   the
-//                               digits times ten to the third        same for a ceramic/tantalum capacitor in
-//                                                                    pF: 104 = 100 nF, 107 = 100 µF
+//   "3位数字代码"               three digits: two significant        resistor 103 = 10 kΩ, 100 = 10 Ω;
+//                               digits times ten to the third        and the same for a ceramic/tantalum
+//                                                                    capacitor in pF: 104 = 100 nF,
+//                                                                    107 = 100 µF
 //   "4位数字代码"               four digits: three significant       resistor 1002 = 10 kΩ, 4701 = 4.7 kΩ
 //                               digits times ten to the fourth
 //   "零欧跳线"                  0, 000 or 0000                       resistor 0 Ω (a jumper); no capacitor

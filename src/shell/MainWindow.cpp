@@ -15,6 +15,7 @@
 #include "Search.h"
 #include "SearchRules.h"
 #include "Settings.h"
+#include "SmartSearch.h"
 #include "Tip.h"
 #include "Varall.h"
 #include "VersionCheck.h"
@@ -89,7 +90,7 @@ Detail_view Tmainf::detailView() const
 
 Search_view Tmainf::searchView() const
 {
-    return {*this, *cbb1, *edt1, *BitBtn2, *pnl2};
+    return {*this, *cbb1, *edt1, *lbl16, *BitBtn2, *pnl2};
 }
 
 Tmainf::~Tmainf()
@@ -164,6 +165,7 @@ void Tmainf::createControls()
     cbb1 = named(new QComboBox(grp3), "cbb1");
     cbb1->setGeometry(37, 45, 160, 22);
     cbb1->addItems(Search_mode_captions());
+    cbb1->addItem(Smart_search_caption());
     edt1 = named(new QLineEdit(grp3), "edt1");
     edt1->setGeometry(244, 45, 169, 19);
     for (QWidget *w : {static_cast<QWidget *>(cbb1), static_cast<QWidget *>(edt1)}) {
@@ -175,6 +177,7 @@ void Tmainf::createControls()
         palette.setColor(QPalette::ButtonText, Qt::white);
         w->setPalette(palette);
     }
+    lbl16 = makeLabel(grp3, "lbl16", QString(), QRect(244, 74, 520, 17), captionFont, Colors::navy);
     BitBtn1 = named(new QPushButton(QStringLiteral("查询"), grp3), "BitBtn1");
     BitBtn1->setGeometry(485, 37, 82, 34);
     BitBtn3 = named(new QPushButton(QStringLiteral("全部数据"), grp3), "BitBtn3");
@@ -212,12 +215,18 @@ void Tmainf::createControls()
                             {QStringLiteral("Function"), QStringLiteral("功能"), 150},
                             {QStringLiteral("Short_description"), QStringLiteral("描述"), 300},
                             {QStringLiteral("Case"), QStringLiteral("封装"), 65},
-                            {QStringLiteral("mnf"), QStringLiteral("生产厂家"), 65}},
+                            {QStringLiteral("mnf"), QStringLiteral("生产厂家"), 65},
+                            {Smart_match_column(), Smart_match_column(), 150, true}},
                            this);
     ds1->setObjectName(QStringLiteral("ds1"));
     dbgrd1->setModel(ds1);
-    for (int column = 0; column < ds1->columnCount(); ++column)
-        dbgrd1->setColumnWidth(column, ds1->columnWidth(column));
+    // A reset may bring the smart search's column back, at the header's default width.
+    const auto applyColumnWidths = [this] {
+        for (int column = 0; column < ds1->columnCount(); ++column)
+            dbgrd1->setColumnWidth(column, ds1->columnWidth(column));
+    };
+    applyColumnWidths();
+    connect(ds1, &QAbstractItemModel::modelReset, this, applyColumnWidths);
 
     // The grid shows the data set's current row, however it got there (First, a search, a click).
     connect(qry1, &DataSet::dataChanged, this, [this] {
@@ -240,6 +249,7 @@ void Tmainf::createControls()
     connect(BitBtn2, &QPushButton::clicked, this, &Tmainf::BitBtn2Click);
     // Enter in the search text runs the search exactly as a click would.
     connect(edt1, &QLineEdit::returnPressed, this, &Tmainf::BitBtn1Click);
+    connect(edt1, &QLineEdit::textChanged, this, [this] { Show_value_reading(searchView()); });
 
     // The mode list starts at its first entry; resizes keep the user's choice.
     cbb1->setCurrentIndex(0);

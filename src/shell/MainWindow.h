@@ -42,6 +42,7 @@ public:
     QGroupBox *grp3 = nullptr;
     QComboBox *cbb1 = nullptr;
     QLineEdit *edt1 = nullptr;
+    QLabel *lbl16 = nullptr;
     QPushButton *BitBtn1 = nullptr;
     QPushButton *BitBtn3 = nullptr;
     QPushButton *BitBtn2 = nullptr;
