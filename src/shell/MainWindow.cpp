@@ -19,6 +19,7 @@
 #include "Tip.h"
 #include "Varall.h"
 #include "VersionCheck.h"
+#include "WindowFrame.h"
 
 #include "DataSet.h"
 #include "DataSetModel.h"
@@ -104,6 +105,9 @@ void Tmainf::createControls()
     setWindowTitle(QStringLiteral("Brennik-Quorvel Free v1.0.5"));
     setFont(Tahoma_font(11));
     resize(789, 657);
+    // The layout reads the outer height, and a window manager frames the window only after it is shown
+    // (and may re-decorate it later) without any resize.
+    connect(new Frame_watch(this), &Frame_watch::frameChanged, this, &Tmainf::FormResize);
 
     const QFont captionFont = Yahei_font(13);
 
@@ -302,8 +306,7 @@ void Tmainf::resizeEvent(QResizeEvent *event)
 
 void Tmainf::FormResize()
 {
-    const int outerHeight = frameGeometry().height();
-    const Main_layout l = Layout_rule(width(), height(), outerHeight);
+    const Main_layout l = Layout_rule(width(), height(), Outer_size(this).height());
     pnl1->resize(std::max(l.pnl1Width, 0), pnl1->height());
     dbgrd1->resize(std::max(l.dbgrd1Width, 0), std::max(l.dbgrd1Height, 0));
     grp1->move(l.grp1Left, grp1->y());

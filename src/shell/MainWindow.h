@@ -57,6 +57,8 @@ public:
     // Creation handler: ordered steps; an exception ends it, is shown in the standard error box, and
     // start-up goes on.
     void FormCreate();
+    // The layout rule, run on every resize and whenever the window's frame changes: it reads the outer
+    // height.
     void FormResize();
     // Runs once, before the window first appears: the tip window, modally.
     void FormShow();
