@@ -290,8 +290,10 @@ void TestMainWindow::controlsAtCreationSize()
     QCOMPARE(w->BitBtn2->geometry(), QRect(662, 37, 97, 34));
     QCOMPARE(w->cbb1->geometry(), QRect(37, 45, 160, 22));
     QCOMPARE(w->edt1->geometry(), QRect(244, 45, 169, 19));
-    QCOMPARE(w->cbb1->count(), 6);
+    // The six specified modes, then the smart search.
+    QCOMPARE(w->cbb1->count(), 7);
     QCOMPARE(w->cbb1->itemText(5), QStringLiteral("6、按参数模糊查找"));
+    QCOMPARE(w->cbb1->itemText(6), QStringLiteral("7、按代号智能查找"));
     for (const char *name : {"pnl1", "lbl15", "dbgrd1", "grp1", "grp3", "cbb1", "edt1", "BitBtn1", "BitBtn2",
                              "BitBtn3", "pnl2", "lbl4", "lbl13", "mmo1", "mmo2", "img1"})
         QVERIFY2(w->findChild<QObject *>(QLatin1String(name)), name);
