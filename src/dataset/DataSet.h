@@ -53,7 +53,6 @@ public:
 
     // Which file and password; only while closed (DataSetError otherwise).
     void setConnectionString(const QString &connectionString);
-    QString connectionString() const { return connectionString_; }
 
     // The statement, as lines. Any change closes the data set and forgets the bound values.
     void setSql(const QString &text);
