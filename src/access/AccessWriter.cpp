@@ -11,6 +11,7 @@
 // No indexes, no properties: Access itself may want more than this (untested there).
 #include "AccessWriter.h"
 #include "Rc4.h"
+#include "Utf8.h"
 
 #include <algorithm>
 #include <array>
@@ -95,36 +96,11 @@ bool utf8ToUtf16(std::string_view s, std::u16string &out)
 {
     out.resize(s.size()); // never more units than bytes
     char16_t *o = out.data();
-    const auto *p = reinterpret_cast<const uint8_t *>(s.data());
-    const auto *end = p + s.size();
-    while (p < end) {
-        uint32_t c = *p;
-        if (c < 0x80) {
-            *o++ = char16_t(c);
-            ++p;
-            continue;
-        }
-        size_t extra;
-        uint32_t min;
-        if ((c & 0xE0) == 0xC0) {
-            extra = 1, min = 0x80, c &= 0x1F;
-        } else if ((c & 0xF0) == 0xE0) {
-            extra = 2, min = 0x800, c &= 0x0F;
-        } else if ((c & 0xF8) == 0xF0) {
-            extra = 3, min = 0x10000, c &= 0x07;
-        } else {
+    size_t pos = 0;
+    while (pos < s.size()) {
+        char32_t c = utf8::decode(s, pos);
+        if (c == utf8::kInvalid)
             return false;
-        }
-        if (size_t(end - p) <= extra)
-            return false;
-        for (size_t k = 1; k <= extra; ++k) {
-            if ((p[k] & 0xC0) != 0x80)
-                return false;
-            c = (c << 6) | (p[k] & 0x3F);
-        }
-        if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-            return false;
-        p += extra + 1;
         if (c >= 0x10000) {
             c -= 0x10000;
             *o++ = char16_t(0xD800 + (c >> 10));

@@ -23,4 +23,9 @@ private:
 // XORs `data` with the keystream of `key`, from its start.
 void rc4Apply(const uint8_t *key, size_t keyLength, uint8_t *data, size_t length);
 
+// As rc4Apply(keyA, lengthA, a, size) and rc4Apply(keyB, lengthB, b, size), both keys at least one byte long,
+// in about two thirds of the time.
+void rc4Pair(const uint8_t *keyA, size_t lengthA, uint8_t *a, const uint8_t *keyB, size_t lengthB, uint8_t *b,
+             size_t size);
+
 } // namespace adb

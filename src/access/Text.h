@@ -38,7 +38,7 @@ size_t jetTextToUtf8(const uint8_t *in, size_t bytes, char *out);
 size_t codePageToUtf8(uint16_t codePage, const uint8_t *in, size_t bytes, char *out);
 bool isSupportedCodePage(uint16_t codePage);
 
-// UTF-8 to UTF-16 code units (invalid sequences become U+FFFD); used to compare passwords.
+// UTF-8 to UTF-16 code units (strict: each invalid byte becomes U+FFFD); used to compare passwords.
 std::u16string utf8ToUtf16(std::string_view utf8);
 
 } // namespace adb::text

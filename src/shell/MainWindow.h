@@ -9,6 +9,9 @@
 
 class DataSet;
 class DataSetModel;
+struct Detail_view;
+struct Lookup_tables;
+struct Search_view;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -77,9 +80,10 @@ protected:
 
 private:
     void createControls();
-    void Data_file_setup();
-    void Refresh_details();
-    void Hide_busy_panel();
+    // The controls and tables the lookup works on (src/lookup): the handlers above only hand them over.
+    Lookup_tables tables() const;
+    Detail_view detailView() const;
+    Search_view searchView() const;
 };
 
 // The program's windows, reachable by their names once created.
