@@ -107,16 +107,19 @@ void TestPictures::onlyJpegPicturesDecode()
     const QString app = dir.path() + QLatin1Char('/');
     QByteArray bytes = "not a jpeg";
     if (!format.isEmpty()) {
-        QImage picture(8, 6, QImage::Format_RGB32);
-        picture.fill(Qt::red);
+        QImage source(8, 6, QImage::Format_RGB32);
+        source.fill(Qt::red);
         bytes.clear();
         QBuffer buffer(&bytes);
         QVERIFY(buffer.open(QIODevice::WriteOnly));
-        QVERIFY(picture.save(&buffer, format.constData()));
+        QVERIFY(source.save(&buffer, format.constData()));
     }
     writeFile(app + QStringLiteral("mnf/GOOD.jpg"), bytes);
 
-    QCOMPARE(Load_data_picture(app, QStringLiteral("mnf/"), QStringLiteral("good")).size(), shown);
+    const QImage picture = Load_data_picture(app, QStringLiteral("mnf/"), QStringLiteral("good"));
+    QCOMPARE(picture.isNull(), !shown.isValid());
+    if (shown.isValid())
+        QCOMPARE(picture.size(), shown);
     QVERIFY(Load_data_picture(app, QStringLiteral("mnf/"), QStringLiteral("NONE")).isNull());
 }
 
