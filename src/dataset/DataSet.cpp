@@ -27,6 +27,11 @@ DataSet::DataSet(QObject *parent) : QObject(parent) {}
 
 DataSet::~DataSet() = default;
 
+QString DataSet::dataSource() const
+{
+    return parseConnectionString(connectionString_).dataSource;
+}
+
 void DataSet::setConnectionString(const QString &connectionString)
 {
     if (Active())

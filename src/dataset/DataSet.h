@@ -53,7 +53,8 @@ public:
 
     // Which file and password; only while closed (DataSetError otherwise).
     void setConnectionString(const QString &connectionString);
-    QString connectionString() const { return connectionString_; }
+    // The data file it names, for messages; the password never leaves the data set.
+    QString dataSource() const;
 
     // The statement, as lines. Any change closes the data set and forgets the bound values.
     void setSql(const QString &text);

@@ -105,6 +105,9 @@ void Clear_details(const Detail_view &view)
     view.mmo1.clear();
     view.mmo2.clear();
     view.grp1.setTitle(Counter_caption(0));
+    // A blank panel links nowhere: the previous maker's address must not open from it.
+    varall::Maker_link_active = false;
+    view.lbl13.setToolTip(QString());
 }
 
 void Open_maker_link(QWidget *owner, DataSet &makers)

@@ -18,7 +18,7 @@ QString Counter_caption(int rows);
 // happens and is shown as a query error with the support address.
 void Refresh_details(const Detail_view &view, DataSet &components, DataSet &makers);
 
-// Behind Tmainf::Clear_label: blanks the values and counts no rows.
+// Behind Tmainf::Clear_label: blanks the values, counts no rows, and deactivates the maker link.
 void Clear_details(const Detail_view &view);
 
 // Behind the maker link: while it is active, opens the maker's address from `makers`' current row

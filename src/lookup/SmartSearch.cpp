@@ -3,7 +3,6 @@
 #include "TextRules.h"
 
 #include "CaseFold.h"
-#include "ConnectionString.h"
 #include "DataSet.h"
 #include "DataSetError.h"
 
@@ -220,7 +219,7 @@ std::vector<Smart_hit> Smart_search(DataSet &qry1, const QString &typed)
     auto table = qry1.cachedTable(tableName);
     const int column = table->columnIndex(columnName);
     if (column < 0) {
-        const QString file = parseConnectionString(qry1.connectionString()).dataSource;
+        const QString file = qry1.dataSource();
         throw DataSetError(QStringLiteral("数据文件“%1”的表“%2”中没有名为“%3”的列。")
                                .arg(QDir::toNativeSeparators(file), tableName, columnName));
     }

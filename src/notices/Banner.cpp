@@ -1,5 +1,6 @@
 #include "Banner.h"
 
+#include "ClickableLabel.h"
 #include "OpenAddress.h"
 #include "Settings.h"
 #include "Varall.h"
@@ -7,7 +8,6 @@
 
 #include <QEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QTimer>
 
 #include <limits>
@@ -17,9 +17,7 @@ namespace {
 class BannerMouse : public QObject
 {
 public:
-    BannerMouse(QLabel *label, QTimer *timer, QWidget *mainWindow)
-        : QObject(label), m_label(label), m_timer(timer), m_mainWindow(mainWindow)
-    {}
+    BannerMouse(QLabel *label, QTimer *timer) : QObject(label), m_label(label), m_timer(timer) {}
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -33,12 +31,6 @@ protected:
         case QEvent::Leave:
             m_timer->start();
             break;
-        case QEvent::MouseButtonRelease: {
-            const auto *mouse = static_cast<QMouseEvent *>(event);
-            if (mouse->button() == Qt::LeftButton && m_label->rect().contains(mouse->position().toPoint()))
-                Open_address(m_mainWindow, appSettings().makerHomePage);
-            break;
-        }
         default:
             break;
         }
@@ -48,7 +40,6 @@ protected:
 private:
     QLabel *m_label;
     QTimer *m_timer;
-    QWidget *m_mainWindow;
 };
 
 } // namespace
@@ -94,5 +85,6 @@ void Banner_tick(QLabel *lbl15, QWidget *mainWindow)
 void Connect_banner(QLabel *lbl15, QTimer *tmr1, QWidget *mainWindow)
 {
     lbl15->setCursor(Qt::ArrowCursor);
-    lbl15->installEventFilter(new BannerMouse(lbl15, tmr1, mainWindow));
+    lbl15->installEventFilter(new BannerMouse(lbl15, tmr1));
+    Connect_left_click(lbl15, [mainWindow] { Open_address(mainWindow, appSettings().makerHomePage); });
 }

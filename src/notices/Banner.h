@@ -51,5 +51,5 @@ void Place_banner(QLabel *lbl15, QWidget *mainWindow);
 void Banner_tick(QLabel *lbl15, QWidget *mainWindow);
 
 // The label's mouse handling: entering it stops the timer, leaving it starts the timer again (a full
-// interval before the next tick), a click opens the maker's home page.
+// interval before the next tick), a left click on it opens the maker's home page.
 void Connect_banner(QLabel *lbl15, QTimer *tmr1, QWidget *mainWindow);

@@ -1,5 +1,6 @@
 #include "Tip.h"
 
+#include "ClickableLabel.h"
 #include "Controls.h"
 #include "Fonts.h"
 #include "OpenAddress.h"
@@ -9,7 +10,6 @@
 
 #include <QGuiApplication>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -54,7 +54,7 @@ Ttipf::Ttipf(QWidget *parent)
     lbl1->setFont(Tahoma_font(12, true));
     setTextColor(lbl1, Colors::blue);
     lbl1->setCursor(Qt::PointingHandCursor);
-    lbl1->installEventFilter(this);
+    Connect_left_click(lbl1, [this] { lbl1Click(); });
 
     btn1 = named(new QPushButton(QStringLiteral("关闭"), this), "btn1");
     btn1->setGeometry(246, 195, 81, 27);
@@ -118,14 +118,4 @@ void Ttipf::lbl1Click()
 void Ttipf::btn1Click()
 {
     close();
-}
-
-bool Ttipf::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == lbl1 && event->type() == QEvent::MouseButtonRelease) {
-        const auto *mouse = static_cast<QMouseEvent *>(event);
-        if (mouse->button() == Qt::LeftButton && lbl1->rect().contains(mouse->position().toPoint()))
-            lbl1Click();
-    }
-    return QDialog::eventFilter(watched, event);
 }

@@ -2,6 +2,7 @@
 
 #include "AppDir.h"
 #include "Banner.h"
+#include "ClickableLabel.h"
 #include "Controls.h"
 #include "DataFiles.h"
 #include "Details.h"
@@ -163,6 +164,7 @@ void Tmainf::createControls()
     lbl13->setCursor(Qt::PointingHandCursor);
     lbl13->setMouseTracking(true);
     lbl13->installEventFilter(this);
+    Connect_left_click(lbl13, [this] { Dialogs::reportExceptions([this] { lbl13Click(); }); });
 
     grp3 = named(new QGroupBox(QStringLiteral("元器件搜索"), this), "grp3");
     grp3->setGeometry(3, 553, 784, 100);
@@ -374,9 +376,7 @@ void Tmainf::BitBtn2Click()
 bool Tmainf::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == lbl13) {
-        if (event->type() == QEvent::MouseButtonRelease)
-            Dialogs::reportExceptions([this] { lbl13Click(); });
-        else if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter)
+        if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter)
             Dialogs::reportExceptions([this] { lbl13MouseMove(); });
     }
     return QWidget::eventFilter(watched, event);

@@ -225,6 +225,8 @@ private slots:
         if (!opened.isEmpty())
             QCOMPARE(this->opened[0], QUrl(opened));
         QTest::mouseClick(strip.lbl15, Qt::RightButton, {}, QPoint(20, 10));
+        QTest::mousePress(strip.lbl15, Qt::LeftButton, {}, QPoint(20, 10));
+        QTest::mouseRelease(strip.lbl15, Qt::LeftButton, {}, QPoint(20, 200)); // dragged off the strip
         QCOMPARE(this->opened.size(), opened.isEmpty() ? 0 : 1);
         QCOMPARE(strip.lbl15->cursor().shape(), Qt::ArrowCursor);
     }

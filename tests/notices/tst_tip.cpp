@@ -193,6 +193,20 @@ private slots:
         QCOMPARE(opened, QList<QUrl>{QUrl("http://n1.example/")});
     }
 
+    void linkOpensOnALeftClickOnTheLabelOnly()
+    {
+        fillNotices();
+        Ttipf tip;
+        tip.Write_opening_notices();
+        QTest::mouseClick(tip.lbl1, Qt::RightButton);
+        QTest::mouseClick(tip.lbl1, Qt::MiddleButton);
+        QTest::mousePress(tip.lbl1, Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseRelease(tip.lbl1, Qt::LeftButton, {}, QPoint(5, 40)); // dragged off onto the memo
+        QVERIFY(opened.isEmpty());
+        QTest::mouseClick(tip.lbl1, Qt::LeftButton);
+        QCOMPARE(opened, QList<QUrl>{QUrl(tip.lbl1->text())});
+    }
+
     void longNoticeWrapsAndScrollsVertically()
     {
         varall::Notice_slots[3].text = QString(40, QChar(u'长')).repeated(20);

@@ -2,6 +2,7 @@
 // cannot be decoded reads as none.
 #include "Pictures.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
@@ -13,7 +14,8 @@ class TestPictures : public QObject
 private slots:
     void dataFilePath_data();
     void dataFilePath();
-    void undecodablePictureIsNull();
+    void onlyJpegPicturesDecode_data();
+    void onlyJpegPicturesDecode();
 
 private:
     void writeFile(const QString &path, const QByteArray &bytes);
@@ -85,19 +87,40 @@ void TestPictures::dataFilePath()
     QCOMPARE(path.value_or(QString()), expected.isEmpty() ? QString() : QDir::cleanPath(app + expected));
 }
 
-void TestPictures::undecodablePictureIsNull()
+void TestPictures::onlyJpegPicturesDecode_data()
 {
+    QTest::addColumn<QByteArray>("format"); // how the file's bytes are made; empty: not a picture at all
+    QTest::addColumn<QSize>("shown");       // empty: a null image
+
+    QTest::newRow("a JPEG decodes") << QByteArray("JPEG") << QSize(8, 6);
+    QTest::newRow("a PNG named .jpg is undecodable") << QByteArray("PNG") << QSize();
+    QTest::newRow("a BMP named .jpg is undecodable") << QByteArray("BMP") << QSize();
+    QTest::newRow("a PPM named .jpg is undecodable") << QByteArray("PPM") << QSize();
+    QTest::newRow("text named .jpg is undecodable") << QByteArray() << QSize();
+}
+
+void TestPictures::onlyJpegPicturesDecode()
+{
+    QFETCH(QByteArray, format);
+    QFETCH(QSize, shown);
     QTemporaryDir dir;
     const QString app = dir.path() + QLatin1Char('/');
-    writeFile(app + QStringLiteral("mnf/BAD.jpg"), "not a jpeg");
-    QImage good(8, 6, QImage::Format_RGB32);
-    good.fill(Qt::red);
-    QDir().mkpath(app + QStringLiteral("mnf"));
-    QVERIFY(good.save(app + QStringLiteral("mnf/GOOD.jpg"), "JPEG"));
+    QByteArray bytes = "not a jpeg";
+    if (!format.isEmpty()) {
+        QImage source(8, 6, QImage::Format_RGB32);
+        source.fill(Qt::red);
+        bytes.clear();
+        QBuffer buffer(&bytes);
+        QVERIFY(buffer.open(QIODevice::WriteOnly));
+        QVERIFY(source.save(&buffer, format.constData()));
+    }
+    writeFile(app + QStringLiteral("mnf/GOOD.jpg"), bytes);
 
-    QVERIFY(Load_data_picture(app, QStringLiteral("mnf/"), QStringLiteral("BAD")).isNull());
+    const QImage picture = Load_data_picture(app, QStringLiteral("mnf/"), QStringLiteral("good"));
+    QCOMPARE(picture.isNull(), !shown.isValid());
+    if (shown.isValid())
+        QCOMPARE(picture.size(), shown);
     QVERIFY(Load_data_picture(app, QStringLiteral("mnf/"), QStringLiteral("NONE")).isNull());
-    QCOMPARE(Load_data_picture(app, QStringLiteral("mnf/"), QStringLiteral("good")).size(), QSize(8, 6));
 }
 
 QTEST_MAIN(TestPictures)
