@@ -3,6 +3,7 @@
 #include "OpenAddress.h"
 #include "Settings.h"
 #include "Varall.h"
+#include "WindowFrame.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -72,13 +73,13 @@ Banner::Step Banner::next(const State &state)
 void Place_banner(QLabel *lbl15, QWidget *mainWindow)
 {
     lbl15->setAutoFillBackground(false);
-    lbl15->move(Banner::Start_left(mainWindow->frameGeometry().width()), lbl15->y());
+    lbl15->move(Banner::Start_left(Outer_size(mainWindow).width()), lbl15->y());
 }
 
 void Banner_tick(QLabel *lbl15, QWidget *mainWindow)
 {
     const Banner::Step step =
-        Banner::next({lbl15->x(), lbl15->width(), mainWindow->frameGeometry().width(), varall::Banner_ticks,
+        Banner::next({lbl15->x(), lbl15->width(), Outer_size(mainWindow).width(), varall::Banner_ticks,
                       varall::Open_url_ticks, !varall::Open_now_url.isEmpty()});
     lbl15->move(step.left, lbl15->y());
     if (!step.restarted)

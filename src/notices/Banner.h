@@ -42,6 +42,8 @@ public:
 };
 
 // Step 3 of the main window's creation: the label transparent and just beyond the window's right edge.
+// The outer width counts once the window system reports a frame; before that (a window not yet shown
+// and framed) it is the client width.
 void Place_banner(QLabel *lbl15, QWidget *mainWindow);
 
 // One tick of the main window's banner timer: moves the label, counts, and opens the timed page through

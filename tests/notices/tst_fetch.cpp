@@ -84,7 +84,7 @@ private slots:
         delete dir;
     }
 
-    void success_stores_body_in_both_files_data()
+    void successStoresBodyInBothFiles_data()
     {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<bool>("earlierFiles");
@@ -98,7 +98,7 @@ private slots:
         QTest::newRow("GB18030 bytes unchanged") << QByteArray(gb18030.encode(chinese)) << true;
         QTest::newRow("same body as the backup") << Backup_body << true;
     }
-    void success_stores_body_in_both_files()
+    void successStoresBodyInBothFiles()
     {
         QFETCH(QByteArray, body);
         QFETCH(bool, earlierFiles);
@@ -117,7 +117,7 @@ private slots:
         QCOMPARE(server->requests(), QStringList{"/soft/Freeinfo.ini"});
     }
 
-    void failure_restores_backup_data()
+    void failureRestoresBackup_data()
     {
         QTest::addColumn<Failure>("failure");
         QTest::newRow("404") << Failure::NotFound;
@@ -130,7 +130,7 @@ private slots:
         QTest::newRow("2xx empty body") << Failure::EmptyBody;
         QTest::newRow("2xx info file with a bad OPEN_URL_TIME") << Failure::BadTime;
     }
-    void failure_restores_backup()
+    void failureRestoresBackup()
     {
         QFETCH(Failure, failure);
         HttpLimits limits;
@@ -198,13 +198,13 @@ private slots:
 
     // Tests run as root, where taking write permission away stops nothing. These set-ups refuse the write
     // to any user: the application directory is a plain file, or the info file's name is a directory.
-    void unwritable_info_file_is_reported_data()
+    void unwritableInfoFileIsReported_data()
     {
         QTest::addColumn<bool>("dirIsFile");
         QTest::newRow("application directory is a file") << true;
         QTest::newRow("info file name is a directory") << false;
     }
-    void unwritable_info_file_is_reported()
+    void unwritableInfoFileIsReported()
     {
         QFETCH(bool, dirIsFile);
         QString appDir;
@@ -236,7 +236,7 @@ private slots:
             QCOMPARE(readAll(appDir + "/Freeinfo_bak.ini"), Backup_body); // not refreshed
     }
 
-    void is_info_file_data()
+    void isInfoFile_data()
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<bool>("info");
@@ -248,7 +248,7 @@ private slots:
         QTest::newRow("fraction") << QByteArray("[OTHERS]\nOPEN_URL_TIME=3.5\n") << false;
         QTest::newRow("empty") << QByteArray() << false;
     }
-    void is_info_file()
+    void isInfoFile()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(bool, info);

@@ -71,7 +71,7 @@ private slots:
         varall::reset();
     }
 
-    void reads_every_key()
+    void readsEveryKey()
     {
         writeInfo(fullFile("3"));
         Read_info();
@@ -80,7 +80,7 @@ private slots:
         QCOMPARE(varall::App_dir, dir->path() + '/');
     }
 
-    void open_url_time_to_ticks_data()
+    void openUrlTimeToTicks_data()
     {
         QTest::addColumn<QByteArray>("written");
         QTest::addColumn<int>("ticks");
@@ -97,7 +97,7 @@ private slots:
         QTest::newRow("product clamped to the smallest")
             << QByteArray("-42949673") << std::numeric_limits<int>::min();
     }
-    void open_url_time_to_ticks()
+    void openUrlTimeToTicks()
     {
         QFETCH(QByteArray, written);
         QFETCH(int, ticks);
@@ -106,7 +106,7 @@ private slots:
         QCOMPARE(varall::Open_url_ticks, ticks);
     }
 
-    void bad_open_url_time_escapes_after_the_rest_data()
+    void badOpenUrlTimeEscapesAfterTheRest_data()
     {
         QTest::addColumn<QByteArray>("written");
         QTest::addColumn<QString>("message");
@@ -117,7 +117,7 @@ private slots:
         QTest::newRow("out of range")
             << QByteArray("2147483648") << "'2147483648' is not a valid integer value";
     }
-    void bad_open_url_time_escapes_after_the_rest()
+    void badOpenUrlTimeEscapesAfterTheRest()
     {
         QFETCH(QByteArray, written);
         QFETCH(QString, message);
@@ -133,7 +133,7 @@ private slots:
         QCOMPARE(varall::Open_url_ticks, 0);
     }
 
-    void missing_file_reads_empty_then_fails()
+    void missingFileReadsEmptyThenFails()
     {
         varall::Free_ver = "stale";
         QVERIFY_THROWS_EXCEPTION(ConvertError, Read_info());
@@ -143,7 +143,7 @@ private slots:
         QCOMPARE(varall::App_dir, dir->path() + '/');
     }
 
-    void names_in_any_case_and_long_notices()
+    void namesInAnyCaseAndLongNotices()
     {
         const QByteArray longText(3000, 'n');
         writeInfo("[others]\nad_string3=" + longText +

@@ -1,5 +1,5 @@
 // quorvel-db: packs CSV files into an Access-format data file, lists its tables, exports a table as CSV,
-// and finds rows with the program's own LIKE.
+// finds rows with the program's own LIKE, ranks the candidates of a misread marking and reads value codes.
 // A subcommand is a function in its own file; add it to `commands` below.
 #include "Command.h"
 
@@ -22,6 +22,8 @@ const Command commands[] = {
     {"export", "FILE TABLE", {}, runExport},
     {"tables", "FILE", {}, runTables},
     {"query", "FILE TABLE COLUMN PATTERN", {}, runQuery},
+    {"lookup", "DIR TEXT", {}, runLookup},
+    {"decode", "TEXT", {}, runDecode},
 };
 
 std::string usage()

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
-namespace quorveldb {
+namespace csv {
 namespace {
 
 // Offset of the first byte that does not start a well-formed UTF-8 sequence (or a NUL), or npos.
@@ -112,4 +112,4 @@ std::optional<CsvTable> parseCsv(std::string_view text, std::string *error)
     return table;
 }
 
-} // namespace quorveldb
+} // namespace csv
