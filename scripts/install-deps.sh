@@ -10,6 +10,7 @@ packages=(
     mdbtools python3
     xvfb xauth openbox x11-utils xdotool imagemagick
     fonts-noto-cjk fonts-dejavu-core
+    dpkg-dev file lintian desktop-file-utils appstream librsvg2-bin passwd
 )
 
 # Node.js and npm (for the mdb-reader test oracle) may come from elsewhere than Debian; a machine that has

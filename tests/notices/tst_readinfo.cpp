@@ -4,6 +4,7 @@
 #include "StrToInt.h"
 #include "Varall.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -141,6 +142,31 @@ private slots:
         QCOMPARE(varall::Notice_slots[3].text, QString());
         QCOMPARE(varall::Open_now_url, QString());
         QCOMPARE(varall::App_dir, dir->path() + '/');
+    }
+
+    void readOnlyApplicationDirectoryReadsTheUsersCopy()
+    {
+        const QByteArray savedDataHome = qgetenv("XDG_DATA_HOME");
+        const bool hadDataHome = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", dir->filePath("data").toUtf8());
+        setReadOnlyCheck([](const QString &) { return true; });
+        // A file in the application directory too: never read while that directory is read-only.
+        writeInfo("[EXEFILE]\r\nFREE_VER=shipped\r\n[OTHERS]\r\nOPEN_URL_TIME=1\r\n");
+        QVERIFY(QDir().mkpath(dir->filePath("data/quorvel")));
+        QFile users(dir->filePath("data/quorvel/Freeinfo.ini"));
+        QVERIFY(users.open(QIODevice::WriteOnly));
+        users.write(fullFile("4"));
+        users.close();
+
+        Read_info();
+        setReadOnlyCheck({});
+        if (hadDataHome)
+            qputenv("XDG_DATA_HOME", savedDataHome);
+        else
+            qunsetenv("XDG_DATA_HOME");
+        verifyFirstFifteen();
+        QCOMPARE(varall::Open_url_ticks, 200);
+        QCOMPARE(varall::App_dir, dir->path() + '/'); // everything else still reads from here
     }
 
     void namesInAnyCaseAndLongNotices()
