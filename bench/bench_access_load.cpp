@@ -185,11 +185,12 @@ int main(int argc, char **argv)
                 double(writing.peakKb) / 1024.0);
     std::fflush(stdout);
 
-    std::vector<Measure> results;
-    results.push_back(
-        measure("our reader, every row in memory", {self, "--load", file.string()}, repeat, true));
-    results.push_back(
-        measure("mdb-export > /dev/null", {"mdb-export", file.string(), "data"}, repeat, false));
+    std::vector<Measure> results(2);
+    results[0].name = "our reader, every row in memory";
+    results[1].name = "mdb-export > /dev/null";
+    runOnce({self, "--load", file.string()}, true, results[0]);
+    measurePair(results[0], {self, "--load", file.string()}, results[1],
+                {"mdb-export", file.string(), "data"}, repeat);
     results.push_back(measure(
         "mdb-reader (node), every row",
         {"node", QUORVEL_SOURCE_DIR "/bench/mdb-reader-load.mjs", QUORVEL_NPM_PREFIX, file.string(), "data"},

@@ -187,10 +187,15 @@ class PageDecoder
 public:
     virtual ~PageDecoder() = default;
     virtual bool decode(uint32_t number, uint8_t *page, size_t size) const = 0;
-    // Two pages; a decoder that is faster at two than at one after the other overrides this.
-    virtual bool decodeTwo(uint32_t first, uint8_t *firstPage, uint8_t *secondPage, size_t size) const
+    // `count` consecutive pages from `first`, stored one after the other; a decoder that is faster at
+    // several than at one after the other overrides this.
+    virtual bool decodeRun(uint32_t first, uint8_t *pages, size_t count, size_t size) const
     {
-        return decode(first, firstPage, size) && decode(first + 1, secondPage, size);
+        for (size_t k = 0; k < count; ++k) {
+            if (!decode(uint32_t(first + k), pages + k * size, size))
+                return false;
+        }
+        return true;
     }
 };
 
