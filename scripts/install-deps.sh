@@ -6,7 +6,7 @@ packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
     libcurl4-openssl-dev libssl-dev libexpat1-dev libsqlite3-dev libbenchmark-dev libxcb1-dev
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev clang-format
     mdbtools python3
     xvfb xauth openbox x11-utils xdotool imagemagick
     fonts-noto-cjk fonts-dejavu-core

@@ -54,7 +54,7 @@ private slots:
         delete dir;
     }
 
-    void writableDirectory_data()
+    void whereTheInfoFilesLive_data()
     {
         QTest::addColumn<bool>("appDirReadOnly");
         QTest::addColumn<QString>("dataHome"); // null: unset
@@ -70,7 +70,7 @@ private slots:
             << true << ""
             << "home/.local/share/quorvel/";
     }
-    void writableDirectory()
+    void whereTheInfoFilesLive()
     {
         QFETCH(bool, appDirReadOnly);
         QFETCH(QString, dataHome);
