@@ -74,7 +74,8 @@ std::vector<std::string> JetDatabase::tableNames() const
     return names;
 }
 
-std::optional<TableData> JetDatabase::readTable(std::string_view name, Error *error) const
+std::optional<TableData> JetDatabase::emptyTable(std::string_view name, TableDef &def, Reader &reader,
+                                                 Error *error) const
 {
     const CatalogEntry *found = nullptr;
     for (const CatalogEntry &entry : catalog_) {
@@ -85,8 +86,6 @@ std::optional<TableData> JetDatabase::readTable(std::string_view name, Error *er
         setError(error, ErrorKind::TableNotFound, "The database has no table \"" + std::string(name) + "\".");
         return std::nullopt;
     }
-    Reader reader(info_);
-    TableDef def;
     if (!reader.readDefinition(found->definitionPage, def, error))
         return std::nullopt;
     TableData table;
@@ -94,7 +93,69 @@ std::optional<TableData> JetDatabase::readTable(std::string_view name, Error *er
     table.columns.reserve(def.columns.size());
     for (const ColumnDef &c : def.columns)
         table.columns.push_back({c.name, ColumnType(c.type), c.length});
-    if (!reader.readRows(def, table, error))
+    return table;
+}
+
+std::optional<TableData> JetDatabase::readTable(std::string_view name, Error *error) const
+{
+    Reader reader(info_);
+    TableDef def;
+    auto table = emptyTable(name, def, reader, error);
+    if (!table || !reader.readRows(def, *table, error))
+        return std::nullopt;
+    if (error)
+        *error = Error{};
+    return table;
+}
+
+std::optional<std::vector<ColumnInfo>> JetDatabase::tableColumns(std::string_view name, Error *error) const
+{
+    Reader reader(info_);
+    TableDef def;
+    auto table = emptyTable(name, def, reader, error);
+    if (!table)
+        return std::nullopt;
+    if (error)
+        *error = Error{};
+    return std::move(table->columns);
+}
+
+bool JetDatabase::readTableInChunks(std::string_view name, size_t chunkRows,
+                                    const std::function<bool(const TableData &)> &sink, Error *error) const
+{
+    Reader reader(info_);
+    TableDef def;
+    auto table = emptyTable(name, def, reader, error);
+    if (!table)
+        return false;
+    bool stopped = false;
+    RowChunks chunks{std::max<size_t>(chunkRows, 1), [&](const TableData &chunk) {
+                         stopped = !sink(chunk);
+                         return !stopped;
+                     }};
+    if (!reader.readRows(def, *table, RowFilter{}, chunks, error))
+        return false;
+    if (error)
+        *error = Error{};
+    return !stopped;
+}
+
+std::optional<TableData>
+JetDatabase::readMatchingRows(std::string_view name, std::string_view column,
+                              const std::function<bool(std::string_view, bool)> &keep, Error *error) const
+{
+    Reader reader(info_);
+    TableDef def;
+    auto table = emptyTable(name, def, reader, error);
+    if (!table)
+        return std::nullopt;
+    const int index = table->columnIndex(column);
+    if (index < 0) {
+        setError(error, ErrorKind::ColumnNotFound,
+                 "Table \"" + table->name + "\" has no column \"" + std::string(column) + "\".");
+        return std::nullopt;
+    }
+    if (!reader.readRows(def, *table, RowFilter{size_t(index), keep}, RowChunks{}, error))
         return std::nullopt;
     if (error)
         *error = Error{};

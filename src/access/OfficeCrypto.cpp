@@ -61,6 +61,16 @@ bool PageDecryptor::decryptTwoPages(uint32_t first, uint8_t *firstPage, uint32_t
     return decryptPage(first, firstPage, size) && decryptPage(second, secondPage, size);
 }
 
+bool PageDecryptor::decryptPages(uint32_t first, uint8_t *pages, size_t count, size_t size)
+{
+    for (size_t k = 0; k < count; ++k) {
+        if (!decryptPage(uint32_t(first + k), pages + k * size, size)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 std::string passwordUtf16le(std::string_view utf8)
 {
     std::string out;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <vector>
 
 namespace adb::office::detail {
 namespace {
@@ -52,29 +53,40 @@ public:
 
     bool decryptPage(uint32_t pageNumber, uint8_t *page, size_t size) override
     {
-        std::lock_guard lock(mutex_);
-        std::array<uint8_t, 16> key;
-        size_t keyLength = 0;
-        if (!blockKey(le32(pageNumber ^ dbKey_), &key, &keyLength)) {
-            return false;
-        }
-        Rc4(key.data(), keyLength).apply(page, size);
-        return true;
+        return decryptPages(pageNumber, page, 1, size);
     }
 
     bool decryptTwoPages(uint32_t first, uint8_t *firstPage, uint32_t second, uint8_t *secondPage,
                          size_t size) override
     {
         std::lock_guard lock(mutex_);
-        std::array<uint8_t, 16> keyA;
-        std::array<uint8_t, 16> keyB;
-        size_t lengthA = 0;
-        size_t lengthB = 0;
-        if (!blockKey(le32(first ^ dbKey_), &keyA, &lengthA) ||
-            !blockKey(le32(second ^ dbKey_), &keyB, &lengthB)) {
+        PageKey a;
+        PageKey b;
+        if (!keyOf(first, &a) || !keyOf(second, &b)) {
             return false;
         }
-        rc4Pair(keyA.data(), lengthA, firstPage, keyB.data(), lengthB, secondPage, size);
+        const Rc4Stream streams[2] = {{a.bytes.data(), a.length, firstPage},
+                                      {b.bytes.data(), b.length, secondPage}};
+        rc4Many(streams, 2, size);
+        return true;
+    }
+
+    bool decryptPages(uint32_t first, uint8_t *pages, size_t count, size_t size) override
+    {
+        std::lock_guard lock(mutex_);
+        constexpr size_t group = 4;
+        for (size_t done = 0; done < count; done += group) {
+            PageKey keys[group];
+            Rc4Stream streams[group];
+            const size_t n = std::min(group, count - done);
+            for (size_t k = 0; k < n; ++k) {
+                if (!keyOf(uint32_t(first + done + k), &keys[k])) {
+                    return false;
+                }
+                streams[k] = {keys[k].bytes.data(), keys[k].length, pages + (done + k) * size};
+            }
+            rc4Many(streams, n, size);
+        }
         return true;
     }
 
@@ -82,6 +94,33 @@ public:
     std::string description() const override { return "RC4 CryptoAPI " + std::to_string(keyBits_) + "-bit"; }
 
 private:
+    struct PageKey
+    {
+        std::array<uint8_t, 16> bytes{};
+        size_t length = 0; // 0: not derived yet
+    };
+
+    // Pages are often decrypted twice (a short head while a table's pages are scanned, then whole), and
+    // each key costs a SHA-1: keys are kept, 16 bytes a page, for pages a database can have.
+    bool keyOf(uint32_t pageNumber, PageKey *out)
+    {
+        constexpr uint32_t keptPages = 1u << 20; // 4 GiB of 4 KiB pages, beyond any Access file
+        if (pageNumber >= keptPages) {
+            return blockKey(le32(pageNumber ^ dbKey_), &out->bytes, &out->length);
+        }
+        if (pageNumber >= keys_.size()) {
+            keys_.resize(
+                std::min<size_t>(keptPages, std::max<size_t>(size_t(pageNumber) + 1, keys_.size() * 2)));
+        }
+        PageKey &kept = keys_[pageNumber];
+        if (kept.length == 0 && !blockKey(le32(pageNumber ^ dbKey_), &kept.bytes, &kept.length)) {
+            kept.length = 0;
+            return false;
+        }
+        *out = kept;
+        return true;
+    }
+
     // key = SHA1(H0 + block) cut to the key size; a 40-bit key is used as 128 bits, zero-filled.
     bool blockKey(std::array<uint8_t, 4> block, std::array<uint8_t, 16> *key, size_t *length)
     {
@@ -100,6 +139,7 @@ private:
     uint32_t keyBits_ = 128;
     std::array<uint8_t, 20> baseHash_{};
     Hasher hasher_;
+    std::vector<PageKey> keys_;
     std::mutex mutex_;
 };
 

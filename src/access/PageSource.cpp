@@ -69,6 +69,23 @@ public:
         rc4Apply(keyBytes, 4, page, size);
         return true;
     }
+    bool decodeRun(uint32_t first, uint8_t *pages, size_t count, size_t size) const override
+    {
+        constexpr size_t group = 4;
+        for (size_t done = 0; done < count; done += group) {
+            uint8_t keys[group][4];
+            Rc4Stream streams[group];
+            const size_t n = std::min(group, count - done);
+            for (size_t k = 0; k < n; ++k) {
+                const uint32_t key = databaseKey_ ^ uint32_t(first + done + k);
+                for (int b = 0; b < 4; ++b)
+                    keys[k][b] = uint8_t(key >> (8 * b));
+                streams[k] = {keys[k], 4, pages + (done + k) * size};
+            }
+            rc4Many(streams, n, size);
+        }
+        return true;
+    }
 
 private:
     uint32_t databaseKey_;
@@ -84,9 +101,9 @@ public:
     {
         return decryptor_->decryptPage(number, page, size);
     }
-    bool decodeTwo(uint32_t first, uint8_t *firstPage, uint8_t *secondPage, size_t size) const override
+    bool decodeRun(uint32_t first, uint8_t *pages, size_t count, size_t size) const override
     {
-        return decryptor_->decryptTwoPages(first, firstPage, first + 1, secondPage, size);
+        return decryptor_->decryptPages(first, pages, count, size);
     }
 
 private:
@@ -173,17 +190,19 @@ std::span<const uint8_t> Reader::page(uint32_t number, Error *error, size_t pref
             }
             return {head_.data(), blocks};
         }
-        // The next page of the block, still encoded, is decoded along: scans read it next, and a decoder
-        // may do two pages faster than one after the other.
-        const bool two = index + 1 < blockPages && number + 1 < info.pageCount && !slot->decoded[index + 1];
-        if (!(two ? info.decoder->decodeTwo(number, p, p + pageSize, pageSize)
-                  : info.decoder->decode(number, p, pageSize))) {
+        // The next few pages of the block, still encoded, are decoded along: scans read them next, and
+        // RC4 decodes four pages together in about half the time of one after the other.
+        constexpr uint32_t runPages = 4;
+        uint32_t run = 1;
+        while (run < runPages && index + run < blockPages && number + run < info.pageCount &&
+               !slot->decoded[index + run])
+            ++run;
+        if (!info.decoder->decodeRun(number, p, run, pageSize)) {
             damaged(error, number, "the page cannot be decoded");
             return {};
         }
-        slot->decoded[index] = true;
-        if (two)
-            slot->decoded[index + 1] = true;
+        for (uint32_t k = 0; k < run; ++k)
+            slot->decoded[index + k] = true;
     }
     return {p, pageSize};
 }

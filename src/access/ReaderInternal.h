@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -186,10 +187,15 @@ class PageDecoder
 public:
     virtual ~PageDecoder() = default;
     virtual bool decode(uint32_t number, uint8_t *page, size_t size) const = 0;
-    // Two pages; a decoder that is faster at two than at one after the other overrides this.
-    virtual bool decodeTwo(uint32_t first, uint8_t *firstPage, uint8_t *secondPage, size_t size) const
+    // `count` consecutive pages from `first`, stored one after the other; a decoder that is faster at
+    // several than at one after the other overrides this.
+    virtual bool decodeRun(uint32_t first, uint8_t *pages, size_t count, size_t size) const
     {
-        return decode(first, firstPage, size) && decode(first + 1, secondPage, size);
+        for (size_t k = 0; k < count; ++k) {
+            if (!decode(uint32_t(first + k), pages + k * size, size))
+                return false;
+        }
+        return true;
     }
 };
 
@@ -241,6 +247,21 @@ struct RowLocation
 //
 // A page from page() stays valid only until the next page() call: code that needs two pages at once
 // copies what it needs from the first.
+// Keeps only the rows whose value in out.columns[column] passes `keep`; no filter without `keep`.
+struct RowFilter
+{
+    size_t column = 0;
+    std::function<bool(std::string_view value, bool isNull)> keep;
+};
+
+// Hands `out` to `sink` whenever it holds `rows` rows, and empties it; what is left at the end goes too.
+// No chunks without `sink`.
+struct RowChunks
+{
+    size_t rows = 0;
+    std::function<bool(const TableData &)> sink;
+};
+
 class Reader
 {
 public:
@@ -258,6 +279,9 @@ public:
     // Reads the rows of the columns `out` names (out.columns, matched by name to the definition).
     // (Rows.cpp)
     bool readRows(const TableDef &table, TableData &out, Error *error);
+    // As readRows, with the choices of RowFilter and RowChunks. (Rows.cpp)
+    bool readRows(const TableDef &table, TableData &out, const RowFilter &filter, const RowChunks &chunks,
+                  Error *error);
 
     // Finds the bytes of the row a page-and-row pointer (page << 8 | row) names. (Rows.cpp)
     bool resolveRow(uint32_t pointer, uint32_t referringPage, RowLocation &row, Error *error);
@@ -298,6 +322,12 @@ public:
     Format format() const override { return info_.format; }
     std::vector<std::string> tableNames() const override;
     std::optional<TableData> readTable(std::string_view name, Error *error) const override;
+    std::optional<std::vector<ColumnInfo>> tableColumns(std::string_view name, Error *error) const override;
+    bool readTableInChunks(std::string_view name, size_t chunkRows,
+                           const std::function<bool(const TableData &)> &sink, Error *error) const override;
+    std::optional<TableData> readMatchingRows(std::string_view name, std::string_view column,
+                                              const std::function<bool(std::string_view, bool)> &keep,
+                                              Error *error) const override;
 
 private:
     JetDatabase() = default;
@@ -305,6 +335,10 @@ private:
     bool readHeader(const uint8_t *firstBytes, size_t firstSize, std::string_view password, Error *error);
     bool checkPassword(std::string_view password, Error *error) const;
     bool readCatalog(Error *error);
+    // The table by name with its columns but no rows, and its definition; nullopt and `error` set when
+    // there is none or the definition cannot be read.
+    std::optional<TableData> emptyTable(std::string_view name, TableDef &def, Reader &reader,
+                                        Error *error) const;
 
     FileInfo info_;
     std::vector<CatalogEntry> catalog_;

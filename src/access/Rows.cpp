@@ -340,7 +340,8 @@ bool appendValue(Reader &reader, const ColumnDef &col, const Field &f, uint32_t 
 class RowLoop
 {
 public:
-    RowLoop(Reader &reader, const TableDef &table, TableData &out);
+    RowLoop(Reader &reader, const TableDef &table, TableData &out, const RowFilter &filter,
+            const RowChunks &chunks);
     bool run(std::vector<uint32_t> &pages, Error *error);
 
 private:
@@ -350,10 +351,14 @@ private:
     bool readPage(uint32_t pg, Error *error);
     bool readRow(RowLocation row, uint32_t pg, Error *error);
     bool appendRow(uint32_t pg, Error *error);
+    bool appendColumn(size_t c, uint32_t pg, Error *error);
+    bool handOver();
 
     Reader &reader_;
     const TableDef &table_;
     TableData &out_;
+    const RowFilter &filter_;
+    const RowChunks &chunks_;
     const PageLayout &layout_;
     std::vector<size_t> source_; // which definition column fills each output column
     std::vector<uint32_t> own_;  // the table's data pages, in file order
@@ -365,8 +370,10 @@ private:
     std::string scratch_;
 };
 
-RowLoop::RowLoop(Reader &reader, const TableDef &table, TableData &out)
-    : reader_(reader), table_(table), out_(out), layout_(reader.info().layout)
+RowLoop::RowLoop(Reader &reader, const TableDef &table, TableData &out, const RowFilter &filter,
+                 const RowChunks &chunks)
+    : reader_(reader), table_(table), out_(out), filter_(filter), chunks_(chunks),
+      layout_(reader.info().layout)
 {
     for (const ColumnInfo &info : out.columns) {
         size_t k = 0;
@@ -381,18 +388,35 @@ bool RowLoop::run(std::vector<uint32_t> &pages, Error *error)
 {
     if (!findOwnPages(pages, error))
         return false;
-    reserveRows();
+    // Buffers sized for the whole table only when it is all kept at once.
+    const bool whole = !filter_.keep && !chunks_.sink;
+    if (whole)
+        reserveRows();
     fields_.resize(table_.columns.size());
     row_.resize(layout_.pageSize);
     for (size_t k = 0; k < own_.size(); ++k) {
-        if (k == std::min<size_t>(16, own_.size() - 1) && rowBytesRead_ > 0 && rowBytes_ > rowBytesRead_)
+        if (whole && k == std::min<size_t>(16, own_.size() - 1) && rowBytesRead_ > 0 &&
+            rowBytes_ > rowBytesRead_)
             reserveBytes();
         if (!readPage(own_[k], error))
             return false;
+        if (chunks_.sink && out_.rowCount() >= chunks_.rows && !handOver())
+            return false;
     }
+    if (chunks_.sink)
+        return handOver();
     for (ColumnData &column : out_.data)
         column.shrinkToFit();
     return true;
+}
+
+// A chunk goes to its sink whole pages at a time, so a chunk may run past its size by a page's rows.
+bool RowLoop::handOver()
+{
+    const bool more = chunks_.sink(out_);
+    for (ColumnData &column : out_.data)
+        column = ColumnData();
+    return more;
 }
 
 // Keeps the table's own pages (a map may mark pages that now belong elsewhere) and counts their row
@@ -498,15 +522,33 @@ bool RowLoop::readRow(RowLocation row, uint32_t pg, Error *error)
 bool RowLoop::appendRow(uint32_t pg, Error *error)
 {
     const size_t columnCount = out_.data.size();
-    for (size_t c = 0; c < columnCount; ++c) {
-        ColumnData &column = out_.data[c];
-        if (!appendValue(reader_, table_.columns[source_[c]], fields_[source_[c]], pg, column, scratch_,
-                         error))
+    const bool filtered = filter_.keep && filter_.column < columnCount;
+    if (filtered) {
+        // The filter's column first; the others only for a row that is kept.
+        ColumnData &probe = out_.data[filter_.column];
+        if (!appendColumn(filter_.column, pg, error))
             return false;
-        if (column.offsets().back() > std::numeric_limits<uint32_t>::max() - 65536)
-            return setError(error, ErrorKind::Io,
-                            "Table \"" + out_.name + "\" is too large to load into memory.");
+        const size_t last = probe.size() - 1;
+        if (!filter_.keep(probe.value(last), probe.isNull(last))) {
+            probe.removeLast();
+            return true;
+        }
     }
+    for (size_t c = 0; c < columnCount; ++c) {
+        if (!(filtered && c == filter_.column) && !appendColumn(c, pg, error))
+            return false;
+    }
+    return true;
+}
+
+bool RowLoop::appendColumn(size_t c, uint32_t pg, Error *error)
+{
+    ColumnData &column = out_.data[c];
+    if (!appendValue(reader_, table_.columns[source_[c]], fields_[source_[c]], pg, column, scratch_, error))
+        return false;
+    if (column.offsets().back() > std::numeric_limits<uint32_t>::max() - 65536)
+        return setError(error, ErrorKind::Io,
+                        "Table \"" + out_.name + "\" is too large to load into memory.");
     return true;
 }
 
@@ -541,10 +583,16 @@ bool Reader::resolveRow(uint32_t pointer, uint32_t referringPage, RowLocation &r
 
 bool Reader::readRows(const TableDef &table, TableData &out, Error *error)
 {
+    return readRows(table, out, RowFilter{}, RowChunks{}, error);
+}
+
+bool Reader::readRows(const TableDef &table, TableData &out, const RowFilter &filter, const RowChunks &chunks,
+                      Error *error)
+{
     std::vector<uint32_t> pages;
     if (!collectDataPages(table, pages, error))
         return false;
-    RowLoop loop(*this, table, out);
+    RowLoop loop(*this, table, out, filter, chunks);
     return loop.run(pages, error);
 }
 

@@ -84,6 +84,14 @@ void ColumnData::shrinkToFit()
     nulls_.shrink_to_fit();
 }
 
+void ColumnData::removeLast()
+{
+    if (nulls_.empty())
+        return;
+    offsets_.pop_back();
+    nulls_.pop_back();
+}
+
 int TableData::columnIndex(std::string_view wanted) const
 {
     for (size_t i = 0; i < columns.size(); ++i) {

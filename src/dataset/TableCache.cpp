@@ -32,7 +32,9 @@ QByteArray passwordHash(const QString &password)
     return QCryptographicHash::hash(password.toUtf8(), QCryptographicHash::Sha256);
 }
 
-[[noreturn]] void throwFor(const adb::Error &error, const QString &path, const QString &tableName)
+} // namespace
+
+void throwReadError(const adb::Error &error, const QString &path, const QString &tableName)
 {
     QString reason;
     switch (error.kind) {
@@ -69,7 +71,33 @@ QByteArray passwordHash(const QString &password)
     throw DataSetError(fileErrorMessage(path, reason));
 }
 
+namespace {
+
+std::filesystem::path checkedNativePath(const QString &path)
+{
+    const QString key = QFileInfo(path).absoluteFilePath();
+    const std::filesystem::path nativePath = QDir::toNativeSeparators(key).toStdU16String();
+    const FileStamp stamp = stampOf(nativePath);
+    if (!stamp.exists)
+        throw DataSetError(fileErrorMessage(path, QStringLiteral("文件不存在。")));
+    if (!stamp.regular)
+        throw DataSetError(fileErrorMessage(path, QStringLiteral("这不是 Access 格式的数据库文件。")));
+    return nativePath;
+}
+
 } // namespace
+
+std::unique_ptr<adb::Database> openDataFile(const QString &path, const QString &password)
+{
+    const std::filesystem::path nativePath = checkedNativePath(path);
+    const QByteArray passwordUtf8 = password.toUtf8();
+    adb::Error error;
+    auto database = adb::Database::open(
+        nativePath, std::string_view(passwordUtf8.constData(), passwordUtf8.size()), &error);
+    if (!database)
+        throwReadError(error, path, QString());
+    return database;
+}
 
 TableCache &TableCache::instance()
 {
@@ -116,7 +144,7 @@ std::shared_ptr<const CachedTable> TableCache::table(const QString &path, const 
     if (!database) {
         if (file->tables.empty())
             files_.erase(key);
-        throwFor(error, path, tableName);
+        throwReadError(error, path, tableName);
     }
     if (!passwordAccepted)
         file->acceptedPasswords.push_back(hash);
@@ -125,7 +153,7 @@ std::shared_ptr<const CachedTable> TableCache::table(const QString &path, const 
     const QByteArray nameUtf8 = tableName.toUtf8();
     auto data = database->readTable(std::string_view(nameUtf8.constData(), nameUtf8.size()), &error);
     if (!data)
-        throwFor(error, path, tableName);
+        throwReadError(error, path, tableName);
     auto table = std::make_shared<const CachedTable>(std::move(*data));
     file->tables.emplace(tableKey, table);
     return table;

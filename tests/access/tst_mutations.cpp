@@ -202,6 +202,30 @@ private slots:
                     ++outcomes[error.kind];
                     QVERIFY2(error.kind == adb::ErrorKind::Damaged && !error.message.empty(), where(error));
                 }
+                // The partial reads meet the same damage: the chunks fail where the whole read fails and
+                // join up to it otherwise; a filtered read fails only as damaged.
+                std::string joined;
+                size_t chunks = 0;
+                const bool chunked = db->readTableInChunks(
+                    name, 3,
+                    [&](const adb::TableData &chunk) {
+                        if (chunks++ == 0)
+                            adb::appendCsvHeader(chunk.columns, joined);
+                        adb::appendCsvRows(chunk, joined);
+                        return true;
+                    },
+                    &error);
+                QVERIFY2(chunked == bool(table), where(error));
+                if (table)
+                    QVERIFY(joined == adb::exportCsv(*table));
+                auto columns = db->tableColumns(name, &error);
+                if (columns && !columns->empty()) {
+                    auto kept = db->readMatchingRows(
+                        name, columns->front().name,
+                        [](std::string_view value, bool isNull) { return isNull || value.size() % 2 == 1; },
+                        &error);
+                    QVERIFY2(kept || error.kind == adb::ErrorKind::Damaged, where(error));
+                }
             }
         }
         qInfo("%d copies: %d tables read, %d damaged, %d not Access files, %d wrong password, %d Office",

@@ -69,6 +69,25 @@ bool decryptsInTwos(const Bytes &file, std::string_view password, const Bytes &p
     return std::equal(out.begin() + kPageSize, out.end(), plain.begin() + kPageSize);
 }
 
+// Pages 1.. decrypted `run` consecutive pages a call (the rest in a shorter last run) equal the plain file's.
+bool decryptsInRuns(const Bytes &file, std::string_view password, const Bytes &plain, size_t run)
+{
+    adb::Error error;
+    auto decryptor = decryptorFor(file, password, &error);
+    if (!decryptor) {
+        return false;
+    }
+    Bytes out = file;
+    const size_t pages = out.size() / kPageSize;
+    for (size_t page = 1; page < pages; page += run) {
+        if (!decryptor->decryptPages(uint32_t(page), out.data() + page * kPageSize,
+                                     std::min(run, pages - page), kPageSize)) {
+            return false;
+        }
+    }
+    return std::equal(out.begin() + kPageSize, out.end(), plain.begin() + kPageSize);
+}
+
 bool samePagesFromOne(const Bytes &a, const Bytes &b)
 {
     return a.size() == b.size() && std::equal(a.begin() + kPageSize, a.end(), b.begin() + kPageSize);
@@ -230,6 +249,7 @@ private slots:
         QCOMPARE(decryptor->description(), "agile AES-" + std::to_string(keyBits) + "-CBC/" + options.hash);
         QVERIFY(samePagesFromOne(decryptAll(file, pw), plain_));
         QVERIFY(decryptsInTwos(file, pw, plain_));
+        QVERIFY(decryptsInRuns(file, pw, plain_, 5));
         // A page is not a whole number of AES blocks: refused, not over-read.
         Bytes odd(100);
         QVERIFY(!decryptor->decryptPage(1, odd.data(), odd.size()));
@@ -256,8 +276,12 @@ private slots:
         QVERIFY2(decryptor, error.message.c_str());
         QCOMPARE(QString::fromStdString(decryptor->description()), description);
         QVERIFY(samePagesFromOne(decryptAll(file, kPassword), plain_));
-        // Two streams stepped together give the same bytes as one after the other.
+        // Streams stepped together (two, four, four and then one to three) give the same bytes as one after
+        // the other.
         QVERIFY(decryptsInTwos(file, kPassword, plain_));
+        for (size_t run : {4, 5, 6, 7, 32}) {
+            QVERIFY2(decryptsInRuns(file, kPassword, plain_, run), std::to_string(run).c_str());
+        }
     }
 
     void plainAceFileEncryptsBothWays()
