@@ -45,9 +45,9 @@ bool XSession::start(QString *error)
 
     xvfb_ = std::make_unique<QProcess>();
     xvfb_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    xvfb_->start(QStringLiteral("Xvfb"), {display_, QStringLiteral("-screen"), QStringLiteral("0"),
-                                          QStringLiteral("1280x900x24"), QStringLiteral("-nolisten"),
-                                          QStringLiteral("tcp")});
+    xvfb_->start(QStringLiteral("Xvfb"),
+                 {display_, QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1280x900x24"),
+                  QStringLiteral("-nolisten"), QStringLiteral("tcp")});
     if (!xvfb_->waitForStarted(5000)) {
         *error = QStringLiteral("Xvfb did not start");
         return false;
@@ -88,7 +88,7 @@ QString XSession::run(const QString &program, const QStringList &arguments) cons
 QStringList XSession::windows(const QString &name) const
 {
     return run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                          QStringLiteral("--name"), QRegularExpression::escape(name)})
+                                           QStringLiteral("--name"), QRegularExpression::escape(name)})
         .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 

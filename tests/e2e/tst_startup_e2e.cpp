@@ -41,7 +41,8 @@ void TestStartupE2e::startsInOrderAndSearches()
 
     const QString tip = x.waitForWindow(QStringLiteral("提示窗口"), 15000);
     QVERIFY2(!tip.isEmpty(), "the tip window never appeared");
-    QVERIFY2(x.windows(QStringLiteral("Brennik-Quorvel")).isEmpty(), "the main window came before the tip window");
+    QVERIFY2(x.windows(QStringLiteral("Brennik-Quorvel")).isEmpty(),
+             "the main window came before the tip window");
     QThread::msleep(300);
     x.screenshot(shots + QStringLiteral("/e2e-2-tip-window.png"));
     QVERIFY2(Close_tip_window(x, tip), "the tip window stayed open");
@@ -50,8 +51,8 @@ void TestStartupE2e::startsInOrderAndSearches()
     QVERIFY2(!main.isEmpty(), "the main window never appeared");
     QThread::msleep(500);
     x.run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), main});
-    x.run(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
-                                      QStringLiteral("1AM")});
+    x.run(QStringLiteral("xdotool"),
+          {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("1AM")});
     x.run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
     QThread::msleep(1000);
     QVERIFY(x.screenshot(shots + QStringLiteral("/e2e-3-main-window-after-search.png"), main));
