@@ -698,14 +698,16 @@ bool FileBuilder::writeTable(const WriteTable &table, PlacedTable &placed)
                     put24(h, 0, uint32_t(n));
                     h[3] = 0x80;
                     std::memcpy(p + at, h, MemoHeader);
-                    std::memcpy(p + at + MemoHeader, values.data() + start[c], n);
+                    if (n > 0) // a row of empty texts has no value bytes at all: data() may be null
+                        std::memcpy(p + at + MemoHeader, values.data() + start[c], n);
                     at += MemoHeader + n;
                 } else {
                     std::memcpy(p + at, memoHeaders[c].data(), MemoHeader);
                     at += MemoHeader;
                 }
             } else {
-                std::memcpy(p + at, values.data() + start[c], n);
+                if (n > 0)
+                    std::memcpy(p + at, values.data() + start[c], n);
                 at += n;
             }
         }
