@@ -73,23 +73,33 @@ void throwReadError(const adb::Error &error, const QString &path, const QString 
 
 namespace {
 
-std::filesystem::path checkedNativePath(const QString &path)
+// A data file that exists and is a regular file, with its cache key and stamp; anything else is refused
+// with the message the user sees.
+struct CheckedFile
 {
-    const QString key = QFileInfo(path).absoluteFilePath();
-    const std::filesystem::path nativePath = QDir::toNativeSeparators(key).toStdU16String();
-    const FileStamp stamp = stampOf(nativePath);
-    if (!stamp.exists)
+    QString key;
+    std::filesystem::path nativePath;
+    FileStamp stamp;
+};
+
+CheckedFile checkedFile(const QString &path)
+{
+    CheckedFile file;
+    file.key = QFileInfo(path).absoluteFilePath();
+    file.nativePath = QDir::toNativeSeparators(file.key).toStdU16String();
+    file.stamp = stampOf(file.nativePath);
+    if (!file.stamp.exists)
         throw DataSetError(fileErrorMessage(path, QStringLiteral("文件不存在。")));
-    if (!stamp.regular)
+    if (!file.stamp.regular)
         throw DataSetError(fileErrorMessage(path, QStringLiteral("这不是 Access 格式的数据库文件。")));
-    return nativePath;
+    return file;
 }
 
 } // namespace
 
 std::unique_ptr<adb::Database> openDataFile(const QString &path, const QString &password)
 {
-    const std::filesystem::path nativePath = checkedNativePath(path);
+    const std::filesystem::path nativePath = checkedFile(path).nativePath;
     const QByteArray passwordUtf8 = password.toUtf8();
     adb::Error error;
     auto database = adb::Database::open(
@@ -114,13 +124,7 @@ void TableCache::clear()
 std::shared_ptr<const CachedTable> TableCache::table(const QString &path, const QString &password,
                                                      const QString &tableName)
 {
-    const QString key = QFileInfo(path).absoluteFilePath();
-    const std::filesystem::path nativePath = QDir::toNativeSeparators(key).toStdU16String();
-    const FileStamp stamp = stampOf(nativePath);
-    if (!stamp.exists)
-        throw DataSetError(fileErrorMessage(path, QStringLiteral("文件不存在。")));
-    if (!stamp.regular)
-        throw DataSetError(fileErrorMessage(path, QStringLiteral("这不是 Access 格式的数据库文件。")));
+    const auto [key, nativePath, stamp] = checkedFile(path);
 
     std::lock_guard lock(mutex_);
     std::shared_ptr<File> &file = files_[key];
