@@ -16,6 +16,7 @@
 #include "OpenAddress.h"
 #include "PackageWindow.h"
 #include "Settings.h"
+#include "WindowBenchSupport.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -55,29 +56,6 @@ template <typename Work, typename Done> Times timed(Work work, Done done)
     while (!done())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     return {1000.0 * double(std::clock() - cpu) / CLOCKS_PER_SEC, double(wall.nsecsElapsed()) / 1e6};
-}
-
-bool copyTree(const QString &from, const QString &to)
-{
-    QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString source = it.next();
-        const QString target = to + QLatin1Char('/') + QDir(from).relativeFilePath(source);
-        QDir().mkpath(QFileInfo(target).absolutePath());
-        if (!QFile::copy(source, target))
-            return false;
-    }
-    return true;
-}
-
-template <typename T> T *child(QWidget *window, const char *name)
-{
-    T *found = window->findChild<T *>(QLatin1String(name));
-    if (!found) {
-        std::fprintf(stderr, "no control named %s\n", name);
-        std::exit(2);
-    }
-    return found;
 }
 
 void useDirectory(const QString &dir)

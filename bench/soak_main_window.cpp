@@ -13,6 +13,7 @@
 #include "OpenAddress.h"
 #include "PackageWindow.h"
 #include "Settings.h"
+#include "WindowBenchSupport.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -45,29 +46,6 @@ long residentKiB()
             return line.mid(6).trimmed().split(' ').value(0).toLong();
     }
     return 0;
-}
-
-bool copyTree(const QString &from, const QString &to)
-{
-    QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString source = it.next();
-        const QString target = to + QLatin1Char('/') + QDir(from).relativeFilePath(source);
-        QDir().mkpath(QFileInfo(target).absolutePath());
-        if (!QFile::copy(source, target))
-            return false;
-    }
-    return true;
-}
-
-template <typename T> T *child(QWidget *window, const char *name)
-{
-    T *found = window->findChild<T *>(QLatin1String(name));
-    if (!found) {
-        std::fprintf(stderr, "no control named %s\n", name);
-        std::exit(2);
-    }
-    return found;
 }
 
 } // namespace
