@@ -36,7 +36,7 @@ if(DICT)
     list(APPEND options "-dict=${DICT}")
 endif()
 execute_process(
-    COMMAND "${FUZZER}" "${WORK}/corpus" -max_total_time=${SECONDS} -timeout=20 -rss_limit_mb=2048
+    COMMAND "${FUZZER}" "${WORK}/corpus" -max_total_time=${SECONDS} -timeout=20 -rss_limit_mb=1024 -malloc_limit_mb=256
             -max_len=${MAX_LEN} ${options} -print_final_stats=1 "-artifact_prefix=${WORK}/artifacts/"
     RESULT_VARIABLE result)
 if(NOT result EQUAL 0)

@@ -33,6 +33,7 @@ enum class ErrorKind {
     TableNotFound,
     ColumnNotFound,
     InvalidInput, // writer: a name, value or password the format cannot store
+    TooLarge,     // beyond the limits of Limits.h, which are the same on every platform
 };
 
 struct Error

@@ -17,6 +17,7 @@
 #pragma once
 
 #include "AccessFile.h"
+#include "Limits.h"
 #include "Text.h"
 
 #include <cstdint>
@@ -129,6 +130,12 @@ struct PageLayout
 constexpr uint8_t pageTypeData = 0x01;
 constexpr uint8_t pageTypeDefinition = 0x02;
 constexpr uint8_t pageTypeUsageMap = 0x05;
+// Owner of the data pages that hold long values ("LVAL"), in place of a table definition page.
+constexpr uint32_t longValueOwner = 0x4C41564C;
+
+// A row table entry's flags, above its 13-bit offset.
+constexpr uint16_t rowDeleted = 0x8000;
+constexpr uint16_t rowOverflow = 0x4000;
 
 struct ColumnDef
 {
@@ -242,6 +249,21 @@ struct RowLocation
     uint16_t flags = 0; // rowDeleted, rowOverflow
 };
 
+// The rows one table read reaches through pointers. A long-value row belongs to one value and a row is
+// the far end of one overflow pointer, so a row claimed twice is damage: without this, a small crafted
+// file could name one large value from every row and make the read decode it again and again.
+class RowClaims
+{
+public:
+    explicit RowClaims(uint32_t pageCount) : pageCount_(pageCount) {}
+    // False when the row was claimed before in this read. `pointer` is page << 8 | row, page in the file.
+    bool claim(uint32_t pointer);
+
+private:
+    uint32_t pageCount_;
+    std::vector<uint64_t> bits_; // 256 rows a page; allocated at the first claim
+};
+
 // One reading operation (the catalog, or one table). It owns its page cache, so operations on one
 // database may run on several threads at once.
 //
@@ -287,11 +309,15 @@ public:
     bool resolveRow(uint32_t pointer, uint32_t referringPage, RowLocation &row, Error *error);
     // The pages the table's usage map marks, in file order. (UsageMaps.cpp)
     bool collectDataPages(const TableDef &table, std::vector<uint32_t> &pages, Error *error);
-    // A memo or OLE value; `data` may point into `scratch` or into the page cache. (LongValues.cpp)
-    bool readLongValue(const Field &field, uint32_t pageNumber, const uint8_t *&data, size_t &size,
-                       std::string &scratch, Error *error);
+    // A memo or OLE value; `data` may point into `scratch` or into the page cache. The rows it is read
+    // from are claimed in `claims`. (LongValues.cpp)
+    bool readLongValue(const Field &field, uint32_t pageNumber, RowClaims &claims, const uint8_t *&data,
+                       size_t &size, std::string &scratch, Error *error);
 
 private:
+    bool readLongValueRow(uint32_t pointer, uint32_t referringPage, RowClaims &claims, RowLocation &row,
+                          Error *error);
+
     // Pages are read in blocks of this many, into a few cache slots reused least recently used first.
     static constexpr uint32_t blockPages = 32;
     static constexpr size_t cacheSlots = 4;

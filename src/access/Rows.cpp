@@ -6,14 +6,11 @@
 
 #include <algorithm>
 #include <iterator>
-#include <limits>
 
 namespace adb::detail {
 
 namespace {
 
-constexpr uint16_t rowDeleted = 0x8000;
-constexpr uint16_t rowOverflow = 0x4000;
 constexpr uint16_t rowOffsetMask = 0x1FFF;
 // A bound no real file comes near; it keeps a damaged file from making us loop forever.
 constexpr int maxOverflowHops = 8;
@@ -250,23 +247,22 @@ bool crackRow(const TableDef &table, bool jet3, const uint8_t *row, size_t lengt
 // ---------------------------------------------------------------------------------------------
 // Values
 
-bool appendText(const FileInfo &info, const uint8_t *data, size_t size, ColumnData &out, Error *error)
+// The row loop's limits, checked after every value, keep a column within its 32-bit offsets: a value
+// adds at most 1.5 times 16 MB to what the limit allows.
+void appendText(const FileInfo &info, const uint8_t *data, size_t size, ColumnData &out)
 {
     const bool jet3 = info.layout.jet3;
     const size_t room = jet3 ? text::maxUtf8ForCodePage(size) : text::maxUtf8ForJetText(size);
-    if (out.offsets().back() + room > std::numeric_limits<uint32_t>::max())
-        return setError(error, ErrorKind::Io, "The table is too large to load into memory.");
     char *dst = out.beginAppend(room);
     size_t n =
         jet3 ? text::codePageToUtf8(info.codePage, data, size, dst) : text::jetTextToUtf8(data, size, dst);
     out.commitAppend(n);
-    return true;
 }
 
 // Appends a field's value to its column, rendered as AccessFile.h describes; memo and OLE values are
 // fetched from their long-value rows.
-bool appendValue(Reader &reader, const ColumnDef &col, const Field &f, uint32_t pg, ColumnData &out,
-                 std::string &scratch, Error *error)
+bool appendValue(Reader &reader, const ColumnDef &col, const Field &f, uint32_t pg, RowClaims &claims,
+                 ColumnData &out, std::string &scratch, Error *error)
 {
     if (col.type == uint8_t(ColumnType::Bool)) {
         out.append(f.null ? "0" : "1");
@@ -280,15 +276,16 @@ bool appendValue(Reader &reader, const ColumnDef &col, const Field &f, uint32_t 
     size_t n = 0;
     switch (ColumnType(col.type)) {
     case ColumnType::Text:
-        return appendText(reader.info(), f.data, f.size, out, error);
+        appendText(reader.info(), f.data, f.size, out);
+        return true;
     case ColumnType::Memo:
     case ColumnType::Ole: {
         const uint8_t *data = nullptr;
         size_t size = 0;
-        if (!reader.readLongValue(f, pg, data, size, scratch, error))
+        if (!reader.readLongValue(f, pg, claims, data, size, scratch, error))
             return false;
         if (col.type == uint8_t(ColumnType::Memo))
-            return appendText(reader.info(), data, size, out, error);
+            appendText(reader.info(), data, size, out);
         else
             out.append(std::string_view(reinterpret_cast<const char *>(data), size));
         return true;
@@ -353,6 +350,7 @@ private:
     bool appendRow(uint32_t pg, Error *error);
     bool appendColumn(size_t c, uint32_t pg, Error *error);
     bool handOver();
+    bool countValue(uint64_t bytes, uint32_t pg, Error *error);
 
     Reader &reader_;
     const TableDef &table_;
@@ -368,12 +366,19 @@ private:
     std::vector<Field> fields_;
     std::vector<uint8_t> row_;
     std::string scratch_;
+    RowClaims claims_;
+    // Guards on what one read decodes, beside the claims: the bytes of every value decoded, against a
+    // multiple of the file, and the bytes held at once (values plus their offsets and null flags).
+    uint64_t decodeBudget_;
+    uint64_t decoded_ = 0;
+    uint64_t held_ = 0;
 };
 
 RowLoop::RowLoop(Reader &reader, const TableDef &table, TableData &out, const RowFilter &filter,
                  const RowChunks &chunks)
     : reader_(reader), table_(table), out_(out), filter_(filter), chunks_(chunks),
-      layout_(reader.info().layout)
+      layout_(reader.info().layout), claims_(reader.info().pageCount),
+      decodeBudget_(16 * reader.info().fileSize + (uint64_t(64) << 20))
 {
     for (const ColumnInfo &info : out.columns) {
         size_t k = 0;
@@ -416,6 +421,7 @@ bool RowLoop::handOver()
     const bool more = chunks_.sink(out_);
     for (ColumnData &column : out_.data)
         column = ColumnData();
+    held_ = 0;
     return more;
 }
 
@@ -452,23 +458,30 @@ bool RowLoop::findOwnPages(std::vector<uint32_t> &pages, Error *error)
     return true;
 }
 
-// The definition's row count may be stale, so it only sizes the buffers, capped by the slots.
+// The definition's row count may be stale, so it only sizes the buffers, capped by the slots and by what
+// the limit on a table held at once lets these columns hold.
 void RowLoop::reserveRows()
 {
-    const size_t expectedRows = std::min<size_t>(table_.rowCount, slots_);
+    const uint64_t rowsWithinLimit =
+        maxLoadedTableBytes / (loadedBytesPerValue * std::max<uint64_t>(out_.data.size(), 1));
+    const size_t expectedRows = size_t(std::min<uint64_t>({table_.rowCount, slots_, rowsWithinLimit}));
     for (ColumnData &column : out_.data)
         column.reserve(expectedRows, 0);
 }
 
 // Once a few pages are read, each column's share of the row bytes so far sizes its buffer for the whole
-// table; the share varies little from page to page.
+// table; the share varies little from page to page. Long values do not count among the row bytes, so a
+// projection can run far past what the table holds: all the columns together reserve no more than the
+// read may decode.
 void RowLoop::reserveBytes()
 {
+    uint64_t left = std::min(decodeBudget_, maxLoadedTableBytes);
     for (ColumnData &column : out_.data) {
         const uint64_t used = column.offsets().back();
         const uint64_t projected = used * rowBytes_ / rowBytesRead_;
-        if (projected < std::numeric_limits<uint32_t>::max())
-            column.reserve(0, size_t(projected + projected / 32 + 4096));
+        const uint64_t wanted = std::min(projected + projected / 32 + 4096, left);
+        column.reserve(0, size_t(wanted));
+        left -= wanted;
     }
 }
 
@@ -509,6 +522,13 @@ bool RowLoop::readRow(RowLocation row, uint32_t pg, Error *error)
         const uint32_t pointer = get32(row.page + row.start);
         if (!reader_.resolveRow(pointer, rowPageNumber, row, error))
             return false;
+        // The far end is marked deleted, so that the loop meets it only through its pointer.
+        if (get32(row.page + 4) != table_.page)
+            return damaged(error, pointer >> 8,
+                           "an overflow row pointer from page " + std::to_string(rowPageNumber) +
+                               " names a row of another table");
+        if (!claims_.claim(pointer))
+            return damaged(error, pointer >> 8, "a row is the far end of more than one overflow pointer");
         rowPageNumber = pointer >> 8;
     }
     // The row is copied: its long values may be read from pages that take its page's place.
@@ -530,6 +550,7 @@ bool RowLoop::appendRow(uint32_t pg, Error *error)
             return false;
         const size_t last = probe.size() - 1;
         if (!filter_.keep(probe.value(last), probe.isNull(last))) {
+            held_ -= probe.value(last).size() + loadedBytesPerValue;
             probe.removeLast();
             return true;
         }
@@ -544,11 +565,22 @@ bool RowLoop::appendRow(uint32_t pg, Error *error)
 bool RowLoop::appendColumn(size_t c, uint32_t pg, Error *error)
 {
     ColumnData &column = out_.data[c];
-    if (!appendValue(reader_, table_.columns[source_[c]], fields_[source_[c]], pg, column, scratch_, error))
+    const uint32_t before = column.offsets().back();
+    if (!appendValue(reader_, table_.columns[source_[c]], fields_[source_[c]], pg, claims_, column, scratch_,
+                     error))
         return false;
-    if (column.offsets().back() > std::numeric_limits<uint32_t>::max() - 65536)
-        return setError(error, ErrorKind::Io,
-                        "Table \"" + out_.name + "\" is too large to load into memory.");
+    return countValue(column.offsets().back() - before, pg, error);
+}
+
+bool RowLoop::countValue(uint64_t bytes, uint32_t pg, Error *error)
+{
+    decoded_ += bytes;
+    if (decoded_ > decodeBudget_)
+        return damaged(error, pg, "the table's values come to more than 16 times the file's size");
+    held_ += bytes + loadedBytesPerValue;
+    if (held_ > maxLoadedTableBytes)
+        return setError(error, ErrorKind::TooLarge,
+                        "The table takes more than 512 MB once read, the most this program reads.");
     return true;
 }
 
