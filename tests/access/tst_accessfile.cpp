@@ -155,6 +155,14 @@ std::vector<uint8_t> chainIntoAnother()
     return std::move(b);
 }
 
+// A read beyond one of the limits: refused as TooLarge, in these words.
+void verifyTooLarge(bool read, const adb::Error &error, const QString &refusal)
+{
+    QVERIFY(!read);
+    QCOMPARE(error.kind, ErrorKind::TooLarge);
+    QCOMPARE(QString::fromStdString(error.message), refusal);
+}
+
 using Mutation = std::function<void(std::vector<uint8_t> &)>;
 
 } // namespace
@@ -511,12 +519,8 @@ private slots:
         file.close();
 
         auto db = adb::Database::open(file.fileName().toStdString(), "", &error);
-        if (!refusal.isEmpty()) {
-            QVERIFY(!db);
-            QCOMPARE(error.kind, ErrorKind::TooLarge);
-            QCOMPARE(QString::fromStdString(error.message), refusal);
-            return;
-        }
+        if (!refusal.isEmpty())
+            return verifyTooLarge(bool(db), error, refusal);
         QVERIFY2(db, error.message.c_str());
         auto table = db->readTable("parts", &error);
         QVERIFY2(table, error.message.c_str());
@@ -558,12 +562,8 @@ private slots:
         auto db = adb::Database::fromBytes(std::move(*bytes), "", &error);
         QVERIFY2(db, error.message.c_str());
         auto table = db->readTable("parts", &error);
-        if (!refusal.isEmpty()) {
-            QVERIFY(!table);
-            QCOMPARE(error.kind, ErrorKind::TooLarge);
-            QCOMPARE(QString::fromStdString(error.message), refusal.arg(data));
-            return;
-        }
+        if (!refusal.isEmpty())
+            return verifyTooLarge(bool(table), error, refusal.arg(data));
         QVERIFY2(table, error.message.c_str());
         QCOMPARE(table->column(1).value(0).size(), memo.size());
         QVERIFY(table->column(1).value(0) == memo);
@@ -613,12 +613,8 @@ private slots:
         auto db = adb::Database::fromBytes(std::move(b), "", &error);
         QVERIFY2(db, error.message.c_str());
         auto table = db->readTable("wide", &error);
-        if (!refusal.isEmpty()) {
-            QVERIFY(!table);
-            QCOMPARE(error.kind, ErrorKind::TooLarge);
-            QCOMPARE(QString::fromStdString(error.message), refusal);
-            return;
-        }
+        if (!refusal.isEmpty())
+            return verifyTooLarge(bool(table), error, refusal);
         QVERIFY2(table, error.message.c_str());
         QCOMPARE(table->rowCount(), size_t(rows));
         QCOMPARE(table->columns.size(), size_t(255));
