@@ -111,6 +111,15 @@ std::vector<size_t> overflowEntries(const std::vector<uint8_t> &b)
     return found;
 }
 
+std::vector<uint8_t> written(const adb::WriteTable &table)
+{
+    adb::Error error;
+    auto bytes = adb::writeBytes({table}, {}, &error);
+    if (!bytes)
+        qFatal("%s", error.message.c_str());
+    return std::move(*bytes);
+}
+
 // A writer-made table "parts" whose second row's memo ("mm", inline) is given the header of the first
 // row's memo, stored on long-value pages in `firstMemo`'s form; `patch` then changes the file further.
 std::vector<uint8_t> sharedMemo(size_t firstMemoChars, uint8_t form,
@@ -119,40 +128,30 @@ std::vector<uint8_t> sharedMemo(size_t firstMemoChars, uint8_t form,
     // Two memos too large for one row put the larger on a long-value page: one row of its own when it fits a
     // page, a chain of rows otherwise.
     const std::string first(firstMemoChars, 'x');
-    adb::WriteTable parts{
-        "parts",
-        {"Code", "A", "B"},
-        {{"C0", first, std::string(2500, 'y')}, {"C1", std::string("mm"), std::string("b")}}};
-    adb::Error error;
-    auto bytes = adb::writeBytes({parts}, {}, &error);
-    if (!bytes)
-        qFatal("%s", error.message.c_str());
-    std::vector<uint8_t> &b = *bytes;
+    std::vector<uint8_t> b =
+        written({"parts",
+                 {"Code", "A", "B"},
+                 {{"C0", first, std::string(2500, 'y')}, {"C1", std::string("mm"), std::string("b")}}});
     const uint32_t data = firstDataPage(b, firstTableDefinition(b));
     const size_t stored = memoHeader(b, data, uint32_t(first.size() + 2), form);
     std::copy(b.begin() + stored, b.begin() + stored + 12, b.begin() + memoHeader(b, data, 4, 0x80));
     if (patch)
         patch(b, get32(b, stored + 4));
-    return std::move(b);
+    return b;
 }
 
 // Two memos stored as chains of long-value rows; the second chain's first link is bent to the first
 // chain's second row.
 std::vector<uint8_t> chainIntoAnother()
 {
-    adb::WriteTable parts{
-        "parts", {"Code", "A"}, {{"C0", std::string(9000, 'x')}, {"C1", std::string(6000, 'z')}}};
-    adb::Error error;
-    auto bytes = adb::writeBytes({parts}, {}, &error);
-    if (!bytes)
-        qFatal("%s", error.message.c_str());
-    std::vector<uint8_t> &b = *bytes;
+    std::vector<uint8_t> b =
+        written({"parts", {"Code", "A"}, {{"C0", std::string(9000, 'x')}, {"C1", std::string(6000, 'z')}}});
     const uint32_t data = firstDataPage(b, firstTableDefinition(b));
     const uint32_t first = get32(b, memoHeader(b, data, 9002, 0x00) + 4);
     const uint32_t second = get32(b, memoHeader(b, data, 6002, 0x00) + 4);
     const uint32_t firstLink = get32(b, rowOffset(b, first >> 8, first & 0xFF));
     put32(b, rowOffset(b, second >> 8, second & 0xFF), firstLink);
-    return std::move(b);
+    return b;
 }
 
 // A read beyond one of the limits: refused as TooLarge, in these words.
