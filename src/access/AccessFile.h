@@ -26,7 +26,6 @@ enum class ErrorKind {
     FileNotFound,
     Io, // the file exists but could not be read
     NotAccessFile,
-    OfficeEncrypted,       // an .accdb with Office encryption we cannot (yet) decrypt
     UnsupportedEncryption, // an Office encryption variant we do not support; the message names it
     WrongPassword,         // also a missing password where one is set
     Damaged,               // `page` names the page where the damage was found

@@ -188,7 +188,6 @@ private slots:
                 const bool expected = error.kind == adb::ErrorKind::Damaged ||
                                       error.kind == adb::ErrorKind::NotAccessFile ||
                                       error.kind == adb::ErrorKind::WrongPassword ||
-                                      error.kind == adb::ErrorKind::OfficeEncrypted ||
                                       error.kind == adb::ErrorKind::UnsupportedEncryption;
                 QVERIFY2(expected && !error.message.empty(), where(error));
                 continue;
@@ -228,13 +227,12 @@ private slots:
                 }
             }
         }
-        qInfo("%d copies: %d tables read, %d damaged, %d not Access files, %d wrong password, %d Office",
+        qInfo("%d copies: %d tables read, %d damaged, %d not Access files, %d wrong password, %d unsupported "
+              "encryption",
               copies, read, outcomes[adb::ErrorKind::Damaged], outcomes[adb::ErrorKind::NotAccessFile],
-              outcomes[adb::ErrorKind::WrongPassword], outcomes[adb::ErrorKind::OfficeEncrypted]);
+              outcomes[adb::ErrorKind::WrongPassword], outcomes[adb::ErrorKind::UnsupportedEncryption]);
         // Damage must be noticed, not silently read past, in a good share of the copies.
-        QVERIFY(outcomes[adb::ErrorKind::Damaged] + outcomes[adb::ErrorKind::NotAccessFile] +
-                    outcomes[adb::ErrorKind::OfficeEncrypted] >
-                copies / 10);
+        QVERIFY(outcomes[adb::ErrorKind::Damaged] + outcomes[adb::ErrorKind::NotAccessFile] > copies / 10);
     }
 
 private:
