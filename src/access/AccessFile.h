@@ -67,6 +67,7 @@ enum class ColumnType : uint8_t {
 struct ColumnInfo
 {
     std::string name; // UTF-8
+    // A calculated column (Access 2010 and later) has its result type: its values read as that type's.
     ColumnType type = ColumnType::Text;
     uint16_t length = 0; // bytes in the file's declaration (text: 2 x characters in Jet4)
 };
