@@ -80,7 +80,8 @@ struct ColumnInfo
 //   DateTime  "MM/DD/YY HH:MM:SS" (seconds rounded; outside 0..1e6 days "01/00/00 00:00:00")
 //   Guid      "{6B29FC40-CA47-1067-B31D-00DD010662DA}"
 //   Numeric   the scaled decimal, "-12.34"  Binary, OLE          the raw bytes
-// Decimal points are always '.', whatever the C locale says.
+// Decimal points are always '.', whatever the C locale says. A calculated column's values have its result
+// type's forms; a calculated boolean can be NULL.
 class ColumnData
 {
 public:

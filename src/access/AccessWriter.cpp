@@ -47,7 +47,6 @@ constexpr uint8_t PageData = 0x01;
 constexpr uint8_t PageTableDefinition = 0x02;
 constexpr uint8_t PageUsageBitmap = 0x05;
 
-constexpr uint8_t TypeBool = 0x01;
 constexpr uint8_t TypeInt16 = 0x03;
 constexpr uint8_t TypeInt32 = 0x04;
 constexpr uint8_t TypeText = 0x0A;
@@ -62,6 +61,7 @@ constexpr size_t CalculatedLengthAt = 16;
 constexpr size_t CalculatedHeader = 20;
 constexpr size_t CalculatedTrailer = 3;
 constexpr uint16_t CalculatedFixedLength = 39;
+constexpr size_t MaxExpressionChars = 32000; // a property value's length has 16 bits
 
 constexpr uint16_t SortGeneral = 0x0409;
 constexpr uint32_t ColumnStamp = 0x0659; // constant in every Jet4 definition and column descriptor
@@ -750,6 +750,10 @@ bool FileBuilder::writeTable(const WriteTable &table, PlacedTable &placed)
         if (!utf8ToUtf16(calc.expression, expression))
             return fail("the expression of table " + quotedName(table.name) + " column " +
                         quotedName(calc.column) + " is not valid UTF-8");
+        if (expression.size() > MaxExpressionChars)
+            return fail("the expression of table " + quotedName(table.name) + " column " +
+                        quotedName(calc.column) + " is longer than " + std::to_string(MaxExpressionChars) +
+                        " characters");
         isCalculated[c] = true;
         result[c] = calc.result;
         calculatedColumns.emplace_back(names[c], calc.result);

@@ -348,7 +348,7 @@ bool appendCalculatedNumeric(const ColumnDef &col, const uint8_t *value, size_t 
     if (size < 4)
         return damaged(error, pg,
                        "calculated column \"" + col.name + "\": a decimal of " + std::to_string(size) +
-                           " bytes");
+                           " bytes, shorter than its 4-byte header");
     const size_t declared = get16(value);
     const size_t available = size - 4;
     size_t digits = declared > 2 ? declared - 2 : declared == 0 ? available : 0;
@@ -418,9 +418,9 @@ bool appendCalculated(Reader &reader, const ColumnDef &col, const Field &f, uint
         return damaged(error, pg,
                        "calculated column \"" + col.name + "\": a value of " + std::to_string(size) +
                            " bytes, too short for its type");
-    ColumnDef plain = col;
-    plain.calculated = false;
+    ColumnDef plain; // without the name: no allocation per value
     plain.type = col.resultType;
+    plain.scale = col.scale;
     return appendValue(reader, plain, Field{value, size, false}, pg, out, scratch, error);
 }
 

@@ -273,39 +273,31 @@ private slots:
         QTest::addColumn<adb::ColumnType>("result");
         QTest::addColumn<QString>("column");
         QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("expression");
         QTest::addColumn<QString>("message");
-        QTest::newRow("a number with more after it") << adb::ColumnType::Int32 << "Result"
-                                                     << "12a"
-                                                     << "is not a whole number";
-        QTest::newRow("a number beyond 32 bits") << adb::ColumnType::Int32 << "Result"
-                                                 << "2147483648"
-                                                 << "is not a whole number";
-        QTest::newRow("not a number") << adb::ColumnType::Double << "Result"
-                                      << "1,5"
-                                      << "is not a number";
-        QTest::newRow("infinity") << adb::ColumnType::Double << "Result"
-                                  << "inf"
-                                  << "is not a number";
-        QTest::newRow("a day no month has") << adb::ColumnType::DateTime << "Result"
-                                            << "2023-02-29"
-                                            << "is not a date";
-        QTest::newRow("a date before 1900") << adb::ColumnType::DateTime << "Result"
-                                            << "1899-12-31"
-                                            << "is not a date";
-        QTest::newRow("a time past midnight") << adb::ColumnType::DateTime << "Result"
-                                              << "2024-01-01 24:00:00"
-                                              << "is not a date";
-        QTest::newRow("a boolean in words") << adb::ColumnType::Bool << "Result"
-                                            << "true"
-                                            << "is not 1 or 0";
-        QTest::newRow("a text longer than 255 characters")
-            << adb::ColumnType::Text << "Result" << QString(256, QLatin1Char('x')) << "255 characters";
-        QTest::newRow("a result type not written") << adb::ColumnType::Memo << "Result"
-                                                   << "x"
-                                                   << "calculated columns are written as";
-        QTest::newRow("a column the table lacks") << adb::ColumnType::Text << "Other"
-                                                  << "x"
-                                                  << "no column";
+        auto row = [](const char *name, adb::ColumnType result, const QString &value,
+                      const QString &message) {
+            QTest::newRow(name) << result << QStringLiteral("Result") << value << QStringLiteral("1")
+                                << message;
+        };
+        using adb::ColumnType;
+        row("a number with more after it", ColumnType::Int32, "12a", "is not a whole number");
+        row("a number beyond 32 bits", ColumnType::Int32, "2147483648", "is not a whole number");
+        row("not a number", ColumnType::Double, "1,5", "is not a number");
+        row("infinity", ColumnType::Double, "inf", "is not a number");
+        row("a day no month has", ColumnType::DateTime, "2023-02-29", "is not a date");
+        row("a date before 1900", ColumnType::DateTime, "1899-12-31", "is not a date");
+        row("a time past midnight", ColumnType::DateTime, "2024-01-01 24:00:00", "is not a date");
+        row("a boolean in words", ColumnType::Bool, "true", "is not 1 or 0");
+        row("a text longer than 255 characters", ColumnType::Text, QString(256, QLatin1Char('x')),
+            "255 characters");
+        row("a result type not written", ColumnType::Memo, "x", "calculated columns are written as");
+        QTest::newRow("a column the table lacks")
+            << ColumnType::Text << QStringLiteral("Other") << QStringLiteral("x") << QStringLiteral("1")
+            << QStringLiteral("no column");
+        QTest::newRow("an expression longer than a property holds")
+            << ColumnType::Text << QStringLiteral("Result") << QStringLiteral("x")
+            << QString(32001, QLatin1Char('1')) << QStringLiteral("longer than 32000 characters");
     }
 
     void writerRefuses()
@@ -313,9 +305,12 @@ private slots:
         QFETCH(adb::ColumnType, result);
         QFETCH(QString, column);
         QFETCH(QString, value);
+        QFETCH(QString, expression);
         QFETCH(QString, message);
-        adb::WriteTable table{
-            "parts", {"Result"}, {{value.toStdString()}}, {{column.toStdString(), result, "1"}}};
+        adb::WriteTable table{"parts",
+                              {"Result"},
+                              {{value.toStdString()}},
+                              {{column.toStdString(), result, expression.toStdString()}}};
         adb::Error error;
         QVERIFY(!adb::writeBytes({table}, {}, &error));
         QCOMPARE(error.kind, adb::ErrorKind::InvalidInput);
