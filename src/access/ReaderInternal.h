@@ -12,6 +12,7 @@
 //   UsageMaps.cpp        which pages hold a table's rows
 //   Rows.cpp             row tables, row pointers, cracking a row into fields, their values, the row loop
 //   LongValues.cpp       memo and OLE values kept outside their row
+//   Calculated.cpp       calculated columns: their result types (table properties) and value header
 //   Database.cpp         the catalog, reading a table, opening a file or bytes
 //   TableData.cpp        the public ColumnData and TableData
 #pragma once
@@ -123,6 +124,7 @@ struct PageLayout
     size_t columnVarIndex = 7;
     size_t columnScale = 11;
     size_t columnFlags = 15;
+    size_t columnExtFlags = 16; // not in Jet3
     size_t columnFixedOffset = 21;
     size_t columnLength = 23;
 };
@@ -147,6 +149,10 @@ struct ColumnDef
     uint16_t length = 0;
     uint8_t scale = 0;
     bool fixed = false;
+    // Access 2010 and later: the value is an expression's result, stored behind a header, and has
+    // the type the table's properties name (the column's own type byte need not be it).
+    bool calculated = false;
+    uint8_t resultType = 0; // the type values are read as: `type` unless calculated
 };
 
 struct TableDef
@@ -172,6 +178,19 @@ struct Field
     size_t size = 0;
     bool null = true;
 };
+
+// ---------------------------------------------------------------------------------------------
+// Calculated columns (Calculated.cpp)
+
+// Sets the result type of each calculated column that a table's property blob (its MSysObjects
+// LvProp value) names; the others keep their own type. False and `what` set when the blob is damaged.
+bool applyResultTypes(const uint8_t *blob, size_t size, std::vector<ColumnDef> &columns, std::string &what);
+
+// The value inside a calculated column's stored bytes: a 16-byte header, a u32 length, the value, and a
+// few bytes after it. False and `what` set when the header is cut short or the length runs past the
+// bytes.
+bool unwrapCalculated(const uint8_t *data, size_t size, const uint8_t *&value, size_t &valueSize,
+                      std::string &what);
 
 // ---------------------------------------------------------------------------------------------
 // Page sources (PageSource.cpp)
@@ -365,6 +384,8 @@ private:
     // there is none or the definition cannot be read.
     std::optional<TableData> emptyTable(std::string_view name, TableDef &def, Reader &reader,
                                         Error *error) const;
+    // Gives the definition's calculated columns the result types the table's properties name.
+    bool readResultTypes(const CatalogEntry &entry, TableDef &def, Reader &reader, Error *error) const;
 
     FileInfo info_;
     std::vector<CatalogEntry> catalog_;

@@ -185,8 +185,8 @@ bool locateField(const ColumnDef &col, const uint8_t *row, size_t dataEnd, const
         }
         ++fixedFound;
     }
-    if (f.null || col.type == uint8_t(ColumnType::Bool))
-        return true; // a boolean's value is the null-mask bit itself
+    if (f.null || (col.type == uint8_t(ColumnType::Bool) && !col.calculated))
+        return true; // a boolean's value is the null-mask bit itself; a calculated one's is stored
     if (col.fixed) {
         size_t start = size_t(col.fixedOffset) + shape.countSize;
         size_t size = fixedSize(col.type, col.length);
@@ -259,11 +259,16 @@ void appendText(const FileInfo &info, const uint8_t *data, size_t size, ColumnDa
     out.commitAppend(n);
 }
 
+bool appendCalculated(Reader &reader, const ColumnDef &col, const Field &f, uint32_t pg, ColumnData &out,
+                      std::string &scratch, Error *error);
+
 // Appends a field's value to its column, rendered as AccessFile.h describes; memo and OLE values are
 // fetched from their long-value rows.
 bool appendValue(Reader &reader, const ColumnDef &col, const Field &f, uint32_t pg, RowClaims &claims,
                  ColumnData &out, std::string &scratch, Error *error)
 {
+    if (col.calculated)
+        return appendCalculated(reader, col, f, pg, out, scratch, error);
     if (col.type == uint8_t(ColumnType::Bool)) {
         out.append(f.null ? "0" : "1");
         return true;
@@ -328,6 +333,92 @@ bool appendValue(Reader &reader, const ColumnDef &col, const Field &f, uint32_t 
     }
     out.append(std::string_view(buffer, n));
     return true;
+}
+
+// A calculated decimal: u16 length of what follows it, u8 scale, u8 sign (non-zero: negative), then the
+// magnitude in as few bytes as hold it, a multiple of 4 (at most 16): big-endian once its leading 4
+// bytes (when not a multiple of 8) and then each 8 bytes are reversed. Rendered through the plain
+// decimal's 17-byte form.
+bool appendCalculatedNumeric(const ColumnDef &col, const uint8_t *value, size_t size, uint32_t pg,
+                             ColumnData &out, Error *error)
+{
+    if (size < 4)
+        return damaged(error, pg,
+                       "calculated column \"" + col.name + "\": a decimal of " + std::to_string(size) +
+                           " bytes, shorter than its 4-byte header");
+    const size_t declared = get16(value);
+    const size_t available = size - 4;
+    size_t digits = declared > 2 ? declared - 2 : declared == 0 ? available : 0;
+    digits = std::min<size_t>(digits / 4 * 4, 16);
+    if (digits > available)
+        return damaged(error, pg, "calculated column \"" + col.name + "\": a decimal runs past its value");
+    uint8_t magnitude[16] = {};
+    uint8_t *m = magnitude + 16 - digits;
+    std::memcpy(m, value + 4, digits);
+    size_t at = 0;
+    if (digits % 8 != 0) {
+        std::reverse(m, m + 4);
+        at = 4;
+    }
+    for (; at < digits; at += 8)
+        std::reverse(m + at, m + at + 8);
+    uint8_t plain[17];
+    plain[0] = value[3] != 0 ? 0x80 : 0x00;
+    for (size_t w = 0; w < 4; ++w) {
+        for (size_t k = 0; k < 4; ++k)
+            plain[1 + 4 * w + k] = magnitude[4 * w + 3 - k];
+    }
+    char buffer[render::maxRendered];
+    out.append(std::string_view(buffer, render::renderNumeric(plain, value[2], buffer)));
+    return true;
+}
+
+// A calculated column's value, unwrapped from its header and read as its result type. A memo result is
+// a long value whose bytes carry the header.
+bool appendCalculated(Reader &reader, const ColumnDef &col, const Field &f, uint32_t pg, ColumnData &out,
+                      std::string &scratch, Error *error)
+{
+    if (f.null) {
+        out.appendNull();
+        return true;
+    }
+    const ColumnType result = ColumnType(col.resultType);
+    const uint8_t *stored = f.data;
+    size_t storedSize = f.size;
+    if (result == ColumnType::Memo && !reader.readLongValue(f, pg, stored, storedSize, scratch, error))
+        return false;
+    const uint8_t *value = nullptr;
+    size_t size = 0;
+    std::string what;
+    if (!unwrapCalculated(stored, storedSize, value, size, what))
+        return damaged(error, pg, "calculated column \"" + col.name + "\": " + what);
+    switch (result) {
+    case ColumnType::Text:
+    case ColumnType::Memo:
+        return appendText(reader.info(), value, size, out, error);
+    case ColumnType::Bool:
+        if (size < 1)
+            return damaged(error, pg, "calculated column \"" + col.name + "\": an empty boolean");
+        out.append(value[0] != 0 ? "1" : "0");
+        return true;
+    case ColumnType::Numeric:
+        return appendCalculatedNumeric(col, value, size, pg, out, error);
+    case ColumnType::Ole:
+    case ColumnType::Binary:
+        out.append(std::string_view(reinterpret_cast<const char *>(value), size));
+        return true;
+    default:
+        break;
+    }
+    const size_t needed = fixedSize(col.resultType, 0);
+    if (size < needed)
+        return damaged(error, pg,
+                       "calculated column \"" + col.name + "\": a value of " + std::to_string(size) +
+                           " bytes, too short for its type");
+    ColumnDef plain; // without the name: no allocation per value
+    plain.type = col.resultType;
+    plain.scale = col.scale;
+    return appendValue(reader, plain, Field{value, size, false}, pg, out, scratch, error);
 }
 
 // ---------------------------------------------------------------------------------------------

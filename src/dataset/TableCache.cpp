@@ -47,9 +47,6 @@ void throwReadError(const adb::Error &error, const QString &path, const QString 
     case adb::ErrorKind::NotAccessFile:
         reason = QStringLiteral("这不是 Access 格式的数据库文件。");
         break;
-    case adb::ErrorKind::OfficeEncrypted:
-        reason = QStringLiteral("文件使用了 Office 加密，暂不支持打开。");
-        break;
     case adb::ErrorKind::UnsupportedEncryption:
         reason = QStringLiteral("文件的加密方式不受支持。");
         break;
