@@ -259,8 +259,8 @@ void appendText(const FileInfo &info, const uint8_t *data, size_t size, ColumnDa
     out.commitAppend(n);
 }
 
-bool appendCalculated(Reader &reader, const ColumnDef &col, const Field &f, uint32_t pg, ColumnData &out,
-                      std::string &scratch, Error *error);
+bool appendCalculated(Reader &reader, const ColumnDef &col, const Field &f, uint32_t pg, RowClaims &claims,
+                      ColumnData &out, std::string &scratch, Error *error);
 
 // Appends a field's value to its column, rendered as AccessFile.h describes; memo and OLE values are
 // fetched from their long-value rows.
@@ -268,7 +268,7 @@ bool appendValue(Reader &reader, const ColumnDef &col, const Field &f, uint32_t 
                  ColumnData &out, std::string &scratch, Error *error)
 {
     if (col.calculated)
-        return appendCalculated(reader, col, f, pg, out, scratch, error);
+        return appendCalculated(reader, col, f, pg, claims, out, scratch, error);
     if (col.type == uint8_t(ColumnType::Bool)) {
         out.append(f.null ? "0" : "1");
         return true;
@@ -375,8 +375,8 @@ bool appendCalculatedNumeric(const ColumnDef &col, const uint8_t *value, size_t 
 
 // A calculated column's value, unwrapped from its header and read as its result type. A memo result is
 // a long value whose bytes carry the header.
-bool appendCalculated(Reader &reader, const ColumnDef &col, const Field &f, uint32_t pg, ColumnData &out,
-                      std::string &scratch, Error *error)
+bool appendCalculated(Reader &reader, const ColumnDef &col, const Field &f, uint32_t pg, RowClaims &claims,
+                      ColumnData &out, std::string &scratch, Error *error)
 {
     if (f.null) {
         out.appendNull();
@@ -385,7 +385,8 @@ bool appendCalculated(Reader &reader, const ColumnDef &col, const Field &f, uint
     const ColumnType result = ColumnType(col.resultType);
     const uint8_t *stored = f.data;
     size_t storedSize = f.size;
-    if (result == ColumnType::Memo && !reader.readLongValue(f, pg, stored, storedSize, scratch, error))
+    if (result == ColumnType::Memo &&
+        !reader.readLongValue(f, pg, claims, stored, storedSize, scratch, error))
         return false;
     const uint8_t *value = nullptr;
     size_t size = 0;
@@ -395,7 +396,8 @@ bool appendCalculated(Reader &reader, const ColumnDef &col, const Field &f, uint
     switch (result) {
     case ColumnType::Text:
     case ColumnType::Memo:
-        return appendText(reader.info(), value, size, out, error);
+        appendText(reader.info(), value, size, out);
+        return true;
     case ColumnType::Bool:
         if (size < 1)
             return damaged(error, pg, "calculated column \"" + col.name + "\": an empty boolean");
@@ -418,7 +420,7 @@ bool appendCalculated(Reader &reader, const ColumnDef &col, const Field &f, uint
     ColumnDef plain; // without the name: no allocation per value
     plain.type = col.resultType;
     plain.scale = col.scale;
-    return appendValue(reader, plain, Field{value, size, false}, pg, out, scratch, error);
+    return appendValue(reader, plain, Field{value, size, false}, pg, claims, out, scratch, error);
 }
 
 // ---------------------------------------------------------------------------------------------
