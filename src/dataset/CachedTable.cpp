@@ -36,6 +36,11 @@ template <typename Buffer> void reserveLarge(Buffer &buffer, size_t count)
     adb::adviseLargePages(buffer.data(), buffer.capacity() * sizeof(*buffer.data()));
 }
 
+inline char lowerAscii(unsigned char b)
+{
+    return static_cast<char>(b >= 'A' && b <= 'Z' ? b + 32 : b);
+}
+
 inline void prefetch(const void *address)
 {
 #if defined(__GNUC__)
@@ -103,6 +108,62 @@ std::unique_ptr<FoldedColumn> foldColumn(const adb::ColumnData &column)
     for (size_t b = 0; b < 256; ++b)
         folded->byteCounts[b] = counts[0][b] + counts[1][b] + counts[2][b] + counts[3][b];
     return folded;
+}
+
+} // namespace
+
+namespace {
+
+// Rows whose folded value equals `needle` (`whole`) or starts with it, from the folded column when there
+// is one, else from the values themselves: a value is folded only when it holds a byte outside ASCII,
+// which spares a first search the fold of the whole column.
+void scanStart(const adb::ColumnData &values, const FoldedColumn *folded, std::string_view needle, bool whole,
+               std::vector<uint32_t> &rows)
+{
+    const size_t count = values.size();
+    const size_t n = needle.size();
+    if (folded) {
+        const char *base = folded->bytes.data();
+        for (size_t r = 0; r < count; ++r) {
+            const size_t begin = folded->offsets[r];
+            const size_t length = folded->offsets[r + 1] - begin;
+            if ((whole ? length == n : length >= n) && !values.isNull(r) &&
+                std::memcmp(base + begin, needle.data(), n) == 0)
+                rows.push_back(static_cast<uint32_t>(r));
+        }
+        return;
+    }
+    std::string scratch;
+    for (size_t r = 0; r < count; ++r) {
+        if (values.isNull(r))
+            continue;
+        const std::string_view value = values.value(r);
+        // Up to the first byte outside ASCII the fold is byte for byte, and adds bytes after it.
+        bool slow = false;
+        bool match = true;
+        const size_t end = whole ? value.size() : std::min(value.size(), n);
+        size_t i = 0;
+        for (; i < end; ++i) {
+            const auto b = static_cast<unsigned char>(value[i]);
+            if (b >= 0x80) {
+                slow = true;
+                break;
+            }
+            if (i >= n || lowerAscii(b) != needle[i]) {
+                match = false;
+                break;
+            }
+        }
+        if (slow) {
+            scratch.clear();
+            appendFolded(value, scratch);
+            match = whole ? scratch == needle : std::string_view(scratch).starts_with(needle);
+        } else if (match) {
+            match = whole ? value.size() == n : value.size() >= n;
+        }
+        if (match)
+            rows.push_back(static_cast<uint32_t>(r));
+    }
 }
 
 } // namespace
@@ -423,6 +484,12 @@ const ExactIndex &CachedTable::exactIndex(int column) const
     return *slot;
 }
 
+const FoldedColumn *CachedTable::builtFolded(int column) const
+{
+    std::lock_guard lock(buildMutex_);
+    return folded_[static_cast<size_t>(column)].get();
+}
+
 const ExactIndex *CachedTable::builtExactIndex(int column) const
 {
     std::lock_guard lock(buildMutex_);
@@ -454,14 +521,7 @@ std::optional<std::vector<uint32_t>> CachedTable::filter(int column, const LikeP
         }
         // Without its index a column is scanned: a few milliseconds, where building the index first
         // would cost a first search many times that. Callers with many lookups build it (exactIndex).
-        const FoldedColumn &f = folded(column);
-        const char *base = f.bytes.data();
-        for (size_t r = 0; r < rows; ++r) {
-            const size_t begin = f.offsets[r];
-            if (f.offsets[r + 1] - begin == needle.size() && !values.isNull(r) &&
-                std::memcmp(base + begin, needle.data(), needle.size()) == 0)
-                result.push_back(static_cast<uint32_t>(r));
-        }
+        scanStart(values, builtFolded(column), needle, true, result);
         return result;
     }
     case LikePattern::Shape::AnyNonNull: {
@@ -477,17 +537,17 @@ std::optional<std::vector<uint32_t>> CachedTable::filter(int column, const LikeP
         return result;
     }
     case LikePattern::Shape::Prefix:
+        scanStart(values, builtFolded(column), needle, false, result);
+        return result;
     case LikePattern::Shape::Suffix: {
         const FoldedColumn &f = folded(column);
-        const bool prefix = pattern.shape() == LikePattern::Shape::Prefix;
         const char *base = f.bytes.data();
         for (size_t r = 0; r < rows; ++r) {
             const size_t begin = f.offsets[r];
             const size_t length = f.offsets[r + 1] - begin;
             if (length < needle.size() || values.isNull(r))
                 continue;
-            const size_t at = prefix ? begin : begin + length - needle.size();
-            if (std::memcmp(base + at, needle.data(), needle.size()) == 0)
+            if (std::memcmp(base + begin + length - needle.size(), needle.data(), needle.size()) == 0)
                 result.push_back(static_cast<uint32_t>(r));
         }
         return result;

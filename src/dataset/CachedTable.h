@@ -127,6 +127,7 @@ public:
     const SortedIndex &sortedIndex(int column) const;
 
 private:
+    const FoldedColumn *builtFolded(int column) const;
     const ExactIndex *builtExactIndex(int column) const;
     void init();
     void readColumns(std::vector<int> wanted) const;

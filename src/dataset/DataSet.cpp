@@ -255,6 +255,8 @@ std::optional<adb::TableData> DataSet::readShownRows(const dataset::CachedTable 
         return std::nullopt;
     }
     const size_t count = std::min(rows->size(), kShownRows);
+    if (count == 0)
+        return std::nullopt;
     return table.readRows(std::vector<uint32_t>(rows->begin(), rows->begin() + std::ptrdiff_t(count)));
 }
 

@@ -115,6 +115,9 @@ private slots:
     void searchShowsWhatTheWholeReadShows_data();
     void searchShowsWhatTheWholeReadShows();
 
+    void exactAndPrefixScanTheValuesAsTheFoldedCopy_data();
+    void exactAndPrefixScanTheValuesAsTheFoldedCopy();
+
     void replacedFileIsReadAgain_data();
     void replacedFileIsReadAgain();
     void replacedFileIsNotMixedIntoAnOldTable();
@@ -302,6 +305,52 @@ void TestLazyColumns::searchShowsWhatTheWholeReadShows()
     const adb::TableData wholeResult = whole.resultTable();
     for (size_t c = 0; c < wholeResult.columns.size(); ++c)
         compareColumns(lazyResult.column(c), wholeResult.column(c), wholeResult.columns[c].name.c_str());
+}
+
+// A first exact or prefix search scans the values themselves, folding only those outside ASCII; once the
+// column's folded copy exists, it scans that. Both find the same rows.
+void TestLazyColumns::exactAndPrefixScanTheValuesAsTheFoldedCopy_data()
+{
+    QTest::addColumn<QString>("pattern");
+    const QStringList needles = {"1k",   "1K", "k", "1a", "1am", "ss",      "straße", "σς", "ab",
+                                 "ａｂ", "ж1", "Ж", "1",  "1aм", "x\u00e9", "é",      "ſ"};
+    for (const QString &needle : needles) {
+        QTest::addRow("exact \"%s\"", qPrintable(needle)) << needle;
+        QTest::addRow("prefix \"%s%%\"", qPrintable(needle)) << needle + u'%';
+    }
+}
+
+void TestLazyColumns::exactAndPrefixScanTheValuesAsTheFoldedCopy()
+{
+    QFETCH(QString, pattern);
+    const std::vector<std::optional<std::string>> values = {
+        "1K", "1\u212A", "1\u212Aa", "1k", "\u212A", std::nullopt, "",     "1AM",   "1am",  "1Am ",
+        "1A", "STRASSE", "straße",   "ſ",  "S",      "ΣΣ",         "σς",   "ＡＢ",  "ａｂ", "AB",
+        "Ж1", "ж1x",     "1AМ",      "xÉ", "é",      "É",          "\xC3", "1A\xC3"};
+    auto tableOf = [&] {
+        adb::TableData data;
+        data.name = "data";
+        data.columns.push_back({"v", adb::ColumnType::Text, 510});
+        data.data.emplace_back();
+        for (const auto &value : values) {
+            if (value)
+                data.data.back().append(*value);
+            else
+                data.data.back().appendNull();
+        }
+        return std::make_shared<dataset::CachedTable>(std::move(data));
+    };
+    const QByteArray utf8 = pattern.toUtf8();
+    const dataset::LikePattern like(std::string_view(utf8.constData(), size_t(utf8.size())));
+    QVERIFY(like.shape() == dataset::LikePattern::Shape::Exact ||
+            like.shape() == dataset::LikePattern::Shape::Prefix);
+    const auto scanned = tableOf();
+    const auto folded = tableOf();
+    folded->folded(0);
+    const auto fromValues = scanned->filter(0, like);
+    const auto fromFolded = folded->filter(0, like);
+    QVERIFY(fromValues && fromFolded);
+    QCOMPARE(*fromValues, *fromFolded);
 }
 
 void TestLazyColumns::replacedFileIsReadAgain_data()
