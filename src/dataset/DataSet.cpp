@@ -11,9 +11,9 @@ using dataset::TableCache;
 
 namespace {
 
-// Enough for the details of the first row and the grid's first screens; later rows read their columns
-// whole.
-constexpr size_t kShownRows = 1024;
+// Result rows are read whole this many at a time, as they are shown: the first block at Open holds the
+// details of the first row and the grid's first screens.
+constexpr size_t kShownRows = 256;
 
 } // namespace
 
@@ -113,11 +113,13 @@ void DataSet::Open()
         const QByteArray pattern = value->toUtf8();
         rows = table->filter(column, LikePattern(std::string_view(pattern.constData(), pattern.size())));
     }
-    auto shown = readShownRows(*table, rows);
+    auto shown = readShownRows(*table, rows, 0);
 
     table_ = std::move(table);
     rows_ = std::move(rows);
-    shownRows_ = std::move(shown);
+    shownRows_.clear();
+    if (shown)
+        shownRows_.emplace(0, std::move(*shown));
     currentRow_ = RecordCount() > 0 ? 0 : -1;
     emit activeChanged(true);
     emit dataChanged();
@@ -145,11 +147,12 @@ void DataSet::openRows(std::shared_ptr<const dataset::CachedTable> table, std::v
     if (!extraColumn.isEmpty() && extraValues.size() != qsizetype(rows.size()))
         throw DataSetError(QStringLiteral("附加列“%1”的值与行数不符。").arg(extraColumn));
     std::optional<std::vector<uint32_t>> chosen(std::move(rows));
-    auto shown = readShownRows(*table, chosen);
+    auto shown = readShownRows(*table, chosen, 0);
     Close();
     table_ = std::move(table);
     rows_ = std::move(chosen);
-    shownRows_ = std::move(shown);
+    if (shown)
+        shownRows_.emplace(0, std::move(*shown));
     extraColumn_ = extraColumn;
     extraValues_ = extraColumn.isEmpty() ? QStringList() : std::move(extraValues);
     currentRow_ = RecordCount() > 0 ? 0 : -1;
@@ -163,7 +166,7 @@ void DataSet::Close()
         return;
     table_.reset();
     rows_.reset();
-    shownRows_.reset();
+    shownRows_.clear();
     extraColumn_.clear();
     extraValues_.clear();
     currentRow_ = -1;
@@ -245,7 +248,8 @@ QString DataSet::value(int row, int column) const
 }
 
 std::optional<adb::TableData> DataSet::readShownRows(const dataset::CachedTable &table,
-                                                     const std::optional<std::vector<uint32_t>> &rows)
+                                                     const std::optional<std::vector<uint32_t>> &rows,
+                                                     size_t block)
 {
     if (table.allRead())
         return std::nullopt;
@@ -254,19 +258,28 @@ std::optional<adb::TableData> DataSet::readShownRows(const dataset::CachedTable 
         table.readAll();
         return std::nullopt;
     }
-    const size_t count = std::min(rows->size(), kShownRows);
-    if (count == 0)
+    const size_t first = block * kShownRows;
+    const size_t end = std::min(rows->size(), first + kShownRows);
+    if (first >= end)
         return std::nullopt;
-    return table.readRows(std::vector<uint32_t>(rows->begin(), rows->begin() + std::ptrdiff_t(count)));
+    return table.readRows(
+        std::vector<uint32_t>(rows->begin() + std::ptrdiff_t(first), rows->begin() + std::ptrdiff_t(end)));
 }
 
 std::pair<const adb::ColumnData *, size_t> DataSet::cell(int row, int column) const
 {
     if (const adb::ColumnData *data = table_->readColumn(column))
         return {data, tableRow(row)};
-    if (shownRows_ && static_cast<size_t>(row) < shownRows_->rowCount())
-        return {&shownRows_->column(static_cast<size_t>(column)), static_cast<size_t>(row)};
-    return {&table_->column(column), tableRow(row)};
+    // Only a result of chosen rows gets here: the listing read every column at Open.
+    const size_t block = static_cast<size_t>(row) / kShownRows;
+    auto found = shownRows_.find(block);
+    if (found == shownRows_.end()) {
+        auto rows = readShownRows(*table_, rows_, block);
+        if (!rows) // every column was read meanwhile
+            return {&table_->column(column), tableRow(row)};
+        found = shownRows_.emplace(block, std::move(*rows)).first;
+    }
+    return {&found->second.column(static_cast<size_t>(column)), static_cast<size_t>(row) % kShownRows};
 }
 
 bool DataSet::isNull(int row, int column) const
@@ -284,6 +297,8 @@ adb::TableData DataSet::resultTable() const
     adb::TableData result;
     if (!table_)
         return result;
+    // Every row at once: the columns not read yet are read whole rather than a block at a time.
+    table_->readAll();
     result.name = table_->name();
     result.columns = table_->columns();
     const int rows = RecordCount();

@@ -21,6 +21,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -119,10 +120,12 @@ signals:
 
 private:
     size_t tableRow(int row) const { return rows_ ? (*rows_)[row] : static_cast<size_t>(row); }
-    // Reads what the result shows of the columns `table` has not read yet (before the data set takes
-    // the result, so that a damaged file fails the Open as it always has).
+    // Every column of block `block` of the result's rows while `table` has not read all its columns (the
+    // first block before the data set takes the result, so that a damaged file fails the Open as it
+    // always has); the listing reads every column instead.
     static std::optional<adb::TableData> readShownRows(const dataset::CachedTable &table,
-                                                       const std::optional<std::vector<uint32_t>> &rows);
+                                                       const std::optional<std::vector<uint32_t>> &rows,
+                                                       size_t block);
     // The column holding the value of result row `row` in `column` (a table column), and its row there.
     std::pair<const adb::ColumnData *, size_t> cell(int row, int column) const;
     void statementChanged();
@@ -138,8 +141,8 @@ private:
 
     std::shared_ptr<const dataset::CachedTable> table_;
     std::optional<std::vector<uint32_t>> rows_; // std::nullopt: every row of the table
-    // The first result rows, every column, while the table has not read all its columns.
-    std::optional<adb::TableData> shownRows_;
+    // Blocks of result rows read whole as they are shown, while the table has not read all its columns.
+    mutable std::map<size_t, adb::TableData> shownRows_;
     QString extraColumn_; // set only by openRows
     QStringList extraValues_;
     int currentRow_ = -1;
