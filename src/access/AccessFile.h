@@ -165,6 +165,17 @@ public:
     readMatchingRows(std::string_view name, std::string_view column,
                      const std::function<bool(std::string_view value, bool isNull)> &keep,
                      Error *error) const = 0;
+
+    // Only the named columns (matched as columnIndex matches, in the order given) of every row, and where
+    // each row lies, so that the other columns of chosen rows can be read later with readRowsAt():
+    //   readColumns("data", {"SMD_code"}, &locations) -> one column; locations.size() == its rows
+    virtual std::optional<TableData> readColumns(std::string_view name,
+                                                 const std::vector<std::string> &columns,
+                                                 std::vector<uint64_t> *locations, Error *error) const = 0;
+    // Every column of the rows at `locations`, in that order. The locations must come from readColumns
+    // on this same file; others are reported as damage.
+    virtual std::optional<TableData> readRowsAt(std::string_view name, const std::vector<uint64_t> &locations,
+                                                Error *error) const = 0;
 };
 
 } // namespace adb

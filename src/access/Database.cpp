@@ -204,6 +204,51 @@ JetDatabase::readMatchingRows(std::string_view name, std::string_view column,
     return table;
 }
 
+std::optional<TableData> JetDatabase::readColumns(std::string_view name,
+                                                  const std::vector<std::string> &columns,
+                                                  std::vector<uint64_t> *locations, Error *error) const
+{
+    Reader reader(info_);
+    TableDef def;
+    auto table = emptyTable(name, def, reader, error);
+    if (!table)
+        return std::nullopt;
+    std::vector<ColumnInfo> chosen;
+    for (const std::string &column : columns) {
+        // The exact name first: a table may hold names that differ only in letter case.
+        const auto exact = std::find_if(table->columns.begin(), table->columns.end(),
+                                        [&](const ColumnInfo &info) { return info.name == column; });
+        const int index =
+            exact != table->columns.end() ? int(exact - table->columns.begin()) : table->columnIndex(column);
+        if (index < 0) {
+            setError(error, ErrorKind::ColumnNotFound,
+                     "Table \"" + table->name + "\" has no column \"" + column + "\".");
+            return std::nullopt;
+        }
+        chosen.push_back(table->columns[size_t(index)]);
+    }
+    table->columns = std::move(chosen);
+    std::vector<uint64_t> noted;
+    if (!reader.readRowsLocated(def, *table, locations ? *locations : noted, error))
+        return std::nullopt;
+    if (error)
+        *error = Error{};
+    return table;
+}
+
+std::optional<TableData> JetDatabase::readRowsAt(std::string_view name,
+                                                 const std::vector<uint64_t> &locations, Error *error) const
+{
+    Reader reader(info_);
+    TableDef def;
+    auto table = emptyTable(name, def, reader, error);
+    if (!table || !reader.readRowsAt(def, *table, locations, error))
+        return std::nullopt;
+    if (error)
+        *error = Error{};
+    return table;
+}
+
 } // namespace detail
 
 std::unique_ptr<Database> Database::fromBytes(std::vector<uint8_t> bytes, std::string_view password,

@@ -324,6 +324,13 @@ public:
     bool readRows(const TableDef &table, TableData &out, const RowFilter &filter, const RowChunks &chunks,
                   Error *error);
 
+    // As readRows, noting where each row read lies (for readRowsAt). (Rows.cpp)
+    bool readRowsLocated(const TableDef &table, TableData &out, std::vector<uint64_t> &locations,
+                         Error *error);
+    // The rows at `locations`, noted by readRowsLocated in this file, in that order. (Rows.cpp)
+    bool readRowsAt(const TableDef &table, TableData &out, const std::vector<uint64_t> &locations,
+                    Error *error);
+
     // Finds the bytes of the row a page-and-row pointer (page << 8 | row) names. (Rows.cpp)
     bool resolveRow(uint32_t pointer, uint32_t referringPage, RowLocation &row, Error *error);
     // The pages the table's usage map marks, in file order. (UsageMaps.cpp)
@@ -373,6 +380,10 @@ public:
     std::optional<TableData> readMatchingRows(std::string_view name, std::string_view column,
                                               const std::function<bool(std::string_view, bool)> &keep,
                                               Error *error) const override;
+    std::optional<TableData> readColumns(std::string_view name, const std::vector<std::string> &columns,
+                                         std::vector<uint64_t> *locations, Error *error) const override;
+    std::optional<TableData> readRowsAt(std::string_view name, const std::vector<uint64_t> &locations,
+                                        Error *error) const override;
 
 private:
     JetDatabase() = default;

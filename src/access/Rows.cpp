@@ -1,5 +1,6 @@
 // Rows: a data page's row table, row pointers and overflow rows, cracking a row into its fields, turning
 // fields into values, and the loop that reads every row of a table into its columns.
+#include "MemoryHint.h"
 #include "ReaderInternal.h"
 
 #include "Render.h"
@@ -433,6 +434,10 @@ public:
     RowLoop(Reader &reader, const TableDef &table, TableData &out, const RowFilter &filter,
             const RowChunks &chunks);
     bool run(std::vector<uint32_t> &pages, Error *error);
+    // Reads the rows at `locations` (as noted by run), in that order.
+    bool runAt(const std::vector<uint64_t> &locations, Error *error);
+    // Notes where each row read lies: page << 16 | its entry in the page's row table.
+    void noteLocations(std::vector<uint64_t> *locations) { located_ = locations; }
 
 private:
     bool findOwnPages(std::vector<uint32_t> &pages, Error *error);
@@ -465,6 +470,8 @@ private:
     uint64_t decodeBudget_;
     uint64_t decoded_ = 0;
     uint64_t held_ = 0;
+    std::vector<uint64_t> *located_ = nullptr;
+    bool readsLongValues_ = false; // some column read is memo or OLE
 };
 
 RowLoop::RowLoop(Reader &reader, const TableDef &table, TableData &out, const RowFilter &filter,
@@ -478,6 +485,11 @@ RowLoop::RowLoop(Reader &reader, const TableDef &table, TableData &out, const Ro
         while (k < table.columns.size() && table.columns[k].name != info.name)
             ++k;
         source_.push_back(k);
+        if (k < table.columns.size()) {
+            const ColumnDef &col = table.columns[k];
+            const auto type = ColumnType(col.calculated ? col.resultType : col.type);
+            readsLongValues_ = readsLongValues_ || type == ColumnType::Memo || type == ColumnType::Ole;
+        }
     }
     out.data.resize(out.columns.size());
 }
@@ -490,6 +502,10 @@ bool RowLoop::run(std::vector<uint32_t> &pages, Error *error)
     const bool whole = !filter_.keep && !chunks_.sink;
     if (whole)
         reserveRows();
+    if (located_) {
+        located_->reserve(located_->size() + slots_);
+        adviseLargePages(located_->data(), located_->capacity() * sizeof(uint64_t));
+    }
     fields_.resize(table_.columns.size());
     row_.resize(layout_.pageSize);
     for (size_t k = 0; k < own_.size(); ++k) {
@@ -600,9 +616,43 @@ bool RowLoop::readPage(uint32_t pg, Error *error)
         if (row.start == row.end)
             continue;
         rowBytesRead_ += row.end - row.start;
+        if (located_)
+            located_->push_back(uint64_t(pg) << 16 | r);
         if (!readRow(row, pg, error))
             return false;
     }
+}
+
+// The file must be the one the locations were noted in: a location that names no live row of this table
+// is damage.
+bool RowLoop::runAt(const std::vector<uint64_t> &locations, Error *error)
+{
+    fields_.resize(table_.columns.size());
+    row_.resize(layout_.pageSize);
+    for (ColumnData &column : out_.data)
+        column.reserve(locations.size(), 0);
+    for (const uint64_t location : locations) {
+        const uint32_t pg = uint32_t(location >> 16);
+        const size_t r = size_t(location & 0xFFFF);
+        const uint8_t *p = reader_.page(pg, error).data();
+        if (!p)
+            return false;
+        if (p[0] != pageTypeData || get32(p + 4) != table_.page)
+            return damaged(error, pg, "a row read before is no longer on this page");
+        const RowTable table(p, layout_);
+        if (!table.fitsPage())
+            return damaged(error, pg, "the row table runs past the page");
+        if (r >= table.rows() || (table.entry(r) & rowDeleted))
+            return damaged(error, pg, "a row read before is no longer on this page");
+        const RowLocation row{p, table.rowStart(r), table.rowEnd(r), table.entry(r)};
+        if (!table.rowInPage(row.start, row.end) || row.start == row.end)
+            return damaged(error, pg, "row " + std::to_string(r) + " lies outside its page");
+        if (!readRow(row, pg, error))
+            return false;
+    }
+    for (ColumnData &column : out_.data)
+        column.shrinkToFit();
+    return true;
 }
 
 // One live row: followed through its overflow pointers to where its bytes are, cracked, and appended.
@@ -624,10 +674,14 @@ bool RowLoop::readRow(RowLocation row, uint32_t pg, Error *error)
             return damaged(error, pointer >> 8, "a row is the far end of more than one overflow pointer");
         rowPageNumber = pointer >> 8;
     }
-    // The row is copied: its long values may be read from pages that take its page's place.
+    // The row is copied when long values are read: they may come from pages that take its page's place.
     const size_t length = row.end - row.start;
-    std::memcpy(row_.data(), row.page + row.start, length);
-    if (!crackRow(table_, layout_.jet3, row_.data(), length, rowPageNumber, fields_, error))
+    const uint8_t *bytes = row.page + row.start;
+    if (readsLongValues_) {
+        std::memcpy(row_.data(), bytes, length);
+        bytes = row_.data();
+    }
+    if (!crackRow(table_, layout_.jet3, bytes, length, rowPageNumber, fields_, error))
         return false;
     return appendRow(rowPageNumber, error);
 }
@@ -719,6 +773,28 @@ bool Reader::readRows(const TableDef &table, TableData &out, const RowFilter &fi
         return false;
     RowLoop loop(*this, table, out, filter, chunks);
     return loop.run(pages, error);
+}
+
+bool Reader::readRowsLocated(const TableDef &table, TableData &out, std::vector<uint64_t> &locations,
+                             Error *error)
+{
+    std::vector<uint32_t> pages;
+    if (!collectDataPages(table, pages, error))
+        return false;
+    const RowFilter noFilter;
+    const RowChunks noChunks;
+    RowLoop loop(*this, table, out, noFilter, noChunks);
+    loop.noteLocations(&locations);
+    return loop.run(pages, error);
+}
+
+bool Reader::readRowsAt(const TableDef &table, TableData &out, const std::vector<uint64_t> &locations,
+                        Error *error)
+{
+    const RowFilter noFilter;
+    const RowChunks noChunks;
+    RowLoop loop(*this, table, out, noFilter, noChunks);
+    return loop.runAt(locations, error);
 }
 
 } // namespace adb::detail
