@@ -309,6 +309,98 @@ void scanContains(const FoldedColumn &folded, const adb::ColumnData &column, std
     }
 }
 
+// Eight bytes at a time: this runs over whole columns.
+bool isAscii(std::string_view text)
+{
+    size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        if (word & 0x8080808080808080u)
+            return false;
+    }
+    for (; i < text.size(); ++i) {
+        if (static_cast<unsigned char>(text[i]) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+// scanContains on the values as read, for a column not folded yet: folding a large column costs a first
+// search more than the scan itself. A row of ASCII folds byte for byte, so the needle is looked for in it
+// with ASCII letter case ignored; only rows holding other bytes are folded, one at a time. Ascending rows.
+void scanContainsRaw(const adb::ColumnData &values, std::string_view needle, std::vector<uint32_t> &rows)
+{
+    const size_t count = values.size();
+    const std::vector<uint32_t> &offsets = values.offsets();
+    const char *base = values.bytes().data();
+    const size_t n = needle.size();
+    const bool asciiNeedle = isAscii(needle);
+    const auto matchesAt = [&](size_t start) {
+        for (size_t i = 0; i < n; ++i) {
+            if (lowerAscii(static_cast<unsigned char>(base[start + i])) != needle[i])
+                return false;
+        }
+        return true;
+    };
+
+    // Rows found by their ASCII bytes: the needle's first byte in either letter case, then the rest.
+    std::vector<uint32_t> found;
+    if (asciiNeedle) {
+        const char first = needle[0];
+        const char other = (first >= 'a' && first <= 'z') ? static_cast<char>(first - 32) : first;
+        const size_t total = offsets[count];
+        // Where the next byte of either case lies, `total` when there is none.
+        const auto findFrom = [&](char c, size_t from) {
+            const void *hit = std::memchr(base + from, c, total - from);
+            return hit ? static_cast<size_t>(static_cast<const char *>(hit) - base) : total;
+        };
+        size_t nextFirst = findFrom(first, 0);
+        size_t nextOther = other == first ? total : findFrom(other, 0);
+        size_t pos = 0;
+        size_t row = 0;
+        while (pos < total) {
+            if (nextFirst < pos)
+                nextFirst = findFrom(first, pos);
+            if (nextOther < pos)
+                nextOther = findFrom(other, pos);
+            const size_t at = std::min(nextFirst, nextOther);
+            if (at >= total)
+                break;
+            if (offsets[row + 1] <= at)
+                row = std::upper_bound(offsets.begin() + row + 1, offsets.end(), at) - offsets.begin() - 1;
+            const size_t rowEnd = offsets[row + 1];
+            if (at + n <= rowEnd && matchesAt(at)) {
+                if (!values.isNull(row))
+                    found.push_back(static_cast<uint32_t>(row));
+                pos = rowEnd;
+                if (++row >= count)
+                    break;
+                continue;
+            }
+            pos = at + 1;
+        }
+    }
+
+    // Rows with bytes beyond ASCII, not found above, are folded and looked at whole.
+    std::string folded;
+    size_t next = 0; // into found
+    for (size_t r = 0; r < count; ++r) {
+        while (next < found.size() && found[next] < r)
+            rows.push_back(found[next++]);
+        if (next < found.size() && found[next] == r)
+            continue;
+        const std::string_view value = values.value(r);
+        if (values.isNull(r) || isAscii(value))
+            continue;
+        folded.clear();
+        appendFolded(value, folded);
+        if (folded.find(needle) != std::string::npos)
+            rows.push_back(static_cast<uint32_t>(r));
+    }
+    rows.insert(rows.end(), found.begin() + static_cast<std::ptrdiff_t>(next), found.end());
+}
+
 CachedTable::CachedTable(adb::TableData data)
     : name_(std::move(data.name)), columns_(std::move(data.columns)), rowCount_(data.rowCount()),
       columnData_(std::make_unique<std::atomic<const adb::ColumnData *>[]>(columns_.size()))
@@ -553,7 +645,10 @@ std::optional<std::vector<uint32_t>> CachedTable::filter(int column, const LikeP
         return result;
     }
     case LikePattern::Shape::Contains:
-        scanContains(folded(column), values, needle, result);
+        if (const FoldedColumn *f = builtFolded(column))
+            scanContains(*f, values, needle, result);
+        else
+            scanContainsRaw(values, needle, result);
         return result;
     case LikePattern::Shape::General:
         break;

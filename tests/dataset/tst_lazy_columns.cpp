@@ -115,8 +115,8 @@ private slots:
     void searchShowsWhatTheWholeReadShows_data();
     void searchShowsWhatTheWholeReadShows();
 
-    void exactAndPrefixScanTheValuesAsTheFoldedCopy_data();
-    void exactAndPrefixScanTheValuesAsTheFoldedCopy();
+    void searchesScanTheValuesAsTheFoldedCopy_data();
+    void searchesScanTheValuesAsTheFoldedCopy();
 
     void replacedFileIsReadAgain_data();
     void replacedFileIsReadAgain();
@@ -307,9 +307,9 @@ void TestLazyColumns::searchShowsWhatTheWholeReadShows()
         compareColumns(lazyResult.column(c), wholeResult.column(c), wholeResult.columns[c].name.c_str());
 }
 
-// A first exact or prefix search scans the values themselves, folding only those outside ASCII; once the
-// column's folded copy exists, it scans that. Both find the same rows.
-void TestLazyColumns::exactAndPrefixScanTheValuesAsTheFoldedCopy_data()
+// A first exact, prefix or contains search scans the values themselves, folding only those outside ASCII;
+// once the column's folded copy exists, it scans that. Both find the same rows.
+void TestLazyColumns::searchesScanTheValuesAsTheFoldedCopy_data()
 {
     QTest::addColumn<QString>("pattern");
     const QStringList needles = {"1k",   "1K", "k", "1a", "1am", "ss",      "straße", "σς", "ab",
@@ -317,10 +317,14 @@ void TestLazyColumns::exactAndPrefixScanTheValuesAsTheFoldedCopy_data()
     for (const QString &needle : needles) {
         QTest::addRow("exact \"%s\"", qPrintable(needle)) << needle;
         QTest::addRow("prefix \"%s%%\"", qPrintable(needle)) << needle + u'%';
+        QTest::addRow("contains \"%%%s%%\"", qPrintable(needle)) << u'%' + needle + u'%';
     }
+    // A match that would run from one value into the next, and one at a value's very end.
+    QTest::newRow("contains across values") << QStringLiteral("%k1%");
+    QTest::newRow("contains at the end") << QStringLiteral("%m %");
 }
 
-void TestLazyColumns::exactAndPrefixScanTheValuesAsTheFoldedCopy()
+void TestLazyColumns::searchesScanTheValuesAsTheFoldedCopy()
 {
     QFETCH(QString, pattern);
     const std::vector<std::optional<std::string>> values = {
@@ -343,7 +347,8 @@ void TestLazyColumns::exactAndPrefixScanTheValuesAsTheFoldedCopy()
     const QByteArray utf8 = pattern.toUtf8();
     const dataset::LikePattern like(std::string_view(utf8.constData(), size_t(utf8.size())));
     QVERIFY(like.shape() == dataset::LikePattern::Shape::Exact ||
-            like.shape() == dataset::LikePattern::Shape::Prefix);
+            like.shape() == dataset::LikePattern::Shape::Prefix ||
+            like.shape() == dataset::LikePattern::Shape::Contains);
     const auto scanned = tableOf();
     const auto folded = tableOf();
     folded->folded(0);
