@@ -41,6 +41,27 @@ inline char lowerAscii(unsigned char b)
     return static_cast<char>(b >= 'A' && b <= 'Z' ? b + 32 : b);
 }
 
+std::array<uint64_t, 256> countBytes(std::string_view text)
+{
+    // Four counts interleaved: a run of one byte would otherwise wait on its own last increment.
+    std::array<std::array<uint64_t, 256>, 4> counts{};
+    const auto *bytes = reinterpret_cast<const unsigned char *>(text.data());
+    const size_t size = text.size();
+    size_t i = 0;
+    for (; i + 4 <= size; i += 4) {
+        ++counts[0][bytes[i]];
+        ++counts[1][bytes[i + 1]];
+        ++counts[2][bytes[i + 2]];
+        ++counts[3][bytes[i + 3]];
+    }
+    for (; i < size; ++i)
+        ++counts[0][bytes[i]];
+    std::array<uint64_t, 256> total{};
+    for (size_t b = 0; b < 256; ++b)
+        total[b] = counts[0][b] + counts[1][b] + counts[2][b] + counts[3][b];
+    return total;
+}
+
 inline void prefetch(const void *address)
 {
 #if defined(__GNUC__)
@@ -93,20 +114,7 @@ std::unique_ptr<FoldedColumn> foldColumn(const adb::ColumnData &column)
     out.resize(used);
     if (out.capacity() > used + used / 8 + 4096)
         out.shrink_to_fit();
-    // Four counts interleaved: a run of one byte would otherwise wait on its own last increment.
-    std::array<std::array<uint64_t, 256>, 4> counts{};
-    const auto *bytes = reinterpret_cast<const unsigned char *>(out.data());
-    size_t i = 0;
-    for (; i + 4 <= used; i += 4) {
-        ++counts[0][bytes[i]];
-        ++counts[1][bytes[i + 1]];
-        ++counts[2][bytes[i + 2]];
-        ++counts[3][bytes[i + 3]];
-    }
-    for (; i < used; ++i)
-        ++counts[0][bytes[i]];
-    for (size_t b = 0; b < 256; ++b)
-        folded->byteCounts[b] = counts[0][b] + counts[1][b] + counts[2][b] + counts[3][b];
+    folded->byteCounts = countBytes(out);
     return folded;
 }
 
@@ -326,79 +334,109 @@ bool isAscii(std::string_view text)
     return true;
 }
 
-// scanContains on the values as read, for a column not folded yet: folding a large column costs a first
-// search more than the scan itself. A row of ASCII folds byte for byte, so the needle is looked for in it
-// with ASCII letter case ignored; only rows holding other bytes are folded, one at a time. Ascending rows.
-void scanContainsRaw(const adb::ColumnData &values, std::string_view needle, std::vector<uint32_t> &rows)
+RawScanAid makeRawScanAid(const adb::ColumnData &values)
+{
+    const std::vector<uint32_t> &offsets = values.offsets();
+    const std::string_view all(values.bytes().data(), offsets[values.size()]);
+    RawScanAid aid;
+    aid.byteCounts = countBytes(all);
+    std::vector<uint32_t> &rows = aid.foldingToAscii;
+    for (const std::string_view sequence : {std::string_view("\xC5\xBF"), std::string_view("\xE2\x84\xAA")}) {
+        size_t from = 0;
+        for (size_t at = all.find(sequence); at != std::string_view::npos; at = all.find(sequence, at)) {
+            const size_t r = static_cast<size_t>(
+                std::upper_bound(offsets.begin() + from + 1, offsets.end(), at) - offsets.begin() - 1);
+            if (!values.isNull(r))
+                rows.push_back(static_cast<uint32_t>(r));
+            from = r;
+            at = offsets[r + 1];
+        }
+    }
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return aid;
+}
+
+// scanContains on the values as read, for a column not folded yet and an ASCII needle: folding a large
+// column costs a first search more than the scan itself. ASCII folds byte for byte, and of all other
+// characters only U+017F (long s) and U+212A (Kelvin sign) fold into ASCII; so the needle is looked for
+// with ASCII letter case ignored, and only values holding one of those two are folded, one at a time.
+void scanContainsRaw(const adb::ColumnData &values, const RawScanAid &aid, std::string_view needle,
+                     std::vector<uint32_t> &rows)
 {
     const size_t count = values.size();
     const std::vector<uint32_t> &offsets = values.offsets();
-    const char *base = values.bytes().data();
+    const std::string_view all(values.bytes().data(), offsets[count]);
     const size_t n = needle.size();
-    const bool asciiNeedle = isAscii(needle);
-    const auto matchesAt = [&](size_t start) {
-        for (size_t i = 0; i < n; ++i) {
-            if (lowerAscii(static_cast<unsigned char>(base[start + i])) != needle[i])
-                return false;
-        }
-        return true;
+    const auto rowOf = [&](size_t at, size_t from) {
+        return static_cast<size_t>(std::upper_bound(offsets.begin() + from + 1, offsets.end(), at) -
+                                   offsets.begin() - 1);
     };
 
-    // Rows found by their ASCII bytes: the needle's first byte in either letter case, then the rest.
-    std::vector<uint32_t> found;
-    if (asciiNeedle) {
-        const char first = needle[0];
-        const char other = (first >= 'a' && first <= 'z') ? static_cast<char>(first - 32) : first;
-        const size_t total = offsets[count];
-        // Where the next byte of either case lies, `total` when there is none.
-        const auto findFrom = [&](char c, size_t from) {
-            const void *hit = std::memchr(base + from, c, total - from);
-            return hit ? static_cast<size_t>(static_cast<const char *>(hit) - base) : total;
-        };
-        size_t nextFirst = findFrom(first, 0);
-        size_t nextOther = other == first ? total : findFrom(other, 0);
-        size_t pos = 0;
-        size_t row = 0;
-        while (pos < total) {
-            if (nextFirst < pos)
-                nextFirst = findFrom(first, pos);
-            if (nextOther < pos)
-                nextOther = findFrom(other, pos);
-            const size_t at = std::min(nextFirst, nextOther);
-            if (at >= total)
-                break;
-            if (offsets[row + 1] <= at)
-                row = std::upper_bound(offsets.begin() + row + 1, offsets.end(), at) - offsets.begin() - 1;
-            const size_t rowEnd = offsets[row + 1];
-            if (at + n <= rowEnd && matchesAt(at)) {
-                if (!values.isNull(row))
-                    found.push_back(static_cast<uint32_t>(row));
-                pos = rowEnd;
-                if (++row >= count)
-                    break;
-                continue;
-            }
-            pos = at + 1;
+    // The needle's rarest byte in either letter case, then the whole needle around it, within one value.
+    const auto upper = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; };
+    const auto countOf = [&](char c) {
+        const uint64_t n = aid.byteCounts[static_cast<unsigned char>(c)];
+        return upper(c) == c ? n : n + aid.byteCounts[static_cast<unsigned char>(upper(c))];
+    };
+    size_t anchor = 0;
+    for (size_t i = 1; i < n; ++i) {
+        if (countOf(needle[i]) < countOf(needle[anchor]))
+            anchor = i;
+    }
+    const char first = needle[anchor];
+    const char other = upper(first);
+    // Where the next byte of either case lies; the end when there is none.
+    const auto findFrom = [&](char c, size_t from) { return std::min(all.find(c, from), all.size()); };
+    size_t nextFirst = findFrom(first, 0);
+    size_t nextOther = other == first ? all.size() : findFrom(other, 0);
+    size_t pos = anchor;
+    size_t row = 0;
+    while (pos < all.size()) {
+        if (nextFirst < pos)
+            nextFirst = findFrom(first, pos);
+        if (nextOther < pos)
+            nextOther = findFrom(other, pos);
+        const size_t hit = std::min(nextFirst, nextOther);
+        if (hit >= all.size())
+            break;
+        const size_t start = hit - anchor;
+        if (offsets[row + 1] <= start)
+            row = rowOf(start, row);
+        const size_t rowEnd = offsets[row + 1];
+        size_t i = 0;
+        if (start >= offsets[row]) {
+            while (i < n && start + i < rowEnd &&
+                   lowerAscii(static_cast<unsigned char>(all[start + i])) == needle[i])
+                ++i;
         }
+        if (i == n) {
+            if (!values.isNull(row))
+                rows.push_back(static_cast<uint32_t>(row));
+            pos = rowEnd + anchor;
+            if (++row >= count)
+                break;
+            continue;
+        }
+        pos = hit + 1;
     }
 
-    // Rows with bytes beyond ASCII, not found above, are folded and looked at whole.
+    // Values with a character that folds into ASCII, not found above: folded whole.
+    std::vector<uint32_t> more;
     std::string folded;
-    size_t next = 0; // into found
-    for (size_t r = 0; r < count; ++r) {
-        while (next < found.size() && found[next] < r)
-            rows.push_back(found[next++]);
-        if (next < found.size() && found[next] == r)
-            continue;
-        const std::string_view value = values.value(r);
-        if (values.isNull(r) || isAscii(value))
+    for (const uint32_t r : aid.foldingToAscii) {
+        if (std::binary_search(rows.begin(), rows.end(), r))
             continue;
         folded.clear();
-        appendFolded(value, folded);
+        appendFolded(values.value(r), folded);
         if (folded.find(needle) != std::string::npos)
-            rows.push_back(static_cast<uint32_t>(r));
+            more.push_back(r);
     }
-    rows.insert(rows.end(), found.begin() + static_cast<std::ptrdiff_t>(next), found.end());
+    if (!more.empty()) {
+        const size_t found = rows.size();
+        rows.insert(rows.end(), more.begin(), more.end());
+        std::inplace_merge(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(found), rows.end());
+    }
 }
 
 CachedTable::CachedTable(adb::TableData data)
@@ -433,6 +471,7 @@ void CachedTable::init()
     folded_.resize(columns_.size());
     exact_.resize(columns_.size());
     sorted_.resize(columns_.size());
+    rawScanAids_.resize(columns_.size());
 }
 
 CachedTable::~CachedTable() = default;
@@ -582,6 +621,16 @@ const FoldedColumn *CachedTable::builtFolded(int column) const
     return folded_[static_cast<size_t>(column)].get();
 }
 
+const RawScanAid &CachedTable::rawScanAid(int column) const
+{
+    const adb::ColumnData &values = this->column(column);
+    std::lock_guard lock(buildMutex_);
+    auto &slot = rawScanAids_[static_cast<size_t>(column)];
+    if (!slot)
+        slot = std::make_unique<RawScanAid>(makeRawScanAid(values));
+    return *slot;
+}
+
 const ExactIndex *CachedTable::builtExactIndex(int column) const
 {
     std::lock_guard lock(buildMutex_);
@@ -645,10 +694,11 @@ std::optional<std::vector<uint32_t>> CachedTable::filter(int column, const LikeP
         return result;
     }
     case LikePattern::Shape::Contains:
-        if (const FoldedColumn *f = builtFolded(column))
-            scanContains(*f, values, needle, result);
+        // A needle beyond ASCII may match characters that fold to other bytes: the folded copy serves it.
+        if (const FoldedColumn *f = builtFolded(column); f || !isAscii(needle))
+            scanContains(f ? *f : folded(column), values, needle, result);
         else
-            scanContainsRaw(values, needle, result);
+            scanContainsRaw(values, rawScanAid(column), needle, result);
         return result;
     case LikePattern::Shape::General:
         break;

@@ -43,6 +43,15 @@ struct FoldedColumn
     }
 };
 
+// What a contains scan of a column's values as read (not folded) needs, made at its first scan: the rows
+// holding U+017F or U+212A, the only characters beyond ASCII that fold into it (ascending, no NULLs), and
+// how often each byte occurs.
+struct RawScanAid
+{
+    std::vector<uint32_t> foldingToAscii;
+    std::array<uint64_t, 256> byteCounts{};
+};
+
 // Rows by folded value. Chains of row numbers in ascending order hang off an open-addressing table.
 class ExactIndex
 {
@@ -128,6 +137,7 @@ public:
 
 private:
     const FoldedColumn *builtFolded(int column) const;
+    const RawScanAid &rawScanAid(int column) const;
     const ExactIndex *builtExactIndex(int column) const;
     void init();
     void readColumns(std::vector<int> wanted) const;
@@ -146,6 +156,7 @@ private:
     mutable std::vector<std::unique_ptr<FoldedColumn>> folded_;
     mutable std::vector<std::unique_ptr<ExactIndex>> exact_;
     mutable std::vector<std::unique_ptr<SortedIndex>> sorted_;
+    mutable std::vector<std::unique_ptr<RawScanAid>> rawScanAids_;
 };
 
 } // namespace dataset
