@@ -3,6 +3,7 @@
 // checked before it is read. A damaged file gives ErrorKind::Damaged naming the page, never a crash.
 #include "AccessFile.h"
 
+#include "Limits.h"
 #include "MemoryHint.h"
 #include "OfficeCrypto.h"
 #include "Rc4.h"
@@ -174,6 +175,12 @@ bool damaged(Error *error, uint32_t page, const std::string &what)
 {
     return setError(error, ErrorKind::Damaged,
                     "The file is damaged: page " + std::to_string(page) + ": " + what + ".", page);
+}
+
+bool tableTooLarge(Error *error)
+{
+    return setError(error, ErrorKind::TooLarge,
+                    "The table takes more than 512 MB once read, the most this program reads.");
 }
 
 // Where a format keeps things; Jet3 differs from Jet4, and ACE is laid out like Jet4.
@@ -534,14 +541,14 @@ bool JetDatabase::readHeader(const uint8_t *firstBytes, size_t firstSize, std::s
         info.layout = Layout{};
     }
     const uint32_t pageSize = info.layout.pageSize;
+    if (info.fileSize > maxFileBytes)
+        return setError(error, ErrorKind::TooLarge,
+                        "The file is larger than 2 GB, the most an Access-format database holds.");
     if (info.fileSize < pageSize || firstSize < pageSize)
         return damaged(error, 0, "the header page is cut short");
     if (info.fileSize % pageSize != 0)
         return damaged(error, uint32_t(std::min<uint64_t>(info.fileSize / pageSize, UINT32_MAX)),
                        "the file ends inside this page");
-    if (info.fileSize / pageSize > std::numeric_limits<uint32_t>::max())
-        return setError(error, ErrorKind::NotAccessFile,
-                        "The file is too large for an Access-format database.");
     info.pageCount = uint32_t(info.fileSize / pageSize);
 
     info.header.assign(firstBytes, firstBytes + pageSize);
@@ -975,6 +982,12 @@ bool Reader::readLongValue(const Field &field, uint32_t pg, const uint8_t *&data
     const size_t total = lengthAndFlags & 0x3FFFFFFFu;
     if (total > info_.fileSize)
         return damaged(error, pg, "a long value claims " + std::to_string(total) + " bytes");
+    if (total > maxLongValueBytes)
+        return setError(error, ErrorKind::TooLarge,
+                        "A memo or OLE value on page " + std::to_string(pg) + " holds " +
+                            std::to_string(total) +
+                            " bytes, more than the 16 MB an Access-format value holds.",
+                        pg);
     scratch.clear();
     uint32_t next = pointer;
     uint32_t from = pg;
@@ -998,12 +1011,11 @@ bool Reader::readLongValue(const Field &field, uint32_t pg, const uint8_t *&data
     return true;
 }
 
-bool Reader::appendText(const uint8_t *data, size_t size, ColumnData &out, Error *error) const
+bool Reader::appendText(const uint8_t *data, size_t size, ColumnData &out, Error *) const
 {
     const bool jet3 = info_.layout.jet3;
+    // The table's limit, checked after every value, keeps this within a 32-bit size.
     const size_t room = jet3 ? text::maxUtf8ForCodePage(size) : text::maxUtf8ForJetText(size);
-    if (out.offsets().back() + room > std::numeric_limits<uint32_t>::max())
-        return setError(error, ErrorKind::Io, "The table is too large to load into memory.");
     char *dst = out.beginAppend(room);
     size_t n =
         jet3 ? text::codePageToUtf8(info_.codePage, data, size, dst) : text::jetTextToUtf8(data, size, dst);
@@ -1127,8 +1139,11 @@ bool Reader::readRows(const TableDef &table, TableData &out, Error *error)
                 rowBytes += end - start;
         }
     }
-    // The definition's row count may be stale, so it only sizes the buffers, capped by the slots.
-    const size_t expectedRows = std::min<size_t>(table.rowCount, slots);
+    // The definition's row count may be stale, so it only sizes the buffers, capped by the slots and by
+    // what the table's limit lets these columns hold.
+    const uint64_t rowsWithinLimit =
+        maxLoadedTableBytes / (loadedBytesPerValue * std::max<uint64_t>(columnCount, 1));
+    const size_t expectedRows = size_t(std::min<uint64_t>({table.rowCount, slots, rowsWithinLimit}));
     for (ColumnData &column : out.data)
         column.reserve(expectedRows, 0);
 
@@ -1136,6 +1151,7 @@ bool Reader::readRows(const TableDef &table, TableData &out, Error *error)
     std::vector<uint8_t> row(info_.layout.pageSize);
     std::string scratch;
     uint64_t rowBytesRead = 0;
+    uint64_t loaded = 0; // against maxLoadedTableBytes
     for (size_t k = 0; k < own.size(); ++k) {
         const uint32_t pg = own[k];
         // Once a few pages are read, each column's share of the row bytes so far sizes its buffer for
@@ -1144,7 +1160,7 @@ bool Reader::readRows(const TableDef &table, TableData &out, Error *error)
             for (ColumnData &column : out.data) {
                 const uint64_t used = column.offsets().back();
                 const uint64_t projected = used * rowBytes / rowBytesRead;
-                if (projected < std::numeric_limits<uint32_t>::max())
+                if (projected <= maxLoadedTableBytes)
                     column.reserve(0, size_t(projected + projected / 32 + 4096));
             }
         }
@@ -1187,12 +1203,13 @@ bool Reader::readRows(const TableDef &table, TableData &out, Error *error)
             if (!crackRow(table, row.data(), length, rowPageNumber, fields, error))
                 return false;
             for (size_t c = 0; c < columnCount; ++c) {
+                const uint32_t before = out.data[c].offsets().back();
                 if (!appendValue(table.columns[source[c]], fields[source[c]], rowPageNumber, out.data[c],
                                  scratch, error))
                     return false;
-                if (out.data[c].offsets().back() > std::numeric_limits<uint32_t>::max() - 65536)
-                    return setError(error, ErrorKind::Io,
-                                    "Table \"" + out.name + "\" is too large to load into memory.");
+                loaded += out.data[c].offsets().back() - before + loadedBytesPerValue;
+                if (loaded > maxLoadedTableBytes)
+                    return tableTooLarge(error);
             }
         }
     }

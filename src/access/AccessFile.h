@@ -32,6 +32,7 @@ enum class ErrorKind {
     TableNotFound,
     ColumnNotFound,
     InvalidInput,          // writer: a name, value or password the format cannot store
+    TooLarge,              // beyond the limits of Limits.h, which are the same on every platform
 };
 
 struct Error {

@@ -10,6 +10,7 @@
 //
 // No indexes, no properties: Access itself may want more than this (untested there).
 #include "AccessWriter.h"
+#include "Limits.h"
 #include "Rc4.h"
 
 #include <algorithm>
@@ -31,13 +32,13 @@ constexpr size_t MaxRowSize = PageSize - DataPageHeader - 2; // a row alone on a
 constexpr size_t MaxRowsPerPage = 255;                       // rows are addressed as (page << 8 | row)
 constexpr size_t TextColumnChars = 255;                      // UTF-16 units a text column holds
 constexpr size_t MemoHeader = 12;
-constexpr size_t MaxMemoBytes = 0xFFFFFF; // the length field has 24 bits
+constexpr size_t MaxMemoBytes = maxLongValueBytes; // the length field has 24 bits
 constexpr size_t MaxColumns = 255;
 constexpr size_t MaxNameChars = 64;
 constexpr size_t MaxPasswordChars = 20;
-constexpr uint32_t MaxPages = uint32_t((uint64_t(2) << 30) / PageSize); // 2 GB, the format's file limit
-constexpr uint32_t Type0MapPages = 64 * 8;                              // bitmap of an inline usage map
-constexpr uint32_t Type1MapPages = (PageSize - 4) * 8;                  // pages one bitmap page covers
+constexpr uint32_t MaxPages = uint32_t(maxFileBytes / PageSize); // 2 GB, the format's file limit
+constexpr uint32_t Type0MapPages = 64 * 8;                       // bitmap of an inline usage map
+constexpr uint32_t Type1MapPages = (PageSize - 4) * 8;           // pages one bitmap page covers
 
 constexpr uint8_t PageData = 0x01;
 constexpr uint8_t PageTableDefinition = 0x02;

@@ -57,6 +57,9 @@ QByteArray passwordHash(const QString &password)
     case adb::ErrorKind::Damaged:
         reason = QStringLiteral("文件已损坏（第 %1 页）。").arg(error.page);
         break;
+    case adb::ErrorKind::TooLarge:
+        reason = QStringLiteral("文件过大，超出本程序能读取的上限。");
+        break;
     case adb::ErrorKind::TableNotFound:
         throw DataSetError(QStringLiteral("数据文件“%1”中没有名为“%2”的表。")
                                .arg(QDir::toNativeSeparators(path), tableName));

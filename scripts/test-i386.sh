@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Builds the program, quorvel-db and every test for 32-bit x86 (i386) with Debian's i386 packages, and runs
+# the whole suite on that build; exits non-zero on any failure. Run as root.
+#   build-i386/        the program, its tools and the tests (g++ -m32)
+#   build-i386/asan/   the Access-format library under AddressSanitizer and UBSan, with the fuzz target
+#                      (clang -m32)
+# Where the kernel cannot run i386 code, qemu-user runs it: the script registers /usr/bin/qemu-i386 for i386
+# ELF files with binfmt_misc (mounting it if needed), so that programs the tests start run too, and removes
+# what it added when it ends, whatever the outcome.
+#
+# Under emulation the long randomized tests do less: QUORVEL_MUTATIONS damaged copies per file (default
+# here 100, against 400 natively); the fuzz run keeps its 60 seconds and so tries fewer inputs.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+jobs=$(nproc)
+mutations=${QUORVEL_MUTATIONS:-100}
+
+"$root/scripts/install-deps.sh" --i386
+
+binfmt=/proc/sys/fs/binfmt_misc
+entry=quorvel-i386
+mounted=0
+registered=0
+cleanup() {
+    if [ "$registered" = 1 ]; then
+        echo -1 >"$binfmt/$entry" || true
+    fi
+    if [ "$mounted" = 1 ]; then
+        umount "$binfmt" || true
+    fi
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+# i386's own loader stands for any i386 program: does this machine run it as it is?
+probe=/lib/ld-linux.so.2
+if ! "$probe" --help >/dev/null 2>&1; then
+    if [ ! -e "$binfmt/register" ]; then
+        mount -t binfmt_misc binfmt_misc "$binfmt"
+        mounted=1
+    fi
+    if [ ! -e "$binfmt/$entry" ]; then
+        # ELF, 32-bit, little-endian, executable or shared object, machine 3 (i386).
+        magic='\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00'
+        mask='\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff'
+        printf '%s' ":$entry:M::$magic:$mask:/usr/bin/qemu-i386:" >"$binfmt/register"
+        registered=1
+    fi
+    "$probe" --help >/dev/null 2>&1 || {
+        echo "i386 programs do not run here, not even through qemu-i386" >&2
+        exit 1
+    }
+    echo "i386 programs run through qemu-i386 (binfmt_misc)"
+fi
+
+toolchain="$root/cmake/i386-linux-gnu.cmake"
+cmake -S . -B build-i386 -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo --toolchain "$toolchain" \
+    -DQUORVEL_BENCH=OFF
+cmake --build build-i386 -j "$jobs"
+
+cmake -S . -B build-i386/asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo --toolchain "$toolchain" \
+    -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
+    -DQUORVEL_ACCESS_ONLY=ON -DQUORVEL_SANITIZE=ON
+cmake --build build-i386/asan -j "$jobs"
+
+echo "32-bit run: the mutation test reads $mutations damaged copies per file (QUORVEL_MUTATIONS)"
+export QUORVEL_MUTATIONS=$mutations
+status=0
+(cd build-i386 && ctest --output-on-failure -j "$jobs") || status=1
+(cd build-i386/asan && ctest --output-on-failure -j "$jobs") || status=1
+exit $status
