@@ -9,7 +9,8 @@
 # what it added when it ends, whatever the outcome.
 #
 # Under emulation the long randomized tests do less: QUORVEL_MUTATIONS damaged copies per file (default
-# here 100, against 400 natively); the fuzz run keeps its 60 seconds and so tries fewer inputs.
+# here 100, against 400 natively); the fuzz run keeps its 60 seconds and so tries fewer inputs. Leak checks
+# stay with the x86-64 run: LeakSanitizer cannot stop the threads of a program under qemu-user.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -36,7 +37,9 @@ trap 'exit 143' TERM
 
 # i386's own loader stands for any i386 program: does this machine run it as it is?
 probe=/lib/ld-linux.so.2
+emulated=0
 if ! "$probe" --help >/dev/null 2>&1; then
+    emulated=1
     if [ ! -e "$binfmt/register" ]; then
         mount -t binfmt_misc binfmt_misc "$binfmt"
         mounted=1
@@ -65,9 +68,20 @@ cmake -S . -B build-i386/asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo --toolc
     -DQUORVEL_ACCESS_ONLY=ON -DQUORVEL_SANITIZE=ON
 cmake --build build-i386/asan -j "$jobs"
 
-echo "32-bit run: the mutation test reads $mutations damaged copies per file (QUORVEL_MUTATIONS)"
+echo "32-bit run: the mutation test reads $mutations damaged copies per file (QUORVEL_MUTATIONS; 400 on x86-64)"
 export QUORVEL_MUTATIONS=$mutations
+asan_options=${ASAN_OPTIONS:-}
+if [ "$emulated" = 1 ]; then
+    echo "32-bit run: no leak checks under the sanitizers (LeakSanitizer does not work under qemu-user)"
+    asan_options=${asan_options:+$asan_options:}detect_leaks=0
+fi
+if [ "$emulated" = 1 ]; then
+    # Lets Qt start child processes under qemu-user 7.2 (see the file); qemu sets it for each i386 program.
+    gcc -m32 -O2 -shared -fPIC -o build-i386/qemu-pidfd-shim.so scripts/qemu-user/pidfd-shim.c -ldl
+    export QEMU_SET_ENV="LD_PRELOAD=$root/build-i386/qemu-pidfd-shim.so"
+fi
 status=0
 (cd build-i386 && ctest --output-on-failure -j "$jobs") || status=1
-(cd build-i386/asan && ctest --output-on-failure -j "$jobs") || status=1
+(cd build-i386/asan && env -u QEMU_SET_ENV ASAN_OPTIONS="$asan_options" ctest --output-on-failure -j "$jobs") ||
+    status=1
 exit $status
