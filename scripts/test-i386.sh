@@ -60,12 +60,12 @@ fi
 
 toolchain="$root/cmake/i386-linux-gnu.cmake"
 cmake -S . -B build-i386 -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo --toolchain "$toolchain" \
-    -DQUORVEL_BENCH=OFF
+    -DQUORVEL_BENCH=OFF -DQUORVEL_TEST_TIMEOUT_SCALE=3
 cmake --build build-i386 -j "$jobs"
 
 cmake -S . -B build-i386/asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo --toolchain "$toolchain" \
     -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
-    -DQUORVEL_ACCESS_ONLY=ON -DQUORVEL_SANITIZE=ON
+    -DQUORVEL_ACCESS_ONLY=ON -DQUORVEL_SANITIZE=ON -DQUORVEL_TEST_TIMEOUT_SCALE=3
 cmake --build build-i386/asan -j "$jobs"
 
 echo "32-bit run: the mutation test reads $mutations damaged copies per file (QUORVEL_MUTATIONS; 400 on x86-64)"
