@@ -15,6 +15,13 @@ uint64_t hashBytes(std::string_view bytes)
     return std::hash<std::string_view>{}(bytes);
 }
 
+// Compared before the bytes are: all of the hash folded into 32 bits, as std::hash has only 32 on a 32-bit
+// build, where its upper half alone would always be 0.
+uint32_t shortHashOf(uint64_t hash)
+{
+    return static_cast<uint32_t>(hash ^ (hash >> 32));
+}
+
 std::unique_ptr<FoldedColumn> foldColumn(const adb::ColumnData &column)
 {
     auto folded = std::make_unique<FoldedColumn>();
@@ -50,7 +57,7 @@ ExactIndex::ExactIndex(const FoldedColumn &folded, const adb::ColumnData &column
             continue;
         const std::string_view key = folded.value(r);
         const uint64_t hash = hashBytes(key);
-        const uint32_t shortHash = static_cast<uint32_t>(hash >> 32);
+        const uint32_t shortHash = shortHashOf(hash);
         size_t slot = hash & mask_;
         while (slots_[slot] != 0) {
             if (hashes_[slot] == shortHash && folded.value(slots_[slot] - 1) == key)
@@ -66,7 +73,7 @@ ExactIndex::ExactIndex(const FoldedColumn &folded, const adb::ColumnData &column
 void ExactIndex::lookup(std::string_view foldedKey, std::vector<uint32_t> &rows) const
 {
     const uint64_t hash = hashBytes(foldedKey);
-    const uint32_t shortHash = static_cast<uint32_t>(hash >> 32);
+    const uint32_t shortHash = shortHashOf(hash);
     size_t slot = hash & mask_;
     while (slots_[slot] != 0) {
         if (hashes_[slot] == shortHash && folded_.value(slots_[slot] - 1) == foldedKey) {
