@@ -2,15 +2,15 @@
 # Builds the program, quorvel-db and every test for 32-bit x86 (i386) with Debian's i386 packages, and runs
 # the whole suite on that build; exits non-zero on any failure. Run as root.
 #   build-i386/        the program, its tools and the tests (g++ -m32)
-#   build-i386/asan/   the Access-format library under AddressSanitizer and UBSan, with the fuzz target
-#                      (clang -m32)
+#   build-i386/ubsan/  the Access-format library under UBSan, with the fuzz target (clang -m32); bounds
+#                      are checked by the x86-64 run's AddressSanitizer, whose fixed i386 shadow memory
+#                      collides with where qemu-user places a program's stack and mappings
 # Where the kernel cannot run i386 code, qemu-user runs it: the script registers /usr/bin/qemu-i386 for i386
 # ELF files with binfmt_misc (mounting it if needed), so that programs the tests start run too, and removes
 # what it added when it ends, whatever the outcome.
 #
 # Under emulation the long randomized tests do less: QUORVEL_MUTATIONS damaged copies per file (default
-# here 100, against 400 natively); the fuzz run keeps its 60 seconds and so tries fewer inputs. Leak checks
-# stay with the x86-64 run: LeakSanitizer cannot stop the threads of a program under qemu-user.
+# here 100, against 400 natively); the fuzz run keeps its 60 seconds and so tries fewer inputs.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -63,18 +63,13 @@ cmake -S . -B build-i386 -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo --toolchain 
     -DQUORVEL_BENCH=OFF -DQUORVEL_TEST_TIMEOUT_SCALE=3
 cmake --build build-i386 -j "$jobs"
 
-cmake -S . -B build-i386/asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo --toolchain "$toolchain" \
+cmake -S . -B build-i386/ubsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo --toolchain "$toolchain" \
     -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
-    -DQUORVEL_ACCESS_ONLY=ON -DQUORVEL_SANITIZE=ON -DQUORVEL_TEST_TIMEOUT_SCALE=3
-cmake --build build-i386/asan -j "$jobs"
+    -DQUORVEL_ACCESS_ONLY=ON -DQUORVEL_SANITIZE=ON -DQUORVEL_SANITIZERS=undefined -DQUORVEL_TEST_TIMEOUT_SCALE=3
+cmake --build build-i386/ubsan -j "$jobs"
 
 echo "32-bit run: the mutation test reads $mutations damaged copies per file (QUORVEL_MUTATIONS; 400 on x86-64)"
 export QUORVEL_MUTATIONS=$mutations
-asan_options=${ASAN_OPTIONS:-}
-if [ "$emulated" = 1 ]; then
-    echo "32-bit run: no leak checks under the sanitizers (LeakSanitizer does not work under qemu-user)"
-    asan_options=${asan_options:+$asan_options:}detect_leaks=0
-fi
 if [ "$emulated" = 1 ]; then
     # Lets Qt start child processes under qemu-user 7.2 (see the file); qemu sets it for each i386 program.
     gcc -m32 -O2 -shared -fPIC -o build-i386/qemu-pidfd-shim.so scripts/qemu-user/pidfd-shim.c -ldl
@@ -82,6 +77,5 @@ if [ "$emulated" = 1 ]; then
 fi
 status=0
 (cd build-i386 && ctest --output-on-failure -j "$jobs") || status=1
-(cd build-i386/asan && env -u QEMU_SET_ENV ASAN_OPTIONS="$asan_options" ctest --output-on-failure -j "$jobs") ||
-    status=1
+(cd build-i386/ubsan && ctest --output-on-failure -j "$jobs") || status=1
 exit $status
