@@ -37,9 +37,7 @@ trap 'exit 143' TERM
 
 # i386's own loader stands for any i386 program: does this machine run it as it is?
 probe=/lib/ld-linux.so.2
-emulated=0
 if ! "$probe" --help >/dev/null 2>&1; then
-    emulated=1
     if [ ! -e "$binfmt/register" ]; then
         mount -t binfmt_misc binfmt_misc "$binfmt"
         mounted=1
@@ -70,11 +68,10 @@ cmake --build build-i386/ubsan -j "$jobs"
 
 echo "32-bit run: the mutation test reads $mutations damaged copies per file (QUORVEL_MUTATIONS; 400 on x86-64)"
 export QUORVEL_MUTATIONS=$mutations
-if [ "$emulated" = 1 ]; then
-    # Lets Qt start child processes under qemu-user 7.2 (see the file); qemu sets it for each i386 program.
-    gcc -m32 -O2 -shared -fPIC -o build-i386/qemu-pidfd-shim.so scripts/qemu-user/pidfd-shim.c -ldl
-    export QEMU_SET_ENV="LD_PRELOAD=$root/build-i386/qemu-pidfd-shim.so"
-fi
+# Lets Qt start child processes under qemu-user 7.2 (see the file); qemu-i386 sets it for each program it
+# runs, and nothing else reads it.
+gcc -m32 -O2 -shared -fPIC -o build-i386/qemu-pidfd-shim.so scripts/qemu-user/pidfd-shim.c -ldl
+export QEMU_SET_ENV="LD_PRELOAD=$root/build-i386/qemu-pidfd-shim.so"
 status=0
 (cd build-i386 && ctest --output-on-failure -j "$jobs") || status=1
 (cd build-i386/ubsan && ctest --output-on-failure -j "$jobs") || status=1
