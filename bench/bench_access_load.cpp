@@ -4,7 +4,11 @@
 //
 // Writes a generated table (nine text columns, realistic lengths) with our writer, then runs each reader
 // R times as a child process and reports its best wall time, its CPU time and its peak resident memory.
-// Targets: our load takes at most half of mdb-export's time, and at most twice the file's size in memory.
+// Also `quorvel-db query` against mdb-sql (a prefix and a contains pattern) and `quorvel-db export` against
+// mdb-export, each a new process as a user runs them.
+// Targets: our load takes at most a quarter of mdb-export's time and at most the file's size in memory;
+// the query at most 0.33 (prefix) and 0.25 (contains) of mdb-sql's time; the export at most 0.33 of
+// mdb-export's time in at most 64 MB.
 // Linux only (child processes and their resource usage).
 #include "AccessFile.h"
 #include "AccessWriter.h"
@@ -67,8 +71,9 @@ struct Measure
     bool ok = true;
 };
 
-// Runs `argv` with stdout to /dev/null (or inherited when `showOutput`), once.
-bool runOnce(const std::vector<std::string> &argv, bool showOutput, Measure &m)
+// Runs `argv` with stdout to /dev/null (or inherited when `showOutput`), stdin from `input` when given,
+// once.
+bool runOnce(const std::vector<std::string> &argv, bool showOutput, Measure &m, const std::string &input = {})
 {
     std::vector<char *> args;
     for (const std::string &a : argv)
@@ -78,6 +83,8 @@ bool runOnce(const std::vector<std::string> &argv, bool showOutput, Measure &m)
     posix_spawn_file_actions_init(&actions);
     if (!showOutput)
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    if (!input.empty())
+        posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
     pid_t pid;
     const auto start = Clock::now();
     const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
@@ -105,13 +112,23 @@ bool runOnce(const std::vector<std::string> &argv, bool showOutput, Measure &m)
 }
 
 Measure measure(const std::string &name, const std::vector<std::string> &argv, int repeat,
-                bool showFirstOutput)
+                bool showFirstOutput, const std::string &input = {})
 {
     Measure m;
     m.name = name;
     for (int k = 0; k < repeat && m.ok; ++k)
-        m.ok = runOnce(argv, showFirstOutput && k == 0, m);
+        m.ok = runOnce(argv, showFirstOutput && k == 0, m, input);
     return m;
+}
+
+// Each pair (ours, theirs) is measured turn about, so that a burst of load elsewhere hits both sides.
+void measurePair(Measure &ours, const std::vector<std::string> &ourArgv, Measure &theirs,
+                 const std::vector<std::string> &theirArgv, int repeat, const std::string &theirInput = {})
+{
+    for (int k = 0; k < repeat && ours.ok && theirs.ok; ++k) {
+        ours.ok = runOnce(ourArgv, false, ours);
+        theirs.ok = runOnce(theirArgv, false, theirs, theirInput);
+    }
 }
 
 // The child that makes the file: the parent stays small, because a child started from it reports at least
@@ -168,36 +185,82 @@ int main(int argc, char **argv)
                 double(writing.peakKb) / 1024.0);
     std::fflush(stdout);
 
-    std::vector<Measure> results;
-    results.push_back(
-        measure("our reader, every row in memory", {self, "--load", file.string()}, repeat, true));
-    results.push_back(
-        measure("mdb-export > /dev/null", {"mdb-export", file.string(), "data"}, repeat, false));
+    std::vector<Measure> results(2);
+    results[0].name = "our reader, every row in memory";
+    results[1].name = "mdb-export > /dev/null";
+    runOnce({self, "--load", file.string()}, true, results[0]);
+    measurePair(results[0], {self, "--load", file.string()}, results[1],
+                {"mdb-export", file.string(), "data"}, repeat);
     results.push_back(measure(
         "mdb-reader (node), every row",
         {"node", QUORVEL_SOURCE_DIR "/bench/mdb-reader-load.mjs", QUORVEL_NPM_PREFIX, file.string(), "data"},
         repeat, false));
+
+    // Searches and the export, ours and theirs turn about.
+    struct Pair
+    {
+        Measure ours, theirs;
+        double target;
+    };
+    const std::string sqlFile = file.string() + ".sql";
+    std::vector<Pair> pairs;
+    for (const auto &[pattern, target] :
+         std::vector<std::pair<std::string, double>>{{"1A%", 0.33}, {"%1A%", 0.25}}) {
+        Pair p{{"quorvel-db query SMD_code " + pattern}, {"mdb-sql, the same LIKE"}, target};
+        if (FILE *sql = std::fopen(sqlFile.c_str(), "w")) {
+            std::fprintf(sql, "select * from data where SMD_code like '%s'\ngo\n", pattern.c_str());
+            std::fclose(sql);
+        }
+        measurePair(p.ours, {QUORVEL_DB_BINARY, "query", file.string(), "data", "SMD_code", pattern},
+                    p.theirs, {"mdb-sql", "-P", "-F", "-d", ",", file.string()}, repeat, sqlFile);
+        pairs.push_back(std::move(p));
+    }
+    {
+        Pair p{{"quorvel-db export"}, {"mdb-export"}, 0.33};
+        measurePair(p.ours, {QUORVEL_DB_BINARY, "export", file.string(), "data"}, p.theirs,
+                    {"mdb-export", file.string(), "data"}, repeat);
+        pairs.push_back(std::move(p));
+    }
+    std::filesystem::remove(sqlFile);
     if (keep.empty())
         std::filesystem::remove(file);
 
     std::printf("\n%-34s %9s %9s %14s %10s\n", "reader", "wall s", "cpu s", "peak RSS MB", "RSS/file");
-    for (const Measure &m : results) {
+    auto show = [&](const Measure &m) {
         if (!m.ok) {
             std::printf("%-34s %9s\n", m.name.c_str(), "failed");
-            continue;
+            return;
         }
         const double mb = double(m.peakKb) / 1024.0;
         std::printf("%-34s %9.2f %9.2f %14.1f %10.2f\n", m.name.c_str(), m.wall, m.cpu, mb, mb / fileMb);
+    };
+    for (const Measure &m : results)
+        show(m);
+    for (const Pair &p : pairs) {
+        show(p.ours);
+        show(p.theirs);
     }
     const Measure &ours = results[0], &mdbExport = results[1];
+    std::printf("\ntargets (best wall time of %d, side by side):\n", repeat);
     if (ours.ok && mdbExport.ok) {
         const double timeRatio = ours.wall / mdbExport.wall;
         const double memoryRatio = double(ours.peakKb) / 1024.0 / fileMb;
-        std::printf(
-            "\ntargets: our time / mdb-export's = %.2f (at most 0.50: %s); our peak RSS / file size = %.2f "
-            "(at most 2.00: %s)\n",
-            timeRatio, timeRatio <= 0.5 ? "met" : "MISSED", memoryRatio,
-            memoryRatio <= 2.0 ? "met" : "MISSED");
+        std::printf("  load: our time / mdb-export's = %.2f (at most 0.25: %s); peak RSS / file size = %.2f "
+                    "(at most 1.00: %s)\n",
+                    timeRatio, timeRatio <= 0.25 ? "met" : "MISSED", memoryRatio,
+                    memoryRatio <= 1.0 ? "met" : "MISSED");
+    }
+    for (const Pair &p : pairs) {
+        if (!p.ours.ok || !p.theirs.ok)
+            continue;
+        const double ratio = p.ours.wall / p.theirs.wall;
+        std::printf("  %s: %.2f of %s (at most %.2f: %s)", p.ours.name.c_str(), ratio, p.theirs.name.c_str(),
+                    p.target, ratio <= p.target ? "met" : "MISSED");
+        if (p.theirs.name == "mdb-export") {
+            const double mb = double(p.ours.peakKb) / 1024.0;
+            std::printf("; peak RSS %.1f MB (at most 64: %s)", mb, mb <= 64 ? "met" : "MISSED");
+        }
+        std::printf("\n");
     }
     return 0;
 }

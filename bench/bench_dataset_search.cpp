@@ -4,12 +4,14 @@
 // same rows in an SQLite in-memory table, and times the same LIKE patterns on both. Our side is the
 // whole DataSet::Open of an already read file (what every search after the first costs); the one-off
 // work of the first use (reading the file, folding a column, building the hash index) is shown apart.
+// The ranked code search (all candidates of a five-character text) is timed beside one exact search.
 //
 //   bench_dataset_search [ROWS]
 #include "CachedTable.h"
 #include "ComponentTable.h"
 #include "ConnectionString.h"
 #include "DataSet.h"
+#include "SmartSearch.h"
 #include "TableCache.h"
 
 #include <access/AccessWriter.h>
@@ -241,6 +243,43 @@ int main(int argc, char **argv)
     std::printf("\nopen all rows: %zu rows %.4f ms, %d rows %.4f ms (ratio %.2f)\n", rowCount, allBigMs,
                 small.RecordCount(), allSmallMs, allBigMs / allSmallMs);
 
+    // The ranked code search for five-character texts: a stored four-character code of look-alike
+    // characters with a plant letter typed after it (every rank has candidates, rank 5 finds it), and five
+    // characters of the largest look-alike class (the most candidates).
+    std::string smartCode;
+    for (size_t r = rows.rows.size() / 2; r < rows.rows.size() && smartCode.empty(); ++r) {
+        const std::string &candidate = *rows.rows[r][0];
+        if (candidate.size() == 4 && std::all_of(candidate.begin(), candidate.end(),
+                                                 [](char ch) { return std::strchr("0DQ1L2Z5S6G8BUV", ch); }))
+            smartCode = candidate;
+    }
+    DataSet smart;
+    smart.setConnectionString(
+        Make_connection_string(dir.path() + u'/', QStringLiteral("data.kzx"), QString()));
+    qry.setSql(QStringLiteral("select * from data where SMD_code like :p"));
+    qry.parameter(QStringLiteral("p")) = QString::fromStdString(lowerCode);
+    double smartWorstMs = 0;
+    double exactMs = 0;
+    std::printf("\n%-30s %11s %6s %10s %10s %10s\n", "ranked code search", "candidates", "rows", "first ms",
+                "ours ms", "exact ms");
+    for (const QString &typed : {QString::fromStdString(smartCode) + u'p', QStringLiteral("0D0Q0")}) {
+        size_t smartRows = 0;
+        const double firstMs = millisecondsOf([&] { smartRows = Smart_search(smart, typed).size(); });
+        // Side by side: one exact search, then the ranked search, each a median of many.
+        exactMs = medianMilliseconds(
+            [&] {
+                qry.Close();
+                qry.Open();
+            },
+            51);
+        const double smartMs = medianMilliseconds([&] { Smart_search(smart, typed); }, 51);
+        smartWorstMs = std::max(smartWorstMs, smartMs);
+        std::printf("%-30s %11lld %6zu %10.2f %10.3f %10.4f\n", qPrintable(typed),
+                    static_cast<long long>(Smart_candidates(typed).size()), smartRows, firstMs, smartMs,
+                    exactMs);
+    }
+    std::printf("(the first ranked search builds the sorted index for prefixes)\n");
+
     // SQLite given an index that serves case-insensitive LIKE, for reference.
     sqlite.exec("create index code_nocase on data (SMD_code collate nocase)");
     sqlite.exec("pragma case_sensitive_like = off");
@@ -259,5 +298,7 @@ int main(int argc, char **argv)
     target("contains (short) within 3x of memmem", shortVsMemmem <= 3);
     target("contains (long) within 3x of memmem", longVsMemmem <= 3);
     target("open all rows: 1,000,000 within 2x of 1,000", allBigMs <= 2 * allSmallMs);
+    target("ranked code search, five characters: at most 2 ms", smartWorstMs <= 2);
+    target("ranked code search: at most 5x one exact search + 1 ms", smartWorstMs <= 5 * exactMs + 1);
     return allMet ? 0 : 1;
 }

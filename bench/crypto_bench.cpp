@@ -159,6 +159,17 @@ int main(int argc, char **argv)
             }
         });
     };
+    auto decryptAllInRuns = [&](const Bytes &file) {
+        auto d = decryptor(file);
+        Bytes copy = file;
+        constexpr size_t run = 32; // the reader's block of pages
+        return cpuOf([&] {
+            for (size_t page = 1; page < pages; page += run) {
+                d->decryptPages(uint32_t(page), copy.data() + page * officefixture::kPageSize,
+                                std::min(run, pages - page), officefixture::kPageSize);
+            }
+        });
+    };
     auto best = [](const std::vector<double> &values) {
         return *std::min_element(values.begin(), values.end());
     };
@@ -180,6 +191,7 @@ int main(int argc, char **argv)
     const double agilePages = decryptAll(agile);
     const double rc4Pages = decryptAll(rc4);
     const double rc4PagesInTwos = decryptAllInTwos(rc4);
+    const double rc4PagesInRuns = decryptAllInRuns(rc4);
     std::printf("\nparts of the encrypted cost  CPU ms    us/page\n");
     std::printf("agile key derivation      %10.1f\n", agileKey);
     std::printf("agile decrypt every page  %10.1f %10.2f\n", agilePages,
@@ -188,6 +200,8 @@ int main(int argc, char **argv)
     std::printf("RC4 decrypt every page    %10.1f %10.2f\n", rc4Pages, 1000 * rc4Pages / double(pages - 1));
     std::printf("RC4, two pages at a time  %10.1f %10.2f\n", rc4PagesInTwos,
                 1000 * rc4PagesInTwos / double(pages - 1));
+    std::printf("RC4, runs of 32 pages     %10.1f %10.2f\n", rc4PagesInRuns,
+                1000 * rc4PagesInRuns / double(pages - 1));
     std::printf("unencrypted read          %10.1f %10.2f\n", baseCpu, 1000 * baseCpu / double(pages));
     std::printf("\n%s: encrypted reads cost at most 1.5x the unencrypted read (CPU time)\n",
                 ok ? "MET" : "NOT MET");

@@ -2,4 +2,4 @@
 find_package(SQLite3 REQUIRED)
 add_executable(bench_dataset_search ${CMAKE_CURRENT_LIST_DIR}/bench_dataset_search.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ComponentTable.cpp)
-target_link_libraries(bench_dataset_search PRIVATE quorvel_dataset SQLite::SQLite3)
+target_link_libraries(bench_dataset_search PRIVATE quorvel_dataset quorvel_lookup_core SQLite::SQLite3)

@@ -17,7 +17,7 @@ function(quorvel_add_test name)
         math(EXPR T_TIMEOUT "${T_TIMEOUT} * ${QUORVEL_TEST_TIMEOUT_SCALE}")
     endif()
     set_tests_properties(${name} PROPERTIES
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8"
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;${QUORVEL_SANITIZER_ENV}"
         TIMEOUT ${T_TIMEOUT}
         LABELS "${T_LABELS}")
 endfunction()

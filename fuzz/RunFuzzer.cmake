@@ -1,19 +1,43 @@
-# A short fuzz run as a test: seeds the corpus with the real Access-format files, then lets libFuzzer
-# mutate them for a bounded time. Fails on any finding (crash, leak, out-of-bounds read, time-out).
-#   cmake -DFUZZER=... -DSEEDS=<dir> -DWORK=<dir> [-DSECONDS=60] -P RunFuzzer.cmake
+# A short fuzz run as a test: seeds the corpus with real inputs, then lets libFuzzer mutate them for a
+# bounded time. Fails on any finding (crash, leak, out-of-bounds read, undefined behaviour, time-out).
+# SEEDS is a folder; SEED_GLOB picks its seed files (default: the Access-format files). SEED_MAKER, when
+# given, adds the Jet3 seed made over in the double-byte code pages. DICT is a libFuzzer dictionary.
+#   cmake -DFUZZER=... -DSEEDS=<dir> -DWORK=<dir> [-DSEED_GLOB=*.ini] [-DSEED_MAKER=...] [-DDICT=...]
+#         [-DMAX_LEN=4194304] [-DSECONDS=60] -P RunFuzzer.cmake
 if(NOT SECONDS)
     set(SECONDS 60)
 endif()
+if(NOT MAX_LEN)
+    set(MAX_LEN 4194304)
+endif()
+if(NOT SEED_GLOB)
+    set(SEED_GLOB "*.mdb;*.accdb")
+endif()
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}/corpus" "${WORK}/artifacts")
-file(GLOB seeds "${SEEDS}/*.mdb" "${SEEDS}/*.accdb")
+set(patterns)
+foreach(glob IN LISTS SEED_GLOB)
+    list(APPEND patterns "${SEEDS}/${glob}")
+endforeach()
+file(GLOB seeds ${patterns})
 if(NOT seeds)
-    message(FATAL_ERROR "no seed files in ${SEEDS}")
+    message(FATAL_ERROR "no seed files ${SEED_GLOB} in ${SEEDS}")
 endif()
 file(COPY ${seeds} DESTINATION "${WORK}/corpus")
+if(SEED_MAKER)
+    execute_process(COMMAND "${SEED_MAKER}" "${SEEDS}/mdbreader__V1997_test.mdb" "${WORK}/corpus"
+                    RESULT_VARIABLE made)
+    if(NOT made EQUAL 0)
+        message(FATAL_ERROR "could not make the code-page seeds (exit ${made})")
+    endif()
+endif()
+set(options)
+if(DICT)
+    list(APPEND options "-dict=${DICT}")
+endif()
 execute_process(
     COMMAND "${FUZZER}" "${WORK}/corpus" -max_total_time=${SECONDS} -timeout=20 -rss_limit_mb=2048
-            -max_len=4194304 -print_final_stats=1 "-artifact_prefix=${WORK}/artifacts/"
+            -max_len=${MAX_LEN} ${options} -print_final_stats=1 "-artifact_prefix=${WORK}/artifacts/"
     RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
     message(FATAL_ERROR "the fuzzer found a problem (exit ${result}); inputs are in ${WORK}/artifacts")

@@ -1,11 +1,12 @@
 // libFuzzer target: open any bytes as an Access-format file, list its tables and read every one, as
-// the program and quorvel-db do. Success and errors are both fine; a crash, hang, leak or
-// out-of-bounds read is a finding.
+// the program and quorvel-db do: whole, in chunks and filtered. Success and errors are both fine; a crash,
+// hang, leak or out-of-bounds read is a finding.
 #include "AccessFile.h"
 #include "CsvExport.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -21,6 +22,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         auto table = db->readTable(name, &error);
         if (table)
             (void)adb::exportCsv(*table);
+        std::string csv;
+        db->readTableInChunks(
+            name, 3,
+            [&](const adb::TableData &chunk) {
+                adb::appendCsvRows(chunk, csv);
+                return true;
+            },
+            &error);
+        auto columns = db->tableColumns(name, &error);
+        if (columns && !columns->empty())
+            db->readMatchingRows(
+                name, columns->front().name,
+                [](std::string_view value, bool) { return value.size() % 2 == 1; }, &error);
     }
     return 0;
 }

@@ -7,11 +7,12 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
-    libcurl4-openssl-dev libssl-dev libsqlite3-dev libbenchmark-dev
-    clang libclang-rt-14-dev
+    libcurl4-openssl-dev libssl-dev libexpat1-dev libsqlite3-dev libbenchmark-dev libxcb1-dev
+    clang libclang-rt-14-dev clang-format
     mdbtools python3
     xvfb xauth openbox x11-utils xdotool imagemagick
     fonts-noto-cjk fonts-dejavu-core
+    dpkg-dev file lintian desktop-file-utils appstream librsvg2-bin passwd
 )
 
 # Node.js and npm (for the mdb-reader test oracle) may come from elsewhere than Debian; a machine that has

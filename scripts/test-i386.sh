@@ -58,7 +58,7 @@ fi
 
 toolchain="$root/cmake/i386-linux-gnu.cmake"
 cmake -S . -B build-i386 -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo --toolchain "$toolchain" \
-    -DQUORVEL_BENCH=OFF -DQUORVEL_TEST_TIMEOUT_SCALE=3
+    -DQUORVEL_BENCHES=OFF -DQUORVEL_TEST_TIMEOUT_SCALE=3
 cmake --build build-i386 -j "$jobs"
 
 cmake -S . -B build-i386/ubsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo --toolchain "$toolchain" \

@@ -2,7 +2,7 @@
 # Copies the DatabasePassword value of section [Settings] into OUT (UTF-8, no line break), readable by the
 # owner only, so the packing step can take it from a file and it never appears on a command line.
 # Reads the value as the program does: key names without regard to case, blanks around the value dropped,
-# and one pair of enclosing quotes.
+# and one pair of enclosing quotes; the first DatabasePassword of the section counts.
 file(READ "${SETTINGS}" text)
 
 # CMake lists give ";", "\", "[" and "]" meanings of their own; a password may hold any of them, so they
@@ -53,6 +53,7 @@ foreach(line IN LISTS lines)
         set(value "${CMAKE_MATCH_1}")
     endif()
     set(found TRUE)
+    break()
 endforeach()
 if(NOT found OR value STREQUAL "")
     message(FATAL_ERROR "extract-password: no DatabasePassword in [Settings] of ${SETTINGS}")

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,7 +24,7 @@ namespace adb {
 enum class ErrorKind {
     None,
     FileNotFound,
-    Io,                    // the file exists but could not be read
+    Io, // the file exists but could not be read
     NotAccessFile,
     OfficeEncrypted,       // an .accdb with Office encryption we cannot (yet) decrypt
     UnsupportedEncryption, // an Office encryption variant we do not support; the message names it
@@ -31,11 +32,11 @@ enum class ErrorKind {
     Damaged,               // `page` names the page where the damage was found
     TableNotFound,
     ColumnNotFound,
-    InvalidInput,          // writer: a name, value or password the format cannot store
-    TooLarge,              // beyond the limits of Limits.h, which are the same on every platform
+    InvalidInput, // writer: a name, value or password the format cannot store
 };
 
-struct Error {
+struct Error
+{
     ErrorKind kind = ErrorKind::None;
     std::string message; // English, one line, never contains a password
     uint32_t page = 0;   // for Damaged
@@ -64,7 +65,8 @@ enum class ColumnType : uint8_t {
     Complex = 0x12,
 };
 
-struct ColumnInfo {
+struct ColumnInfo
+{
     std::string name; // UTF-8
     ColumnType type = ColumnType::Text;
     uint16_t length = 0; // bytes in the file's declaration (text: 2 x characters in Jet4)
@@ -79,7 +81,8 @@ struct ColumnInfo {
 //   Guid      "{6B29FC40-CA47-1067-B31D-00DD010662DA}"
 //   Numeric   the scaled decimal, "-12.34"  Binary, OLE          the raw bytes
 // Decimal points are always '.', whatever the C locale says.
-class ColumnData {
+class ColumnData
+{
 public:
     size_t size() const { return nulls_.size(); }
     bool isNull(size_t row) const { return nulls_[row] != 0; }
@@ -100,6 +103,8 @@ public:
     void commitAppend(size_t bytes);
     // Gives back spare capacity once a column is complete.
     void shrinkToFit();
+    // Drops the last value: the reader took it to decide whether to keep its row, and does not.
+    void removeLast();
 
 private:
     std::string bytes_;
@@ -107,7 +112,8 @@ private:
     std::vector<uint8_t> nulls_;
 };
 
-class TableData {
+class TableData
+{
 public:
     std::string name;
     std::vector<ColumnInfo> columns;
@@ -119,7 +125,8 @@ public:
     int columnIndex(std::string_view name) const;
 };
 
-class Database {
+class Database
+{
 public:
     // `password` is UTF-8; empty means none given. A file with a password needs exactly that password
     // (letter case counts); a file without one opens whatever password is given.
@@ -136,6 +143,26 @@ public:
     virtual std::vector<std::string> tableNames() const = 0;
     // Table names match without regard to ASCII letter case, as in the database engine.
     virtual std::optional<TableData> readTable(std::string_view name, Error *error) const = 0;
+
+    // The table's columns, without reading its rows.
+    virtual std::optional<std::vector<ColumnInfo>> tableColumns(std::string_view name,
+                                                                Error *error) const = 0;
+
+    // The table a chunk at a time, for output that need not hold it whole: `sink` gets every column of
+    // the next `chunkRows` rows (the last chunk may be shorter; a table without rows gives one empty
+    // chunk), in table order, and returns false to stop early (then this returns false, `error` unset).
+    virtual bool readTableInChunks(std::string_view name, size_t chunkRows,
+                                   const std::function<bool(const TableData &)> &sink,
+                                   Error *error) const = 0;
+
+    // Only the rows whose value in `column` passes `keep` (the value as readTable() gives it, and whether
+    // it is NULL), with every column. The other columns are decoded for the kept rows only.
+    //   readMatchingRows("data", "SMD_code", [](std::string_view v, bool null) { return !null && v == "1A";
+    //   })
+    virtual std::optional<TableData>
+    readMatchingRows(std::string_view name, std::string_view column,
+                     const std::function<bool(std::string_view value, bool isNull)> &keep,
+                     Error *error) const = 0;
 };
 
 } // namespace adb

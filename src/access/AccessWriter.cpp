@@ -10,8 +10,8 @@
 //
 // No indexes, no properties: Access itself may want more than this (untested there).
 #include "AccessWriter.h"
-#include "Limits.h"
 #include "Rc4.h"
+#include "Utf8.h"
 
 #include <algorithm>
 #include <array>
@@ -32,13 +32,13 @@ constexpr size_t MaxRowSize = PageSize - DataPageHeader - 2; // a row alone on a
 constexpr size_t MaxRowsPerPage = 255;                       // rows are addressed as (page << 8 | row)
 constexpr size_t TextColumnChars = 255;                      // UTF-16 units a text column holds
 constexpr size_t MemoHeader = 12;
-constexpr size_t MaxMemoBytes = maxLongValueBytes; // the length field has 24 bits
+constexpr size_t MaxMemoBytes = 0xFFFFFF; // the length field has 24 bits
 constexpr size_t MaxColumns = 255;
 constexpr size_t MaxNameChars = 64;
 constexpr size_t MaxPasswordChars = 20;
-constexpr uint32_t MaxPages = uint32_t(maxFileBytes / PageSize); // 2 GB, the format's file limit
-constexpr uint32_t Type0MapPages = 64 * 8;                       // bitmap of an inline usage map
-constexpr uint32_t Type1MapPages = (PageSize - 4) * 8;           // pages one bitmap page covers
+constexpr uint32_t MaxPages = uint32_t((uint64_t(2) << 30) / PageSize); // 2 GB, the format's file limit
+constexpr uint32_t Type0MapPages = 64 * 8;                              // bitmap of an inline usage map
+constexpr uint32_t Type1MapPages = (PageSize - 4) * 8;                  // pages one bitmap page covers
 
 constexpr uint8_t PageData = 0x01;
 constexpr uint8_t PageTableDefinition = 0x02;
@@ -96,36 +96,11 @@ bool utf8ToUtf16(std::string_view s, std::u16string &out)
 {
     out.resize(s.size()); // never more units than bytes
     char16_t *o = out.data();
-    const auto *p = reinterpret_cast<const uint8_t *>(s.data());
-    const auto *end = p + s.size();
-    while (p < end) {
-        uint32_t c = *p;
-        if (c < 0x80) {
-            *o++ = char16_t(c);
-            ++p;
-            continue;
-        }
-        size_t extra;
-        uint32_t min;
-        if ((c & 0xE0) == 0xC0) {
-            extra = 1, min = 0x80, c &= 0x1F;
-        } else if ((c & 0xF0) == 0xE0) {
-            extra = 2, min = 0x800, c &= 0x0F;
-        } else if ((c & 0xF8) == 0xF0) {
-            extra = 3, min = 0x10000, c &= 0x07;
-        } else {
+    size_t pos = 0;
+    while (pos < s.size()) {
+        char32_t c = utf8::decode(s, pos);
+        if (c == utf8::kInvalid)
             return false;
-        }
-        if (size_t(end - p) <= extra)
-            return false;
-        for (size_t k = 1; k <= extra; ++k) {
-            if ((p[k] & 0xC0) != 0x80)
-                return false;
-            c = (c << 6) | (p[k] & 0x3F);
-        }
-        if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-            return false;
-        p += extra + 1;
         if (c >= 0x10000) {
             c -= 0x10000;
             *o++ = char16_t(0xD800 + (c >> 10));
@@ -723,14 +698,16 @@ bool FileBuilder::writeTable(const WriteTable &table, PlacedTable &placed)
                     put24(h, 0, uint32_t(n));
                     h[3] = 0x80;
                     std::memcpy(p + at, h, MemoHeader);
-                    std::memcpy(p + at + MemoHeader, values.data() + start[c], n);
+                    if (n > 0) // a row of empty texts has no value bytes at all: data() may be null
+                        std::memcpy(p + at + MemoHeader, values.data() + start[c], n);
                     at += MemoHeader + n;
                 } else {
                     std::memcpy(p + at, memoHeaders[c].data(), MemoHeader);
                     at += MemoHeader;
                 }
             } else {
-                std::memcpy(p + at, values.data() + start[c], n);
+                if (n > 0)
+                    std::memcpy(p + at, values.data() + start[c], n);
                 at += n;
             }
         }

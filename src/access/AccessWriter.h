@@ -13,15 +13,17 @@
 
 namespace adb {
 
-struct WriteTable {
+struct WriteTable
+{
     std::string name;
-    std::vector<std::string> columns;                      // UTF-8 names
+    std::vector<std::string> columns;                          // UTF-8 names
     std::vector<std::vector<std::optional<std::string>>> rows; // UTF-8 values; nullopt is NULL
 };
 
-struct WriteOptions {
-    std::string password;      // UTF-8, at most 20 UTF-16 code units; empty: none
-    bool encodePages = false;  // RC4-encoded pages
+struct WriteOptions
+{
+    std::string password;     // UTF-8, at most 20 UTF-16 code units; empty: none
+    bool encodePages = false; // RC4-encoded pages
 };
 
 // The file's bytes. A column becomes memo when any of its values is longer than a text column holds.

@@ -22,21 +22,18 @@ bool isQuotedInCsv(ColumnType type)
     }
 }
 
-std::string exportCsv(const TableData &table)
+void appendCsvHeader(const std::vector<ColumnInfo> &columns, std::string &out)
 {
-    std::string out;
-    size_t estimate = 0;
-    for (const ColumnData &column : table.data)
-        estimate += column.bytes().size() + column.size() * 3;
-    out.reserve(estimate + 256);
-
-    for (size_t c = 0; c < table.columns.size(); ++c) {
+    for (size_t c = 0; c < columns.size(); ++c) {
         if (c)
             out += ',';
-        out += table.columns[c].name;
+        out += columns[c].name;
     }
     out += '\n';
+}
 
+void appendCsvRows(const TableData &table, std::string &out)
+{
     std::vector<bool> quoted;
     for (const ColumnInfo &info : table.columns)
         quoted.push_back(isQuotedInCsv(info.type));
@@ -67,6 +64,17 @@ std::string exportCsv(const TableData &table)
         }
         out += '\n';
     }
+}
+
+std::string exportCsv(const TableData &table)
+{
+    std::string out;
+    size_t estimate = 0;
+    for (const ColumnData &column : table.data)
+        estimate += column.bytes().size() + column.size() * 3;
+    out.reserve(estimate + 256);
+    appendCsvHeader(table.columns, out);
+    appendCsvRows(table, out);
     return out;
 }
 

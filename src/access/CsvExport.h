@@ -19,6 +19,11 @@ namespace adb {
 
 std::string exportCsv(const TableData &table);
 
+// The same text in pieces, for a table read a chunk of rows at a time: the header line once, then each
+// chunk's rows, appended to `out` (which the caller writes out and empties whenever it likes).
+void appendCsvHeader(const std::vector<ColumnInfo> &columns, std::string &out);
+void appendCsvRows(const TableData &rows, std::string &out);
+
 // True for the types whose values mdb-export puts in quotes.
 bool isQuotedInCsv(ColumnType type);
 

@@ -45,6 +45,9 @@ public:
     // Two pages at once, as decryptPage() twice; RC4 runs both streams together, markedly faster.
     virtual bool decryptTwoPages(uint32_t first, uint8_t *firstPage, uint32_t second, uint8_t *secondPage,
                                  size_t size);
+    // `count` consecutive pages from `first`, `size` bytes each, stored one after the other at `pages`: as
+    // decryptPage() on each; RC4 runs four streams together.
+    virtual bool decryptPages(uint32_t first, uint8_t *pages, size_t count, size_t size);
 
     virtual Scheme scheme() const = 0;
     // For messages and tests, e.g. "agile AES-256-CBC/SHA512" or "RC4 CryptoAPI 128-bit".

@@ -23,4 +23,20 @@ private:
 // XORs `data` with the keystream of `key`, from its start.
 void rc4Apply(const uint8_t *key, size_t keyLength, uint8_t *data, size_t length);
 
+// One stream of rc4Many(): `data` is XORed with the keystream of `key` (at least one byte long).
+struct Rc4Stream
+{
+    const uint8_t *key;
+    size_t keyLength;
+    uint8_t *data;
+};
+
+// As rc4Apply() on each stream, every stream `size` bytes long. Four streams stepped together take about
+// half the time of one after the other; two, about two thirds.
+void rc4Many(const Rc4Stream *streams, size_t count, size_t size);
+
+// As rc4Many() on the two streams (a, size) and (b, size).
+void rc4Pair(const uint8_t *keyA, size_t lengthA, uint8_t *a, const uint8_t *keyB, size_t lengthB, uint8_t *b,
+             size_t size);
+
 } // namespace adb

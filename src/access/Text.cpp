@@ -1,5 +1,8 @@
 #include "Text.h"
 
+#include "CodePage.h"
+#include "Utf8.h"
+
 #include <array>
 
 namespace adb::text {
@@ -245,6 +248,8 @@ size_t jetTextToUtf8(const uint8_t *in, size_t bytes, char *out)
 
 size_t codePageToUtf8(uint16_t codePage, const uint8_t *in, size_t bytes, char *out)
 {
+    if (isDoubleByteCodePage(codePage))
+        return doubleByteToUtf8(codePage, in, bytes, out);
     const CodePage &table = codePageTable(codePage);
     char *start = out;
     for (size_t i = 0; i < bytes; ++i) {
@@ -259,6 +264,8 @@ size_t codePageToUtf8(uint16_t codePage, const uint8_t *in, size_t bytes, char *
 
 bool isSupportedCodePage(uint16_t codePage)
 {
+    if (isDoubleByteCodePage(codePage))
+        return true;
     for (const CodePage &page : codePages) {
         if (page.id == codePage)
             return true;
@@ -266,51 +273,9 @@ bool isSupportedCodePage(uint16_t codePage)
     return false;
 }
 
-std::u16string utf8ToUtf16(std::string_view s)
+std::u16string utf8ToUtf16(std::string_view text)
 {
-    std::u16string out;
-    size_t i = 0;
-    while (i < s.size()) {
-        uint8_t b = uint8_t(s[i]);
-        uint32_t c = 0xFFFD;
-        size_t len = 1;
-        if (b < 0x80) {
-            c = b;
-        } else if ((b & 0xE0) == 0xC0) {
-            len = 2;
-            c = b & 0x1F;
-        } else if ((b & 0xF0) == 0xE0) {
-            len = 3;
-            c = b & 0x0F;
-        } else if ((b & 0xF8) == 0xF0) {
-            len = 4;
-            c = b & 0x07;
-        } else {
-            len = 0;
-        }
-        bool ok = len != 0 && i + len <= s.size();
-        for (size_t k = 1; ok && k < len; ++k) {
-            uint8_t cont = uint8_t(s[i + k]);
-            if ((cont & 0xC0) != 0x80)
-                ok = false;
-            else
-                c = (c << 6) | (cont & 0x3F);
-        }
-        if (!ok) {
-            out.push_back(u'\xFFFD');
-            ++i;
-            continue;
-        }
-        i += len;
-        if (c >= 0x10000) {
-            c -= 0x10000;
-            out.push_back(char16_t(0xD800 + (c >> 10)));
-            out.push_back(char16_t(0xDC00 + (c & 0x3FF)));
-        } else {
-            out.push_back(char16_t(c));
-        }
-    }
-    return out;
+    return utf8::toUtf16(text);
 }
 
 } // namespace adb::text

@@ -4,6 +4,7 @@
 //   ucs2ToUtf8("h\0i\0", 4, out)            -> "hi"
 //   jetTextToUtf8("\xFF\xFEhi", 4, out)      -> "hi"     (compressed form: one byte per character)
 //   codePageToUtf8(1252, "\x80", 1, out)     -> "€"
+//   codePageToUtf8(936, "\xD4\xAA", 2, out)  -> "元"
 #pragma once
 
 #include <cstddef>
@@ -32,11 +33,12 @@ constexpr size_t maxUtf8ForCodePage(size_t bytes)
 size_t ucs2ToUtf8(const uint8_t *in, size_t bytes, char *out);
 // Jet4/ACE text: UCS-2LE, or the compressed form that starts FF FE.
 size_t jetTextToUtf8(const uint8_t *in, size_t bytes, char *out);
-// Jet3 text in a Windows single-byte code page; unknown code pages are read as Windows-1252.
+// Jet3 text in a Windows code page: ten single-byte ones and the double-byte 936, 950, 932 and 949 (bytes
+// they leave undefined become U+FFFD). Unknown code pages are read as Windows-1252.
 size_t codePageToUtf8(uint16_t codePage, const uint8_t *in, size_t bytes, char *out);
 bool isSupportedCodePage(uint16_t codePage);
 
-// UTF-8 to UTF-16 code units (invalid sequences become U+FFFD); used to compare passwords.
+// UTF-8 to UTF-16 code units (strict: each invalid byte becomes U+FFFD); used to compare passwords.
 std::u16string utf8ToUtf16(std::string_view utf8);
 
 } // namespace adb::text

@@ -1,12 +1,20 @@
 #include "AppDir.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 namespace {
 QString &overriddenDirectory()
 {
     static QString dir;
     return dir;
+}
+
+std::function<bool(const QString &)> &readOnlyCheck()
+{
+    static std::function<bool(const QString &)> check;
+    return check;
 }
 
 QString withTrailingSlash(QString dir)
@@ -27,4 +35,27 @@ QString applicationDirectory()
 void setApplicationDirectory(const QString &dir)
 {
     overriddenDirectory() = dir.isEmpty() ? QString() : withTrailingSlash(dir);
+}
+
+bool Is_read_only_directory(const QString &dir)
+{
+    // QFileInfo asks access(2) for the effective user's rights: ownership, ACLs and read-only mounts count.
+    const QFileInfo info(dir);
+    return info.isDir() && !info.isWritable();
+}
+
+QString writableDirectory()
+{
+    const QString appDir = applicationDirectory();
+    const bool readOnly = readOnlyCheck() ? readOnlyCheck()(appDir) : Is_read_only_directory(appDir);
+    if (!readOnly)
+        return appDir;
+    // On Linux this is $XDG_DATA_HOME, else ~/.local/share; elsewhere the platform's own place.
+    return withTrailingSlash(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)) +
+           QStringLiteral("quorvel/");
+}
+
+void setReadOnlyCheck(std::function<bool(const QString &dir)> check)
+{
+    readOnlyCheck() = std::move(check);
 }

@@ -1,9 +1,28 @@
 // The application directory: where the executable lives, with a trailing '/'.
-// Every file the program touches is named relative to it.
+// Every file the program reads is named relative to it. The files it writes (the info file and its backup)
+// go to the writable directory:
+//
+//   application directory read-only (an installed package, owned by root) -> $XDG_DATA_HOME/quorvel/,
+//                                                                           else ~/.local/share/quorvel/
+//   otherwise (the portable layout)                                       -> the application directory
 #pragma once
 
 #include <QString>
 
+#include <functional>
+
 QString applicationDirectory();
 // Tests point the program at a fixture directory; an empty text restores the executable's directory.
 void setApplicationDirectory(const QString &dir);
+
+// Where the program writes, with a trailing '/'. Only names it: the writer creates it on first use.
+QString writableDirectory();
+
+// Whether `dir` is an existing directory in which this process may not create files, as access(2)
+// answers: for root, permission bits do not count, only a read-only file system does. Anything else (a
+// missing directory, a plain file) is not read-only: writes there fail and are reported as before.
+bool Is_read_only_directory(const QString &dir);
+
+// Tests decide what counts as read-only (as root nothing is); an empty function restores
+// Is_read_only_directory.
+void setReadOnlyCheck(std::function<bool(const QString &dir)> check);

@@ -1,11 +1,13 @@
-// Deployment settings: settings.ini in the application directory, section [Settings], UTF-8.
+// Deployment settings: settings.ini in the application directory, section [Settings], read by the profile
+// reader's rules (Profile.h): names in any letter case, blanks and one pair of quotes around a value dropped.
 // Every key but the password has a compiled-in default; a missing file means defaults and no password.
 // The password is kept only here and in the connection strings; it is never shown, logged or written.
 #pragma once
 
 #include <QString>
 
-struct Settings {
+struct Settings
+{
     QString databasePassword;
     QString infoFileUrl;
     QString makerHomePage;

@@ -6,7 +6,8 @@
 #include <array>
 #include <cstdint>
 
-struct Notice_slot {
+struct Notice_slot
+{
     QString text;
     QString link;
 };

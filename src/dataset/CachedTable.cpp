@@ -85,6 +85,50 @@ void ExactIndex::lookup(std::string_view foldedKey, std::vector<uint32_t> &rows)
     }
 }
 
+SortedIndex::SortedIndex(const FoldedColumn &folded, const adb::ColumnData &column) : folded_(folded)
+{
+    // Sorting on the first eight bytes as one number settles nearly every comparison of short codes
+    // without touching the strings; equal leads fall back to the whole values.
+    struct Keyed
+    {
+        uint64_t lead;
+        uint32_t row;
+    };
+    std::vector<Keyed> keyed;
+    const size_t rows = column.size();
+    keyed.reserve(rows);
+    for (size_t r = 0; r < rows; ++r) {
+        if (column.isNull(r))
+            continue;
+        const std::string_view value = folded.value(r);
+        uint64_t lead = 0;
+        for (size_t i = 0; i < 8; ++i)
+            lead = lead << 8 | (i < value.size() ? static_cast<unsigned char>(value[i]) : 0u);
+        keyed.push_back({lead, static_cast<uint32_t>(r)});
+    }
+    std::sort(keyed.begin(), keyed.end(), [&folded](const Keyed &a, const Keyed &b) {
+        if (a.lead != b.lead)
+            return a.lead < b.lead;
+        return folded.value(a.row) < folded.value(b.row);
+    });
+    order_.reserve(keyed.size());
+    for (const Keyed &k : keyed)
+        order_.push_back(k.row);
+}
+
+void SortedIndex::lookupPrefix(std::string_view foldedPrefix, std::vector<uint32_t> &rows) const
+{
+    const auto first =
+        std::lower_bound(order_.begin(), order_.end(), foldedPrefix,
+                         [this](uint32_t row, std::string_view key) { return folded_.value(row) < key; });
+    auto last = first;
+    while (last != order_.end() && folded_.value(*last).starts_with(foldedPrefix))
+        ++last;
+    const size_t start = rows.size();
+    rows.insert(rows.end(), first, last);
+    std::sort(rows.begin() + static_cast<std::ptrdiff_t>(start), rows.end());
+}
+
 void scanContains(const FoldedColumn &folded, const adb::ColumnData &column, std::string_view needle,
                   std::vector<uint32_t> &rows)
 {
@@ -132,6 +176,7 @@ CachedTable::CachedTable(adb::TableData data) : data_(std::move(data))
         foldedNames_.push_back(QString::fromStdString(column.name).toCaseFolded());
     folded_.resize(data_.columns.size());
     exact_.resize(data_.columns.size());
+    sorted_.resize(data_.columns.size());
 }
 
 CachedTable::~CachedTable() = default;
@@ -167,6 +212,16 @@ const ExactIndex &CachedTable::exactIndex(int column) const
     auto &slot = exact_[column];
     if (!slot)
         slot = std::make_unique<ExactIndex>(foldedColumn, data_.column(column));
+    return *slot;
+}
+
+const SortedIndex &CachedTable::sortedIndex(int column) const
+{
+    const FoldedColumn &foldedColumn = folded(column);
+    std::lock_guard lock(buildMutex_);
+    auto &slot = sorted_[column];
+    if (!slot)
+        slot = std::make_unique<SortedIndex>(foldedColumn, data_.column(column));
     return *slot;
 }
 

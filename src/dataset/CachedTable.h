@@ -51,6 +51,20 @@ private:
     size_t mask_ = 0;
 };
 
+// Rows in the byte order of their folded values (NULL rows left out), so that the rows starting with a
+// prefix are one range found by binary search instead of a scan of the column.
+class SortedIndex
+{
+public:
+    SortedIndex(const FoldedColumn &folded, const adb::ColumnData &column);
+    // Appends the rows whose folded value starts with `foldedPrefix`, ascending.
+    void lookupPrefix(std::string_view foldedPrefix, std::vector<uint32_t> &rows) const;
+
+private:
+    const FoldedColumn &folded_;
+    std::vector<uint32_t> order_;
+};
+
 // All rows whose non-NULL folded value contains `needle`, ascending. `needle` must not be empty.
 void scanContains(const FoldedColumn &folded, const adb::ColumnData &column, std::string_view needle,
                   std::vector<uint32_t> &rows);
@@ -73,6 +87,7 @@ public:
 
     const FoldedColumn &folded(int column) const;
     const ExactIndex &exactIndex(int column) const;
+    const SortedIndex &sortedIndex(int column) const;
 
 private:
     adb::TableData data_;
@@ -80,6 +95,7 @@ private:
     mutable std::mutex buildMutex_;
     mutable std::vector<std::unique_ptr<FoldedColumn>> folded_;
     mutable std::vector<std::unique_ptr<ExactIndex>> exact_;
+    mutable std::vector<std::unique_ptr<SortedIndex>> sorted_;
 };
 
 } // namespace dataset

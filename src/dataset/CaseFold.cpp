@@ -1,5 +1,7 @@
 #include "CaseFold.h"
 
+#include "Utf8.h"
+
 #include <QChar>
 
 namespace dataset {
@@ -15,49 +17,9 @@ char32_t foldCodePoint(char32_t c)
 
 char32_t decodeUtf8(std::string_view text, size_t &pos)
 {
-    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char b0 = byte(pos);
-    if (b0 < 0x80) {
-        ++pos;
-        return b0;
-    }
-    int extra = 0;
-    char32_t c = 0;
-    char32_t minimum = 0;
-    if ((b0 & 0xE0) == 0xC0) {
-        extra = 1;
-        c = b0 & 0x1F;
-        minimum = 0x80;
-    } else if ((b0 & 0xF0) == 0xE0) {
-        extra = 2;
-        c = b0 & 0x0F;
-        minimum = 0x800;
-    } else if ((b0 & 0xF8) == 0xF0) {
-        extra = 3;
-        c = b0 & 0x07;
-        minimum = 0x10000;
-    } else {
-        ++pos;
-        return kRawByteBase + b0;
-    }
-    if (pos + extra >= text.size()) {
-        ++pos;
-        return kRawByteBase + b0;
-    }
-    for (int i = 1; i <= extra; ++i) {
-        const unsigned char b = byte(pos + i);
-        if ((b & 0xC0) != 0x80) {
-            ++pos;
-            return kRawByteBase + b0;
-        }
-        c = (c << 6) | (b & 0x3F);
-    }
-    if (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-        ++pos;
-        return kRawByteBase + b0;
-    }
-    pos += extra + 1;
-    return c;
+    const size_t start = pos;
+    const char32_t c = adb::utf8::decode(text, pos);
+    return c == adb::utf8::kInvalid ? kRawByteBase + static_cast<unsigned char>(text[start]) : c;
 }
 
 void appendUtf8(char32_t c, std::string &out)

@@ -27,6 +27,11 @@ DataSet::DataSet(QObject *parent) : QObject(parent) {}
 
 DataSet::~DataSet() = default;
 
+QString DataSet::dataSource() const
+{
+    return parseConnectionString(connectionString_).dataSource;
+}
+
 void DataSet::setConnectionString(const QString &connectionString)
 {
     if (Active())
@@ -107,12 +112,44 @@ void DataSet::Open()
     emit dataChanged();
 }
 
+std::shared_ptr<const dataset::CachedTable> DataSet::cachedTable(const QString &tableName) const
+{
+    if (connectionString_.isEmpty())
+        throw DataSetError(QStringLiteral("数据集没有连接字符串，无法打开。"));
+    const ConnectionSettings settings = parseConnectionString(connectionString_);
+    return TableCache::instance().table(settings.dataSource, settings.password, tableName);
+}
+
+void DataSet::openRows(std::shared_ptr<const dataset::CachedTable> table, std::vector<uint32_t> rows,
+                       const QString &extraColumn, QStringList extraValues)
+{
+    if (!table)
+        throw DataSetError(QStringLiteral("没有要打开的表。"));
+    for (const uint32_t row : rows) {
+        if (row >= table->rowCount())
+            throw DataSetError(
+                QStringLiteral("行号 %1 超出表的范围（共 %2 行）。").arg(row).arg(table->rowCount()));
+    }
+    if (!extraColumn.isEmpty() && extraValues.size() != qsizetype(rows.size()))
+        throw DataSetError(QStringLiteral("附加列“%1”的值与行数不符。").arg(extraColumn));
+    Close();
+    table_ = std::move(table);
+    rows_ = std::move(rows);
+    extraColumn_ = extraColumn;
+    extraValues_ = extraColumn.isEmpty() ? QStringList() : std::move(extraValues);
+    currentRow_ = RecordCount() > 0 ? 0 : -1;
+    emit activeChanged(true);
+    emit dataChanged();
+}
+
 void DataSet::Close()
 {
     if (!Active())
         return;
     table_.reset();
     rows_.reset();
+    extraColumn_.clear();
+    extraValues_.clear();
     currentRow_ = -1;
     emit activeChanged(false);
 }
@@ -149,7 +186,7 @@ Field DataSet::FieldByName(const QString &name) const
 {
     if (!Active())
         throw DataSetError(QStringLiteral("数据集未打开，无法读取字段“%1”。").arg(name));
-    const int column = table_->columnIndex(name);
+    const int column = columnIndex(name);
     if (column < 0)
         throw DataSetError(QStringLiteral("查询结果中没有字段“%1”。").arg(name));
     return Field(this, column);
@@ -161,20 +198,29 @@ QStringList DataSet::columnNames() const
     if (table_) {
         for (int i = 0; i < table_->columnCount(); ++i)
             names.push_back(table_->columnName(i));
+        if (!extraColumn_.isEmpty())
+            names.push_back(extraColumn_);
     }
     return names;
 }
 
 int DataSet::columnIndex(const QString &name) const
 {
-    return table_ ? table_->columnIndex(name) : -1;
+    if (!table_)
+        return -1;
+    const int column = table_->columnIndex(name);
+    if (column < 0 && !extraColumn_.isEmpty() && name.compare(extraColumn_, Qt::CaseInsensitive) == 0)
+        return table_->columnCount();
+    return column;
 }
 
 QString DataSet::value(int row, int column) const
 {
-    if (!table_ || row < 0 || row >= RecordCount() || column < 0 || column >= table_->columnCount())
+    if (!table_ || row < 0 || row >= RecordCount() || column < 0 || column >= columnTotal())
         return QString();
     ++valuesRead_;
+    if (isExtraColumn(column))
+        return extraValues_[row];
     const adb::ColumnData &data = table_->data().column(column);
     const size_t r = tableRow(row);
     if (data.isNull(r))
@@ -185,8 +231,10 @@ QString DataSet::value(int row, int column) const
 
 bool DataSet::isNull(int row, int column) const
 {
-    if (!table_ || row < 0 || row >= RecordCount() || column < 0 || column >= table_->columnCount())
+    if (!table_ || row < 0 || row >= RecordCount() || column < 0 || column >= columnTotal())
         return true;
+    if (isExtraColumn(column))
+        return false;
     return table_->data().column(column).isNull(tableRow(row));
 }
 
@@ -208,6 +256,12 @@ adb::TableData DataSet::resultTable() const
             else
                 out.append(column.value(r));
         }
+    }
+    if (!extraColumn_.isEmpty()) {
+        result.columns.push_back(adb::ColumnInfo{extraColumn_.toStdString(), adb::ColumnType::Text, 0});
+        adb::ColumnData &out = result.data.emplace_back();
+        for (const QString &value : extraValues_)
+            out.append(value.toStdString());
     }
     return result;
 }

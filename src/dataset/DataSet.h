@@ -53,7 +53,8 @@ public:
 
     // Which file and password; only while closed (DataSetError otherwise).
     void setConnectionString(const QString &connectionString);
-    QString connectionString() const { return connectionString_; }
+    // The data file it names, for messages; the password never leaves the data set.
+    QString dataSource() const;
 
     // The statement, as lines. Any change closes the data set and forgets the bound values.
     void setSql(const QString &text);
@@ -68,6 +69,17 @@ public:
     // Runs the statement and keeps the whole result; the current row is the first. Opening an open
     // data set does nothing. Emits activeChanged(true), then dataChanged().
     void Open();
+    // The table `tableName` of the connection's file, through the table cache (read on first use; the
+    // errors of Open). For searches that choose the rows themselves and then call openRows.
+    std::shared_ptr<const dataset::CachedTable> cachedTable(const QString &tableName) const;
+    // Opens on the given rows of `table`, in this order, with one more text column after the table's
+    // own: `extraColumn` (empty: none), whose value at result row i is extraValues[i] (never NULL). An
+    // open data set is closed first; then as Open: current row the first, activeChanged(true),
+    // dataChanged(). The statement is kept, so Close() then Open() runs it instead.
+    //   qry1.openRows(table, {7, 2}, "匹配方式", {"完全一致", "倒置阅读"});
+    //   qry1.FieldByName("匹配方式").AsString()   -> "完全一致" (row 7 of the table is current)
+    void openRows(std::shared_ptr<const dataset::CachedTable> table, std::vector<uint32_t> rows,
+                  const QString &extraColumn = QString(), QStringList extraValues = {});
     // Releases the result; emits activeChanged(false) when it was open.
     void Close();
     // Moves to the first row; emits dataChanged() every time, as the grid's data source reports it.
@@ -106,6 +118,11 @@ signals:
 private:
     size_t tableRow(int row) const { return rows_ ? (*rows_)[row] : static_cast<size_t>(row); }
     void statementChanged();
+    int columnTotal() const { return table_->columnCount() + (extraColumn_.isEmpty() ? 0 : 1); }
+    bool isExtraColumn(int column) const
+    {
+        return !extraColumn_.isEmpty() && column == table_->columnCount();
+    }
 
     QString connectionString_;
     QStringList sqlLines_;
@@ -113,6 +130,8 @@ private:
 
     std::shared_ptr<const dataset::CachedTable> table_;
     std::optional<std::vector<uint32_t>> rows_; // std::nullopt: every row of the table
+    QString extraColumn_;                       // set only by openRows
+    QStringList extraValues_;
     int currentRow_ = -1;
     mutable quint64 valuesRead_ = 0;
 };

@@ -7,7 +7,6 @@
 DataSetModel::DataSetModel(DataSet *dataSet, QList<GridColumn> columns, QObject *parent)
     : QAbstractTableModel(parent), dataSet_(dataSet), columns_(std::move(columns))
 {
-    sourceColumns_.fill(-1, columns_.size());
     connect(dataSet_, &DataSet::activeChanged, this, &DataSetModel::reset);
     reset();
 }
@@ -15,8 +14,15 @@ DataSetModel::DataSetModel(DataSet *dataSet, QList<GridColumn> columns, QObject 
 void DataSetModel::reset()
 {
     beginResetModel();
-    for (qsizetype i = 0; i < columns_.size(); ++i)
-        sourceColumns_[i] = dataSet_->columnIndex(columns_[i].field);
+    shown_.clear();
+    sourceColumns_.clear();
+    for (qsizetype i = 0; i < columns_.size(); ++i) {
+        const int source = dataSet_->columnIndex(columns_[i].field);
+        if (source < 0 && columns_[i].onlyWhenPresent)
+            continue;
+        shown_.push_back(int(i));
+        sourceColumns_.push_back(source);
+    }
     endResetModel();
 }
 
@@ -27,7 +33,7 @@ int DataSetModel::rowCount(const QModelIndex &parent) const
 
 int DataSetModel::columnCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(columns_.size());
+    return parent.isValid() ? 0 : static_cast<int>(shown_.size());
 }
 
 QVariant DataSetModel::data(const QModelIndex &index, int role) const
@@ -42,12 +48,13 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
 
 QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || section < 0 || section >= columns_.size())
+    if (orientation != Qt::Horizontal || section < 0 || section >= shown_.size())
         return QAbstractTableModel::headerData(section, orientation, role);
+    const GridColumn &column = columns_[shown_[section]];
     if (role == Qt::DisplayRole)
-        return columns_[section].title;
+        return column.title;
     if (role == Qt::SizeHintRole)
-        return QSize(columns_[section].width, -1);
+        return QSize(column.width, -1);
     return QVariant();
 }
 

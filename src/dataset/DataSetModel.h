@@ -1,7 +1,9 @@
 // A read-only table model over a DataSet for a QTableView: it shows only the columns the caller names,
 // in that order, with their titles and widths, and reads each cell from the data set when the view
 // asks for it, so a million-row result costs nothing until it is scrolled. It resets whenever the data
-// set opens or closes.
+// set opens or closes. A column marked onlyWhenPresent is shown only while the open result has its
+// field, so a search that adds a column (the ranked code search's "匹配方式") gets it in the grid, and the
+// other searches do not.
 //
 //   DataSetModel model(&qry1, {{"SMD_code", "元器件代码", 70}, {"Type", "类型", 150}});
 //   view->setModel(&model);
@@ -19,6 +21,7 @@ struct GridColumn
     QString field; // column of the result, any letter case; a missing one shows empty cells
     QString title;
     int width = 64; // pixels
+    bool onlyWhenPresent = false;
 };
 
 class DataSetModel : public QAbstractTableModel
@@ -28,8 +31,10 @@ class DataSetModel : public QAbstractTableModel
 public:
     DataSetModel(DataSet *dataSet, QList<GridColumn> columns, QObject *parent = nullptr);
 
+    // Every configured column, shown or not.
     const QList<GridColumn> &gridColumns() const { return columns_; }
-    int columnWidth(int column) const { return columns_.value(column).width; }
+    // Of a shown column (after a reset the view needs the widths again when the columns changed).
+    int columnWidth(int column) const { return columns_.value(shown_.value(column, -1)).width; }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -42,5 +47,6 @@ private:
 
     DataSet *dataSet_;
     QList<GridColumn> columns_;
-    QList<int> sourceColumns_; // per grid column: the data set's column, or -1
+    QList<int> shown_;         // per shown column: its index in columns_
+    QList<int> sourceColumns_; // per shown column: the data set's column, or -1
 };

@@ -32,7 +32,9 @@ QByteArray passwordHash(const QString &password)
     return QCryptographicHash::hash(password.toUtf8(), QCryptographicHash::Sha256);
 }
 
-[[noreturn]] void throwFor(const adb::Error &error, const QString &path, const QString &tableName)
+} // namespace
+
+void throwReadError(const adb::Error &error, const QString &path, const QString &tableName)
 {
     QString reason;
     switch (error.kind) {
@@ -57,9 +59,6 @@ QByteArray passwordHash(const QString &password)
     case adb::ErrorKind::Damaged:
         reason = QStringLiteral("文件已损坏（第 %1 页）。").arg(error.page);
         break;
-    case adb::ErrorKind::TooLarge:
-        reason = QStringLiteral("文件过大，超出本程序能读取的上限。");
-        break;
     case adb::ErrorKind::TableNotFound:
         throw DataSetError(QStringLiteral("数据文件“%1”中没有名为“%2”的表。")
                                .arg(QDir::toNativeSeparators(path), tableName));
@@ -72,7 +71,43 @@ QByteArray passwordHash(const QString &password)
     throw DataSetError(fileErrorMessage(path, reason));
 }
 
+namespace {
+
+// A data file that exists and is a regular file, with its cache key and stamp; anything else is refused
+// with the message the user sees.
+struct CheckedFile
+{
+    QString key;
+    std::filesystem::path nativePath;
+    FileStamp stamp;
+};
+
+CheckedFile checkedFile(const QString &path)
+{
+    CheckedFile file;
+    file.key = QFileInfo(path).absoluteFilePath();
+    file.nativePath = QDir::toNativeSeparators(file.key).toStdU16String();
+    file.stamp = stampOf(file.nativePath);
+    if (!file.stamp.exists)
+        throw DataSetError(fileErrorMessage(path, QStringLiteral("文件不存在。")));
+    if (!file.stamp.regular)
+        throw DataSetError(fileErrorMessage(path, QStringLiteral("这不是 Access 格式的数据库文件。")));
+    return file;
+}
+
 } // namespace
+
+std::unique_ptr<adb::Database> openDataFile(const QString &path, const QString &password)
+{
+    const std::filesystem::path nativePath = checkedFile(path).nativePath;
+    const QByteArray passwordUtf8 = password.toUtf8();
+    adb::Error error;
+    auto database = adb::Database::open(
+        nativePath, std::string_view(passwordUtf8.constData(), passwordUtf8.size()), &error);
+    if (!database)
+        throwReadError(error, path, QString());
+    return database;
+}
 
 TableCache &TableCache::instance()
 {
@@ -89,13 +124,7 @@ void TableCache::clear()
 std::shared_ptr<const CachedTable> TableCache::table(const QString &path, const QString &password,
                                                      const QString &tableName)
 {
-    const QString key = QFileInfo(path).absoluteFilePath();
-    const std::filesystem::path nativePath = QDir::toNativeSeparators(key).toStdU16String();
-    const FileStamp stamp = stampOf(nativePath);
-    if (!stamp.exists)
-        throw DataSetError(fileErrorMessage(path, QStringLiteral("文件不存在。")));
-    if (!stamp.regular)
-        throw DataSetError(fileErrorMessage(path, QStringLiteral("这不是 Access 格式的数据库文件。")));
+    const auto [key, nativePath, stamp] = checkedFile(path);
 
     std::lock_guard lock(mutex_);
     std::shared_ptr<File> &file = files_[key];
@@ -119,7 +148,7 @@ std::shared_ptr<const CachedTable> TableCache::table(const QString &path, const 
     if (!database) {
         if (file->tables.empty())
             files_.erase(key);
-        throwFor(error, path, tableName);
+        throwReadError(error, path, tableName);
     }
     if (!passwordAccepted)
         file->acceptedPasswords.push_back(hash);
@@ -128,7 +157,7 @@ std::shared_ptr<const CachedTable> TableCache::table(const QString &path, const 
     const QByteArray nameUtf8 = tableName.toUtf8();
     auto data = database->readTable(std::string_view(nameUtf8.constData(), nameUtf8.size()), &error);
     if (!data)
-        throwFor(error, path, tableName);
+        throwReadError(error, path, tableName);
     auto table = std::make_shared<const CachedTable>(std::move(*data));
     file->tables.emplace(tableKey, table);
     return table;

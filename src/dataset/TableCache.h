@@ -38,4 +38,11 @@ private:
 // "无法打开数据文件“…”：…" for the given file and reason; shared with the data set's own checks.
 QString fileErrorMessage(const QString &path, const QString &reason);
 
+// The reader's error as the DataSetError a search reports.
+[[noreturn]] void throwReadError(const adb::Error &error, const QString &path, const QString &tableName);
+
+// The file, opened for reading: the errors of TableCache::table for a missing file, a folder, a wrong
+// password and so on.
+std::unique_ptr<adb::Database> openDataFile(const QString &path, const QString &password);
+
 } // namespace dataset

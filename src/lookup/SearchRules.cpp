@@ -5,7 +5,8 @@
 #include <array>
 
 namespace {
-struct Mode {
+struct Mode
+{
     const char16_t *caption;
     const char *column;
     bool contains;

@@ -13,7 +13,8 @@
 
 #include <optional>
 
-struct Search_filter_result {
+struct Search_filter_result
+{
     QString column;
     QString pattern;
 };

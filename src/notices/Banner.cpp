@@ -1,12 +1,13 @@
 #include "Banner.h"
 
+#include "ClickableLabel.h"
 #include "OpenAddress.h"
 #include "Settings.h"
 #include "Varall.h"
+#include "WindowFrame.h"
 
 #include <QEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QTimer>
 
 #include <limits>
@@ -16,9 +17,7 @@ namespace {
 class BannerMouse : public QObject
 {
 public:
-    BannerMouse(QLabel *label, QTimer *timer, QWidget *mainWindow)
-        : QObject(label), m_label(label), m_timer(timer), m_mainWindow(mainWindow)
-    {}
+    BannerMouse(QLabel *label, QTimer *timer) : QObject(label), m_label(label), m_timer(timer) {}
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -32,12 +31,6 @@ protected:
         case QEvent::Leave:
             m_timer->start();
             break;
-        case QEvent::MouseButtonRelease: {
-            const auto *mouse = static_cast<QMouseEvent *>(event);
-            if (mouse->button() == Qt::LeftButton && m_label->rect().contains(mouse->position().toPoint()))
-                Open_address(m_mainWindow, appSettings().makerHomePage);
-            break;
-        }
         default:
             break;
         }
@@ -47,7 +40,6 @@ protected:
 private:
     QLabel *m_label;
     QTimer *m_timer;
-    QWidget *m_mainWindow;
 };
 
 } // namespace
@@ -72,13 +64,13 @@ Banner::Step Banner::next(const State &state)
 void Place_banner(QLabel *lbl15, QWidget *mainWindow)
 {
     lbl15->setAutoFillBackground(false);
-    lbl15->move(Banner::Start_left(mainWindow->frameGeometry().width()), lbl15->y());
+    lbl15->move(Banner::Start_left(Outer_size(mainWindow).width()), lbl15->y());
 }
 
 void Banner_tick(QLabel *lbl15, QWidget *mainWindow)
 {
     const Banner::Step step =
-        Banner::next({lbl15->x(), lbl15->width(), mainWindow->frameGeometry().width(), varall::Banner_ticks,
+        Banner::next({lbl15->x(), lbl15->width(), Outer_size(mainWindow).width(), varall::Banner_ticks,
                       varall::Open_url_ticks, !varall::Open_now_url.isEmpty()});
     lbl15->move(step.left, lbl15->y());
     if (!step.restarted)
@@ -93,5 +85,6 @@ void Banner_tick(QLabel *lbl15, QWidget *mainWindow)
 void Connect_banner(QLabel *lbl15, QTimer *tmr1, QWidget *mainWindow)
 {
     lbl15->setCursor(Qt::ArrowCursor);
-    lbl15->installEventFilter(new BannerMouse(lbl15, tmr1, mainWindow));
+    lbl15->installEventFilter(new BannerMouse(lbl15, tmr1));
+    Connect_left_click(lbl15, [mainWindow] { Open_address(mainWindow, appSettings().makerHomePage); });
 }

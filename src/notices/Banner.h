@@ -42,6 +42,8 @@ public:
 };
 
 // Step 3 of the main window's creation: the label transparent and just beyond the window's right edge.
+// The outer width counts once the window system reports a frame; before that (a window not yet shown
+// and framed) it is the client width.
 void Place_banner(QLabel *lbl15, QWidget *mainWindow);
 
 // One tick of the main window's banner timer: moves the label, counts, and opens the timed page through
@@ -49,5 +51,5 @@ void Place_banner(QLabel *lbl15, QWidget *mainWindow);
 void Banner_tick(QLabel *lbl15, QWidget *mainWindow);
 
 // The label's mouse handling: entering it stops the timer, leaving it starts the timer again (a full
-// interval before the next tick), a click opens the maker's home page.
+// interval before the next tick), a left click on it opens the maker's home page.
 void Connect_banner(QLabel *lbl15, QTimer *tmr1, QWidget *mainWindow);

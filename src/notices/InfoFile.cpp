@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -34,6 +35,31 @@ bool writeAtomically(const QString &path, const QByteArray &bytes, QString *erro
     return true;
 }
 
+bool readWhole(const QString &path, QByteArray *bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    *bytes = file.readAll();
+    return file.error() == QFileDevice::NoError;
+}
+
+// Where the application directory cannot be written, the files live in the user's own directory: made
+// on first use and given the shipped backup when the user has none, so a first offline start has notices.
+QString prepareInfoDirectory()
+{
+    const QString dir = writableDirectory();
+    const QString appDir = applicationDirectory();
+    if (dir == appDir)
+        return dir;
+    // A failure here shows later, as a write that fails or a backup that is missing.
+    QDir().mkpath(dir);
+    QByteArray shipped;
+    if (!QFileInfo::exists(dir + Info_backup_name) && readWhole(appDir + Info_backup_name, &shipped))
+        writeAtomically(dir + Info_backup_name, shipped, nullptr);
+    return dir;
+}
+
 } // namespace
 
 bool Is_info_file(const QByteArray &bytes)
@@ -48,7 +74,7 @@ bool Is_info_file(const QByteArray &bytes)
 
 Fetch_outcome Fetch_info_file(const HttpLimits &limits)
 {
-    const QString dir = applicationDirectory();
+    const QString dir = prepareInfoDirectory();
     const QString infoPath = dir + Info_file_name;
     const QString backupPath = dir + Info_backup_name;
 
@@ -65,13 +91,9 @@ Fetch_outcome Fetch_info_file(const HttpLimits &limits)
         return Fetch_outcome::Stored;
     }
 
-    QFile backup(backupPath);
-    if (!backup.open(QIODevice::ReadOnly))
+    QByteArray saved;
+    if (!readWhole(backupPath, &saved))
         return Fetch_outcome::Kept;
-    const QByteArray saved = backup.readAll();
-    if (backup.error() != QFileDevice::NoError)
-        return Fetch_outcome::Kept;
-    backup.close();
     // Unreported, as a failed copy is.
     return writeAtomically(infoPath, saved, nullptr) ? Fetch_outcome::Restored : Fetch_outcome::Kept;
 }
@@ -80,7 +102,7 @@ void Read_info()
 {
     using namespace varall;
     App_dir = applicationDirectory();
-    const Profile ini = Profile::fromFile(App_dir + Info_file_name);
+    const Profile ini = Profile::fromFile(writableDirectory() + Info_file_name);
     const QString exeFile = QStringLiteral("EXEFILE");
     const QString dbFile = QStringLiteral("DBFILE");
 

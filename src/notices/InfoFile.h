@@ -1,6 +1,8 @@
-// The info file: fetched from the maker's server at every start, kept as "Freeinfo.ini" in the application
-// directory with a backup of the last good copy, "Freeinfo_bak.ini", and read once into the program-wide
-// values.
+// The info file: fetched from the maker's server at every start, kept as "Freeinfo.ini" with a backup of
+// the last good copy, "Freeinfo_bak.ini", and read once into the program-wide values. Both live in the
+// writable directory (AppDir.h): the application directory, or the user's data directory where the
+// application directory cannot be written; there it is created on first use and seeded with the backup
+// shipped in the application directory.
 #pragma once
 
 #include "HttpGet.h"

@@ -1,5 +1,7 @@
 #include "Tip.h"
 
+#include "ClickableLabel.h"
+#include "Controls.h"
 #include "Fonts.h"
 #include "OpenAddress.h"
 #include "Settings.h"
@@ -8,7 +10,6 @@
 
 #include <QGuiApplication>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -26,14 +27,12 @@ Ttipf::Ttipf(QWidget *parent)
     setWindowIcon(QIcon(Tip_window_icon()));
     setFixedSize(432, 233);
 
-    img1 = new QLabel(this);
-    img1->setObjectName(QStringLiteral("img1"));
+    img1 = named(new QLabel(this), "img1");
     img1->setGeometry(2, 4, 139, 225);
     img1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     img1->setPixmap(Circuit_board_artwork());
 
-    mmo1 = new QPlainTextEdit(this);
-    mmo1->setObjectName(QStringLiteral("mmo1"));
+    mmo1 = named(new QPlainTextEdit(this), "mmo1");
     mmo1->setGeometry(144, 4, 283, 153);
     mmo1->setFrameShape(QFrame::NoFrame);
     mmo1->setReadOnly(true);
@@ -47,26 +46,21 @@ Ttipf::Ttipf(QWidget *parent)
     mmo1->setPalette(memoPalette);
 
     // Plain text: a notice's link is shown as written, never interpreted as markup.
-    lbl1 = new QLabel(appSettings().makerHomePage, this);
-    lbl1->setObjectName(QStringLiteral("lbl1"));
+    lbl1 = named(new QLabel(appSettings().makerHomePage, this), "lbl1");
     lbl1->setGeometry(149, 170, 275, 14);
     lbl1->setTextFormat(Qt::PlainText);
     lbl1->setWordWrap(false);
     lbl1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     lbl1->setFont(Tahoma_font(12, true));
-    QPalette linkPalette = lbl1->palette();
-    linkPalette.setColor(QPalette::WindowText, Colors::blue);
-    lbl1->setPalette(linkPalette);
+    setTextColor(lbl1, Colors::blue);
     lbl1->setCursor(Qt::PointingHandCursor);
-    lbl1->installEventFilter(this);
+    Connect_left_click(lbl1, [this] { lbl1Click(); });
 
-    btn1 = new QPushButton(QStringLiteral("关闭"), this);
-    btn1->setObjectName(QStringLiteral("btn1"));
+    btn1 = named(new QPushButton(QStringLiteral("关闭"), this), "btn1");
     btn1->setGeometry(246, 195, 81, 27);
     connect(btn1, &QPushButton::clicked, this, &Ttipf::btn1Click);
 
-    tmr1 = new QTimer(this);
-    tmr1->setObjectName(QStringLiteral("tmr1"));
+    tmr1 = named(new QTimer(this), "tmr1");
     tmr1->setInterval(2000);
     connect(tmr1, &QTimer::timeout, this, &Ttipf::tmr1Timer);
 
@@ -124,14 +118,4 @@ void Ttipf::lbl1Click()
 void Ttipf::btn1Click()
 {
     close();
-}
-
-bool Ttipf::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == lbl1 && event->type() == QEvent::MouseButtonRelease) {
-        const auto *mouse = static_cast<QMouseEvent *>(event);
-        if (mouse->button() == Qt::LeftButton && lbl1->rect().contains(mouse->position().toPoint()))
-            lbl1Click();
-    }
-    return QDialog::eventFilter(watched, event);
 }

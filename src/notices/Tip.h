@@ -37,9 +37,6 @@ public Q_SLOTS:
     void lbl1Click();
     void btn1Click();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void Show_notice(int index);
 };

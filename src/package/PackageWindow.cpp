@@ -30,6 +30,7 @@ QLabel *makeLine(QWidget *parent, const char *name, const QString &caption, cons
 Tudata::Tudata(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("udata"));
+    udata = this;
     createControls();
 }
 

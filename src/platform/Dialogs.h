@@ -19,7 +19,8 @@ enum class Kind {
 
 enum class Answer { Ok, Yes, No };
 
-struct Request {
+struct Request
+{
     Kind kind = Kind::Message;
     QString caption;
     QString text;

@@ -23,7 +23,7 @@ QFont Yahei_font(int pixelHeight, bool bold)
 
 QFont Tahoma_font(int pixelHeight, bool bold, bool italic)
 {
-    return makeFont({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans CJK SC"),
-                     QStringLiteral("sans-serif")},
+    return makeFont({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"),
+                     QStringLiteral("Noto Sans CJK SC"), QStringLiteral("sans-serif")},
                     pixelHeight, bold, italic);
 }

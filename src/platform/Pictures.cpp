@@ -36,7 +36,10 @@ std::optional<QString> Data_file_path(const QString &appDir, const QString &fold
 
 QImage Load_picture(const QString &path)
 {
-    QImageReader reader(path);
+    // The files come with the data: only the JPEG decoder may parse them, whatever else is installed.
+    QImageReader reader(path, QByteArrayLiteral("jpeg"));
+    reader.setDecideFormatFromContent(false);
+    reader.setAutoDetectImageFormat(false);
     reader.setAutoTransform(false);
     return reader.read();
 }

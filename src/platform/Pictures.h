@@ -1,7 +1,7 @@
 // Drawings and logos named by values from the data files.
 //
 //   Data_file_path("/app/", "mnf/", "NXP", ".jpg")     -> "/app/mnf/NXP.jpg" (or "/app/mnf/nxp.jpg" if only
-//                                                         that exists: the data was made on a case-blind disk)
+//                                                         that exists: the data came from a case-blind disk)
 //   Data_file_path("/app/", "mnf/", "../settings", ".ini") -> nothing: the path would leave "mnf/"
 #pragma once
 
@@ -16,7 +16,7 @@
 std::optional<QString> Data_file_path(const QString &appDir, const QString &folder, const QString &name,
                                       const QString &suffix);
 
-// Decodes a picture file; a null image when it is missing, unreadable or undecodable.
+// Decodes a JPEG file; a null image when it is missing, unreadable, or not a JPEG (a PNG named .jpg too).
 QImage Load_picture(const QString &path);
 
 // Both steps: the picture named by a data value, or a null image.

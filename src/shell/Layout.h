@@ -6,7 +6,8 @@
 // Nothing is limited to a minimum: a narrow window gives zero or negative widths.
 #pragma once
 
-struct Main_layout_sizes {
+struct Main_layout_sizes
+{
     static constexpr int grp1Width = 328;
     static constexpr int pnl1Height = 40;
     static constexpr int grp3Height = 100;
@@ -15,7 +16,8 @@ struct Main_layout_sizes {
     static constexpr int BitBtn1Width = 82;
 };
 
-struct Main_layout {
+struct Main_layout
+{
     int pnl1Width = 0;
     int dbgrd1Width = 0;
     int grp1Left = 0;

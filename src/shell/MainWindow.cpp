@@ -2,24 +2,26 @@
 
 #include "AppDir.h"
 #include "Banner.h"
-#include "Dialogs.h"
+#include "ClickableLabel.h"
 #include "Controls.h"
+#include "DataFiles.h"
+#include "Details.h"
+#include "Dialogs.h"
 #include "Fonts.h"
 #include "InfoFile.h"
 #include "Layout.h"
-#include "MakerRules.h"
-#include "OpenAddress.h"
+#include "LookupView.h"
 #include "PackageRefresh.h"
 #include "PackageWindow.h"
-#include "Pictures.h"
+#include "Search.h"
 #include "SearchRules.h"
 #include "Settings.h"
-#include "TextRules.h"
+#include "SmartSearch.h"
 #include "Tip.h"
 #include "Varall.h"
 #include "VersionCheck.h"
+#include "WindowFrame.h"
 
-#include "ConnectionString.h"
 #include "DataSet.h"
 #include "DataSetModel.h"
 
@@ -39,15 +41,6 @@
 Tmainf *mainf = nullptr;
 
 namespace {
-
-const QString kUnknown = QStringLiteral("未知");
-const QString kBusyText = QStringLiteral("正在加载数据，请稍后......");
-const QString kAllRows = QStringLiteral("select * from data ");
-
-QString Counter_caption(int rows)
-{
-    return QStringLiteral("元器件详细信息-当前 ") + QString::number(rows) + QStringLiteral(" 条数据");
-}
 
 QLabel *makeLabel(QWidget *parent, const char *name, const QString &caption, const QRect &bounds,
                   const QFont &font, const QColor &color)
@@ -87,6 +80,21 @@ Tmainf::Tmainf(QWidget *parent) : QWidget(parent)
     FormCreate();
 }
 
+Lookup_tables Tmainf::tables() const
+{
+    return {*qry1, *qry2, *qry3};
+}
+
+Detail_view Tmainf::detailView() const
+{
+    return {*grp1, *lbl4, *lbl5, *lbl7, *lbl9, *mmo1, *lbl11, *img1, *mmo2, *lbl13};
+}
+
+Search_view Tmainf::searchView() const
+{
+    return {*this, *cbb1, *edt1, *lbl16, *BitBtn2, *pnl2};
+}
+
 Tmainf::~Tmainf()
 {
     if (mainf == this)
@@ -98,6 +106,9 @@ void Tmainf::createControls()
     setWindowTitle(QStringLiteral("Brennik-Quorvel Free v1.0.5"));
     setFont(Tahoma_font(11));
     resize(789, 657);
+    // The layout reads the outer height, and a window manager frames the window only after it is shown
+    // (and may re-decorate it later) without any resize.
+    connect(new Frame_watch(this), &Frame_watch::frameChanged, this, &Tmainf::FormResize);
 
     const QFont captionFont = Yahei_font(13);
 
@@ -106,7 +117,6 @@ void Tmainf::createControls()
     pnl1->setAutoFillBackground(true);
     lbl15 = makeLabel(pnl1, "lbl15", appSettings().bannerText, QRect(768, 13, 757, 20), Tahoma_font(11),
                       Colors::blue);
-    lbl15->installEventFilter(this);
 
     dbgrd1 = named(new QTableView(this), "dbgrd1");
     dbgrd1->setGeometry(3, 46, 450, 505);
@@ -121,7 +131,8 @@ void Tmainf::createControls()
     grp1->setFont(captionFont);
     setTextColor(grp1, Colors::red);
 
-    const struct {
+    const struct
+    {
         const char *captionName;
         const char16_t *caption;
         QRect captionBounds;
@@ -138,9 +149,10 @@ void Tmainf::createControls()
         {"lbl3", u"生产厂家网址:", {12, 242, 101, 17}, "lbl13", {119, 242, 181, 17}, &lbl3, &lbl13},
     };
     for (const auto &row : rows) {
-        *row.captionLabel = makeLabel(grp1, row.captionName, QString::fromUtf16(row.caption), row.captionBounds,
-                                      captionFont, Colors::navy);
-        *row.valueLabel = makeLabel(grp1, row.valueName, QString(), row.valueBounds, captionFont, Colors::fuchsia);
+        *row.captionLabel = makeLabel(grp1, row.captionName, QString::fromUtf16(row.caption),
+                                      row.captionBounds, captionFont, Colors::navy);
+        *row.valueLabel =
+            makeLabel(grp1, row.valueName, QString(), row.valueBounds, captionFont, Colors::fuchsia);
     }
     lbl14 = makeLabel(grp1, "lbl14", QStringLiteral("参数描述:"), QRect(12, 130, 93, 17), captionFont,
                       Colors::navy);
@@ -152,12 +164,14 @@ void Tmainf::createControls()
     lbl13->setCursor(Qt::PointingHandCursor);
     lbl13->setMouseTracking(true);
     lbl13->installEventFilter(this);
+    Connect_left_click(lbl13, [this] { Dialogs::reportExceptions([this] { lbl13Click(); }); });
 
     grp3 = named(new QGroupBox(QStringLiteral("元器件搜索"), this), "grp3");
     grp3->setGeometry(3, 553, 784, 100);
     cbb1 = named(new QComboBox(grp3), "cbb1");
     cbb1->setGeometry(37, 45, 160, 22);
     cbb1->addItems(Search_mode_captions());
+    cbb1->addItem(Smart_search_caption());
     edt1 = named(new QLineEdit(grp3), "edt1");
     edt1->setGeometry(244, 45, 169, 19);
     for (QWidget *w : {static_cast<QWidget *>(cbb1), static_cast<QWidget *>(edt1)}) {
@@ -169,6 +183,7 @@ void Tmainf::createControls()
         palette.setColor(QPalette::ButtonText, Qt::white);
         w->setPalette(palette);
     }
+    lbl16 = makeLabel(grp3, "lbl16", QString(), QRect(244, 74, 520, 17), captionFont, Colors::navy);
     BitBtn1 = named(new QPushButton(QStringLiteral("查询"), grp3), "BitBtn1");
     BitBtn1->setGeometry(485, 37, 82, 34);
     BitBtn3 = named(new QPushButton(QStringLiteral("全部数据"), grp3), "BitBtn3");
@@ -200,17 +215,24 @@ void Tmainf::createControls()
     qry3 = new DataSet(this);
     qry3->setObjectName(QStringLiteral("qry3"));
 
-    ds1 = new DataSetModel(qry1, {{QStringLiteral("SMD_code"), QStringLiteral("元器件代码"), 70},
-                                  {QStringLiteral("Type"), QStringLiteral("类型"), 150},
-                                  {QStringLiteral("Function"), QStringLiteral("功能"), 150},
-                                  {QStringLiteral("Short_description"), QStringLiteral("描述"), 300},
-                                  {QStringLiteral("Case"), QStringLiteral("封装"), 65},
-                                  {QStringLiteral("mnf"), QStringLiteral("生产厂家"), 65}},
+    ds1 = new DataSetModel(qry1,
+                           {{QStringLiteral("SMD_code"), QStringLiteral("元器件代码"), 70},
+                            {QStringLiteral("Type"), QStringLiteral("类型"), 150},
+                            {QStringLiteral("Function"), QStringLiteral("功能"), 150},
+                            {QStringLiteral("Short_description"), QStringLiteral("描述"), 300},
+                            {QStringLiteral("Case"), QStringLiteral("封装"), 65},
+                            {QStringLiteral("mnf"), QStringLiteral("生产厂家"), 65},
+                            {Smart_match_column(), Smart_match_column(), 150, true}},
                            this);
     ds1->setObjectName(QStringLiteral("ds1"));
     dbgrd1->setModel(ds1);
-    for (int column = 0; column < ds1->columnCount(); ++column)
-        dbgrd1->setColumnWidth(column, ds1->columnWidth(column));
+    // A reset may bring the smart search's column back, at the header's default width.
+    const auto applyColumnWidths = [this] {
+        for (int column = 0; column < ds1->columnCount(); ++column)
+            dbgrd1->setColumnWidth(column, ds1->columnWidth(column));
+    };
+    applyColumnWidths();
+    connect(ds1, &QAbstractItemModel::modelReset, this, applyColumnWidths);
 
     // The grid shows the data set's current row, however it got there (First, a search, a click).
     connect(qry1, &DataSet::dataChanged, this, [this] {
@@ -228,10 +250,12 @@ void Tmainf::createControls()
     connect(dbgrd1, &QTableView::clicked, this, &Tmainf::dbgrd1CellClick);
 
     connect(BitBtn1, &QPushButton::clicked, this, &Tmainf::BitBtn1Click);
-    connect(BitBtn3, &QPushButton::clicked, this, [this] { Dialogs::reportExceptions([this] { BitBtn3Click(); }); });
+    connect(BitBtn3, &QPushButton::clicked, this,
+            [this] { Dialogs::reportExceptions([this] { BitBtn3Click(); }); });
     connect(BitBtn2, &QPushButton::clicked, this, &Tmainf::BitBtn2Click);
     // Enter in the search text runs the search exactly as a click would.
     connect(edt1, &QLineEdit::returnPressed, this, &Tmainf::BitBtn1Click);
+    connect(edt1, &QLineEdit::textChanged, this, [this] { Show_value_reading(searchView()); });
 
     // The mode list starts at its first entry; resizes keep the user's choice.
     cbb1->setCurrentIndex(0);
@@ -246,7 +270,7 @@ void Tmainf::FormCreate()
         // 1. Info file: fetch and back-up.
         [] { Fetch_info_file(); },
         // 2. Data files.
-        [this] { Data_file_setup(); },
+        [this] { Set_up_data_files(tables(), applicationDirectory(), appSettings().databasePassword); },
         // 3. Maker link off; banner placed just beyond the right edge.
         [this] {
             varall::Maker_link_active = false;
@@ -276,22 +300,6 @@ void Tmainf::tmr1Timer()
     Banner_tick(lbl15, this);
 }
 
-void Tmainf::Data_file_setup()
-{
-    const QString appDir = applicationDirectory();
-    const QString &password = appSettings().databasePassword;
-    const struct {
-        DataSet *query;
-        const char *file;
-    } files[] = {{qry1, "data.kzx"}, {qry2, "mnf.kzx"}, {qry3, "pinout.kzx"}};
-    for (const auto &f : files) {
-        f.query->setConnectionString(Make_connection_string(appDir, QLatin1String(f.file), password));
-        f.query->setSql(kAllRows);
-    }
-    qry3->Open();
-    qry2->Open();
-}
-
 void Tmainf::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
@@ -300,8 +308,7 @@ void Tmainf::resizeEvent(QResizeEvent *event)
 
 void Tmainf::FormResize()
 {
-    const int outerHeight = frameGeometry().height();
-    const Main_layout l = Layout_rule(width(), height(), outerHeight);
+    const Main_layout l = Layout_rule(width(), height(), Outer_size(this).height());
     pnl1->resize(std::max(l.pnl1Width, 0), pnl1->height());
     dbgrd1->resize(std::max(l.dbgrd1Width, 0), std::max(l.dbgrd1Height, 0));
     grp1->move(l.grp1Left, grp1->y());
@@ -315,68 +322,17 @@ void Tmainf::FormResize()
 
 void Tmainf::Show_panl(const QString &show_string)
 {
-    if (show_string.isEmpty())
-        return;
-    pnl2->move(Busy_panel_position(width(), height(), pnl2->width(), pnl2->height()));
-    pnl2->setText(show_string);
-    pnl2->show();
-    pnl2->raise();
-    // The query that follows blocks the thread: paint the panel now or it would never be seen.
-    pnl2->repaint();
-}
-
-void Tmainf::Hide_busy_panel()
-{
-    pnl2->hide();
+    Show_busy_panel(*pnl2, *this, show_string);
 }
 
 void Tmainf::BitBtn1Click()
 {
-    if (edt1->text().isEmpty()) {
-        Dialogs::warning(nullptr, QStringLiteral("提示"), QStringLiteral("请输入要查询元器件关键字！"));
-        return;
-    }
-    try {
-        qry1->Close();
-        qry1->clearSql();
-        varall::Busy_text = kBusyText;
-        Show_panl(varall::Busy_text);
-        if (const auto filter = Search_filter(cbb1->currentIndex(), edt1->text())) {
-            qry1->setSql(QStringLiteral("select * from data where ") + filter->column +
-                         QStringLiteral(" like :pattern"));
-            qry1->setParameter(QStringLiteral("pattern"), filter->pattern);
-        }
-        qry1->Open();
-        Hide_busy_panel();
-        if (qry1->RecordCount() > 0) {
-            Get_data();
-            qry1->First();
-            BitBtn2->setEnabled(true);
-        } else {
-            Clear_label();
-        }
-    } catch (...) {
-        // A failed search must not leave the busy panel up, nor fail silently.
-        Hide_busy_panel();
-        Dialogs::errorBox(Dialogs::currentExceptionMessage());
-    }
+    Search_components(searchView(), detailView(), tables());
 }
 
 void Tmainf::BitBtn3Click()
 {
-    varall::Busy_text = kBusyText;
-    qry1->Close();
-    qry1->setSql(kAllRows);
-    Show_panl(varall::Busy_text);
-    try {
-        qry1->Open();
-    } catch (...) {
-        Hide_busy_panel();
-        throw;
-    }
-    Hide_busy_panel();
-    BitBtn2->setEnabled(true);
-    Get_data();
+    List_all_components(searchView(), detailView(), tables());
 }
 
 void Tmainf::ds1DataChange()
@@ -393,92 +349,22 @@ void Tmainf::dbgrd1CellClick()
 
 void Tmainf::Get_data()
 {
-    if (!qry1->Active() || qry1->RecordCount() == 0)
-        return;
-    try {
-        Refresh_details();
-    } catch (...) {
-        Dialogs::message(QStringLiteral("发生查询错误！错误原因：") + Dialogs::currentExceptionMessage() +
-                         QStringLiteral("\r\n请将该错误发送此邮箱: ") + appSettings().supportAddress);
-    }
-}
-
-void Tmainf::Refresh_details()
-{
-    const auto value = [this](const char *column) { return qry1->FieldByName(QLatin1String(column)).AsString(); };
-    const auto orUnknown = [](const QString &text) { return text.isEmpty() ? kUnknown : text; };
-
-    lbl4->setText(value("SMD_code"));
-    lbl5->setText(orUnknown(value("Type")));
-    lbl7->setText(orUnknown(value("Function")));
-    lbl9->setText(orUnknown(value("Case")));
-    mmo1->setPlainText(orUnknown(value("Short_description")));
-
-    const QString maker = value("mnf");
-    if (maker.isEmpty()) {
-        // Nothing to look up: show no maker at all rather than the previous component's.
-        lbl11->setText(kUnknown);
-        img1->clear();
-        img1->resize(0, 0);
-        mmo2->move(mmo2->x(), img1->y() + 5);
-        mmo2->setPlainText(kUnknown);
-        lbl13->setText(kUnknown);
-        varall::Maker_link_active = false;
-    } else {
-        lbl11->setText(maker);
-        const QImage logo =
-            Load_data_picture(applicationDirectory(), QStringLiteral("mnf/"), Maker_abbreviation(qry1->FieldByName(QStringLiteral("mnf")).AsWideString()));
-        if (logo.isNull()) {
-            img1->clear();
-            img1->resize(0, 0);
-        } else {
-            img1->setPixmap(QPixmap::fromImage(logo));
-            img1->resize(logo.size());
-        }
-        mmo2->move(mmo2->x(), img1->y() + img1->height() + 5);
-
-        qry2->Close();
-        qry2->setSql(QStringLiteral("select * from data where abb like :abb"));
-        qry2->setParameter(QStringLiteral("abb"), Trim(maker));
-        qry2->Open();
-        const QString cont = qry2->FieldByName(QStringLiteral("cont")).AsString();
-        const QString url = qry2->FieldByName(QStringLiteral("url_name")).AsString();
-        mmo2->setPlainText(Trim(cont).isEmpty() ? kUnknown : cont);
-        if (!Trim(url).isEmpty()) {
-            lbl13->setText(url);
-            varall::Maker_link_active = true;
-        } else {
-            lbl13->setText(kUnknown);
-            varall::Maker_link_active = false;
-        }
-    }
-    if (!varall::Maker_link_active)
-        lbl13->setToolTip(QString());
-    grp1->setTitle(Counter_caption(qry1->RecordCount()));
+    Refresh_details(detailView(), *qry1, *qry2);
 }
 
 void Tmainf::Clear_label()
 {
-    for (QLabel *label : {lbl4, lbl5, lbl7, lbl9, lbl11, lbl13})
-        label->clear();
-    mmo1->clear();
-    mmo2->clear();
-    grp1->setTitle(Counter_caption(0));
+    Clear_details(detailView());
 }
 
 void Tmainf::lbl13Click()
 {
-    if (!varall::Maker_link_active)
-        return;
-    Open_address(this, Trim(qry2->FieldByName(QStringLiteral("url_name")).AsWideString()));
+    Open_maker_link(this, *qry2);
 }
 
 void Tmainf::lbl13MouseMove()
 {
-    if (!varall::Maker_link_active)
-        return;
-    lbl13->setToolTip(QStringLiteral("点击可打开元器件生产厂家网址\r\n") +
-                      Trim(qry2->FieldByName(QStringLiteral("url_name")).AsString()));
+    Show_maker_link_hint(*lbl13, *qry2);
 }
 
 void Tmainf::BitBtn2Click()
@@ -490,9 +376,7 @@ void Tmainf::BitBtn2Click()
 bool Tmainf::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == lbl13) {
-        if (event->type() == QEvent::MouseButtonRelease)
-            Dialogs::reportExceptions([this] { lbl13Click(); });
-        else if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter)
+        if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter)
             Dialogs::reportExceptions([this] { lbl13MouseMove(); });
     }
     return QWidget::eventFilter(watched, event);

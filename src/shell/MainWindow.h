@@ -9,6 +9,9 @@
 
 class DataSet;
 class DataSetModel;
+struct Detail_view;
+struct Lookup_tables;
+struct Search_view;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -39,6 +42,7 @@ public:
     QGroupBox *grp3 = nullptr;
     QComboBox *cbb1 = nullptr;
     QLineEdit *edt1 = nullptr;
+    QLabel *lbl16 = nullptr;
     QPushButton *BitBtn1 = nullptr;
     QPushButton *BitBtn3 = nullptr;
     QPushButton *BitBtn2 = nullptr;
@@ -53,6 +57,8 @@ public:
     // Creation handler: ordered steps; an exception ends it, is shown in the standard error box, and
     // start-up goes on.
     void FormCreate();
+    // The layout rule, run on every resize and whenever the window's frame changes: it reads the outer
+    // height.
     void FormResize();
     // Runs once, before the window first appears: the tip window, modally.
     void FormShow();
@@ -77,9 +83,10 @@ protected:
 
 private:
     void createControls();
-    void Data_file_setup();
-    void Refresh_details();
-    void Hide_busy_panel();
+    // The controls and tables the lookup works on (src/lookup): the handlers above only hand them over.
+    Lookup_tables tables() const;
+    Detail_view detailView() const;
+    Search_view searchView() const;
 };
 
 // The program's windows, reachable by their names once created.

@@ -1,5 +1,6 @@
 #include "Splash.h"
 
+#include "Controls.h"
 #include "Fonts.h"
 
 #include <QGuiApplication>
@@ -22,20 +23,16 @@ Tlogoin::Tlogoin(QWidget *parent) : QWidget(parent, Qt::SplashScreen | Qt::Frame
     palette.setColor(QPalette::Window, Qt::white);
     setPalette(palette);
 
-    img1 = new QLabel(this);
-    img1->setObjectName(QStringLiteral("img1"));
+    img1 = named(new QLabel(this), "img1");
     img1->setGeometry(-2, 0, 399, 249);
     img1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     img1->setPixmap(QPixmap::fromImage(Artwork()));
 
-    lbl2 = new QLabel(QStringLiteral("V1.1.0"), this);
-    lbl2->setObjectName(QStringLiteral("lbl2"));
+    lbl2 = named(new QLabel(QStringLiteral("V1.1.0"), this), "lbl2");
     lbl2->setGeometry(312, 94, 69, 25);
     lbl2->setFont(Tahoma_font(19, true, true));
     lbl2->setAttribute(Qt::WA_TranslucentBackground);
-    QPalette labelPalette = lbl2->palette();
-    labelPalette.setColor(QPalette::WindowText, Qt::white);
-    lbl2->setPalette(labelPalette);
+    setTextColor(lbl2, Qt::white);
 
     // Centred on the whole desktop, all monitors together.
     QRect desktop;
@@ -83,7 +80,8 @@ QImage Tlogoin::Artwork()
     p.setFont(Tahoma_font(40, true));
     p.drawText(QRectF(190, 40, 200, 50), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Quorvel"));
     p.setFont(Yahei_font(15));
-    p.drawText(QRectF(192, 140, 200, 24), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("贴片元器件代码查询"));
+    p.drawText(QRectF(192, 140, 200, 24), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("贴片元器件代码查询"));
     p.setFont(Tahoma_font(12));
     p.drawText(QRectF(192, 166, 200, 20), Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("SMD marking code lookup"));

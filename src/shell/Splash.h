@@ -22,7 +22,8 @@ public:
 };
 
 // A monotonic clock and a way to pass time; tests replace both.
-struct Splash_clock {
+struct Splash_clock
+{
     std::function<std::chrono::steady_clock::time_point()> now;
     std::function<void(std::chrono::milliseconds)> sleep;
 

@@ -10,18 +10,18 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QWindow>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
+#include <QWindow>
 
 namespace {
 // Standard buttons and dialogs in Simplified Chinese, as the program's own texts are.
 void installChineseTranslations(QApplication &app)
 {
     auto *translator = new QTranslator(&app);
-    if (translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    if (translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
+                         QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         app.installTranslator(translator);
 }
 } // namespace
@@ -53,7 +53,7 @@ int Run_application(int &argc, char **argv)
     main->setAttribute(Qt::WA_DeleteOnClose);
     // Closing the main window ends the program, also while the package window is still open.
     QObject::connect(main, &QObject::destroyed, &app, &QCoreApplication::quit);
-    udata = new Tudata;
+    new Tudata;
     new Ttipf;
 
     logoin->hide();

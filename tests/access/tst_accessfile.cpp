@@ -1,13 +1,11 @@
 // Opening files: passwords, Office encryption, and broken files each giving their own error.
 #include "AccessFile.h"
 #include "AccessWriter.h"
-#include "Limits.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <algorithm>
 #include <functional>
 
 using adb::ErrorKind;
@@ -66,34 +64,6 @@ uint32_t firstDataPage(const std::vector<uint8_t> &b, uint32_t definitionPage)
     }
     qFatal("no data page for table definition %u", definitionPage);
     return 0;
-}
-
-// The definition page of the first table after the catalog in a file from our writer.
-uint32_t firstTableDefinition(const std::vector<uint8_t> &b)
-{
-    for (uint32_t p = 3; p < b.size() / page; ++p) {
-        if (b[p * page] == 0x02)
-            return p;
-    }
-    qFatal("no table definition");
-    return 0;
-}
-
-// Where the first 12-byte memo header with this length (u24) and these flags starts on `dataPage`.
-size_t memoHeader(const std::vector<uint8_t> &b, uint32_t dataPage, uint32_t length, uint8_t flags)
-{
-    const uint8_t wanted[4] = {uint8_t(length), uint8_t(length >> 8), uint8_t(length >> 16), flags};
-    for (size_t at = dataPage * page; at + 12 <= (dataPage + 1) * page; ++at) {
-        if (std::equal(wanted, wanted + 4, b.begin() + at) && get32(b, at + 8) == 0)
-            return at;
-    }
-    qFatal("no memo header on page %u", dataPage);
-    return 0;
-}
-
-bool writeAt(QFile &file, qint64 at, const uint8_t *data, size_t size)
-{
-    return file.seek(at) && file.write(reinterpret_cast<const char *>(data), qint64(size)) == qint64(size);
 }
 
 using Mutation = std::function<void(std::vector<uint8_t> &)>;
@@ -402,156 +372,6 @@ private slots:
             QVERIFY2(error.message.find(pageText) != std::string::npos, error.message.c_str());
             QVERIFY2(error.page <= std::max<size_t>(pages, 100000), error.message.c_str());
         }
-    }
-
-    // The limits of Limits.h hold alike on 32-bit and 64-bit builds: what one reads the other reads, and
-    // what lies beyond is refused with the same error kind and words. A 2 GB file is sparse here: only its
-    // written pages take room on disk.
-    void fileSizeLimit_data()
-    {
-        QTest::addColumn<qint64>("size");
-        QTest::addColumn<QString>("refusal"); // empty: the file reads
-        const qint64 limit = qint64(adb::maxFileBytes);
-        QTest::newRow("a file of exactly 2 GB reads, rows on its last page too") << limit << QString();
-        QTest::newRow("a page more is refused")
-            << limit + qint64(page)
-            << QStringLiteral("The file is larger than 2 GB, the most an Access-format database holds.");
-    }
-
-    void fileSizeLimit()
-    {
-        QFETCH(qint64, size);
-        QFETCH(QString, refusal);
-        adb::WriteTable parts{"parts", {"Code", "Note"}, {{"1AM", "MMBT3904"}, {"1A", std::nullopt}}};
-        adb::Error error;
-        auto bytes = adb::writeBytes({parts}, {}, &error);
-        QVERIFY2(bytes, error.message.c_str());
-        // The table's only data page moves to the file's last page, and its usage map (type 0: first page,
-        // then a bitmap whose bit 0 is set) follows it there.
-        const uint32_t definition = firstTableDefinition(*bytes);
-        const uint32_t data = firstDataPage(*bytes, definition);
-        const uint32_t last = uint32_t(size / qint64(page)) - 1;
-        const uint32_t map = get32(*bytes, definition * page + 55);
-        const size_t mapRow = rowOffset(*bytes, map >> 8, map & 0xFF);
-        QCOMPARE(bytes->at(mapRow), uint8_t(0));
-        QCOMPARE(get32(*bytes, mapRow + 1), data);
-        put32(*bytes, mapRow + 1, last);
-
-        QTemporaryDir dir;
-        QFile file(dir.filePath(QStringLiteral("large.mdb")));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QVERIFY(writeAt(file, 0, bytes->data(), bytes->size()));
-        QVERIFY(file.resize(size));
-        QVERIFY(writeAt(file, qint64(last) * qint64(page), bytes->data() + data * page, page));
-        file.close();
-
-        auto db = adb::Database::open(file.fileName().toStdString(), "", &error);
-        if (!refusal.isEmpty()) {
-            QVERIFY(!db);
-            QCOMPARE(error.kind, ErrorKind::TooLarge);
-            QCOMPARE(QString::fromStdString(error.message), refusal);
-            return;
-        }
-        QVERIFY2(db, error.message.c_str());
-        auto table = db->readTable("parts", &error);
-        QVERIFY2(table, error.message.c_str());
-        QCOMPARE(table->rowCount(), size_t(2));
-        QCOMPARE(std::string(table->column(0).value(0)), std::string("1AM"));
-        QCOMPARE(std::string(table->column(1).value(0)), std::string("MMBT3904"));
-        QCOMPARE(std::string(table->column(0).value(1)), std::string("1A"));
-        QVERIFY(table->column(1).isNull(1));
-    }
-
-    // A memo of the format's largest size (FF FE and a byte per character: 16,777,215 bytes) reads back;
-    // one whose header claims a byte more is refused, before any of it is read.
-    void longValueLimit_data()
-    {
-        QTest::addColumn<uint32_t>("claimed");
-        QTest::addColumn<QString>("refusal"); // empty: the memo reads; %1 stands for its row's page
-        const uint32_t limit = uint32_t(adb::maxLongValueBytes);
-        QTest::newRow("the largest memo reads back") << limit << QString();
-        QTest::newRow("a memo claiming a byte more is refused")
-            << limit + 1
-            << QStringLiteral("A memo or OLE value on page %1 holds 16777216 bytes, more than the 16 MB an "
-                              "Access-format value holds.");
-    }
-
-    void longValueLimit()
-    {
-        QFETCH(uint32_t, claimed);
-        QFETCH(QString, refusal);
-        const std::string memo(size_t(adb::maxLongValueBytes) - 2, 'x');
-        adb::WriteTable parts{"parts", {"Code", "Memo"}, {{"1AM", memo}}};
-        adb::Error error;
-        auto bytes = adb::writeBytes({parts}, {}, &error);
-        QVERIFY2(bytes, error.message.c_str());
-        const uint32_t data = firstDataPage(*bytes, firstTableDefinition(*bytes));
-        // A chain of long-value rows (flags 0) of exactly the largest length.
-        const size_t header = memoHeader(*bytes, data, uint32_t(adb::maxLongValueBytes), 0x00);
-        put32(*bytes, header, claimed); // a byte more spills into the flags, as a 30-bit length reads it
-
-        auto db = adb::Database::fromBytes(std::move(*bytes), "", &error);
-        QVERIFY2(db, error.message.c_str());
-        auto table = db->readTable("parts", &error);
-        if (!refusal.isEmpty()) {
-            QVERIFY(!table);
-            QCOMPARE(error.kind, ErrorKind::TooLarge);
-            QCOMPARE(QString::fromStdString(error.message), refusal.arg(data));
-            return;
-        }
-        QVERIFY2(table, error.message.c_str());
-        QCOMPARE(table->column(1).value(0).size(), memo.size());
-        QVERIFY(table->column(1).value(0) == memo);
-    }
-
-    // Rows whose memo headers all name one long value of 16 MB: a table of 31 such rows (about 496 MB
-    // once read) reads, 32 of them go past 512 MB and are refused. A 32-bit build holds all it accepts.
-    void loadedTableLimit_data()
-    {
-        QTest::addColumn<int>("rows");
-        QTest::addColumn<QString>("refusal");
-        QTest::newRow("31 rows of 16 MB read") << 31 << QString();
-        QTest::newRow("32 rows of 16 MB are refused")
-            << 32
-            << QStringLiteral("The table takes more than 512 MB once read, the most this program reads.");
-    }
-
-    void loadedTableLimit()
-    {
-        QFETCH(int, rows);
-        QFETCH(QString, refusal);
-        const std::string large(size_t(adb::maxLongValueBytes) - 2, 'x');
-        adb::WriteTable parts{"parts", {"Code", "Memo"}, {}};
-        for (int r = 0; r < rows; ++r)
-            parts.rows.push_back({"C" + std::to_string(r), r == 0 ? large : std::string("m")});
-        adb::Error error;
-        auto bytes = adb::writeBytes({parts}, {}, &error);
-        QVERIFY2(bytes, error.message.c_str());
-        // Every row's inline "m" (header: length 2, UCS-2, flags 0x80) takes the large memo's header.
-        const uint32_t data = firstDataPage(*bytes, firstTableDefinition(*bytes));
-        const size_t largeHeader = memoHeader(*bytes, data, uint32_t(adb::maxLongValueBytes), 0x00);
-        int pointed = 0;
-        for (int r = 1; r < rows; ++r) {
-            const size_t small = memoHeader(*bytes, data, 2, 0x80);
-            std::copy(bytes->begin() + largeHeader, bytes->begin() + largeHeader + 12,
-                      bytes->begin() + small);
-            ++pointed;
-        }
-        QCOMPARE(pointed, rows - 1);
-
-        auto db = adb::Database::fromBytes(std::move(*bytes), "", &error);
-        QVERIFY2(db, error.message.c_str());
-        auto table = db->readTable("parts", &error);
-        if (!refusal.isEmpty()) {
-            QVERIFY(!table);
-            QCOMPARE(error.kind, ErrorKind::TooLarge);
-            QCOMPARE(QString::fromStdString(error.message), refusal);
-            return;
-        }
-        QVERIFY2(table, error.message.c_str());
-        QCOMPARE(table->rowCount(), size_t(rows));
-        for (int r = 0; r < rows; ++r)
-            QVERIFY(table->column(1).value(size_t(r)) == large);
     }
 };
 

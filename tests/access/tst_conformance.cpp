@@ -338,6 +338,83 @@ private slots:
         }
     }
 
+    // The partial reads the search and the export use give what the whole read gives, on every table of
+    // every shared file: the chunks, joined, and the rows kept by a filter on any column.
+    void partialReadsEqualTheWholeRead_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("password");
+        for (const ConformanceFile &f : conformanceFiles)
+            QTest::newRow(f.name) << QString::fromUtf8(f.name) << QString::fromUtf8(f.password);
+    }
+
+    void partialReadsEqualTheWholeRead()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, password);
+        adb::Error error;
+        auto db = adb::Database::open(testdata(file).toStdString(), password.toStdString(), &error);
+        QVERIFY2(db, error.message.c_str());
+        std::vector<std::string> tables = db->tableNames();
+        tables.push_back("MSysObjects");
+        for (const std::string &name : tables) {
+            auto whole = db->readTable(name, &error);
+            QVERIFY2(whole, error.message.c_str());
+            const std::string expected = adb::exportCsv(*whole);
+            for (size_t chunkRows : {size_t(1), size_t(7), size_t(100000)}) {
+                std::string joined;
+                size_t chunks = 0;
+                QVERIFY2(db->readTableInChunks(
+                             name, chunkRows,
+                             [&](const adb::TableData &chunk) {
+                                 if (chunks++ == 0)
+                                     adb::appendCsvHeader(chunk.columns, joined);
+                                 adb::appendCsvRows(chunk, joined);
+                                 return true;
+                             },
+                             &error),
+                         error.message.c_str());
+                QVERIFY2(joined == expected, (name + " in chunks of " + std::to_string(chunkRows)).c_str());
+            }
+            auto columns = db->tableColumns(name, &error);
+            QVERIFY2(columns, error.message.c_str());
+            QCOMPARE(columns->size(), whole->columns.size());
+            for (size_t c = 0; c < whole->columns.size(); ++c) {
+                QCOMPARE((*columns)[c].name, whole->columns[c].name);
+                // Keeps NULLs and values of odd length: both kinds of row, kept and dropped, in most columns.
+                auto keep = [](std::string_view value, bool isNull) {
+                    return isNull || value.size() % 2 == 1;
+                };
+                adb::TableData filtered;
+                filtered.name = whole->name;
+                filtered.columns = whole->columns;
+                filtered.data.resize(whole->data.size());
+                const adb::ColumnData &probe = whole->column(c);
+                for (size_t r = 0; r < whole->rowCount(); ++r) {
+                    if (!keep(probe.value(r), probe.isNull(r)))
+                        continue;
+                    for (size_t k = 0; k < whole->data.size(); ++k) {
+                        if (whole->column(k).isNull(r))
+                            filtered.data[k].appendNull();
+                        else
+                            filtered.data[k].append(whole->column(k).value(r));
+                    }
+                }
+                auto matching = db->readMatchingRows(name, whole->columns[c].name, keep, &error);
+                QVERIFY2(matching, error.message.c_str());
+                QVERIFY2(adb::exportCsv(*matching) == adb::exportCsv(filtered),
+                         (name + " filtered on " + whole->columns[c].name).c_str());
+            }
+        }
+        QVERIFY(!db->readMatchingRows(tables.front(), "no such column", {}, &error));
+        QCOMPARE(error.kind, adb::ErrorKind::ColumnNotFound);
+        // A sink that stops ends the read without an error.
+        error = adb::Error{};
+        QVERIFY(!db->readTableInChunks(
+            tables.front(), 1, [](const adb::TableData &) { return false; }, &error));
+        QVERIFY(!error);
+    }
+
     void userTablesAreCovered()
     {
         // The files' 17 user tables all took part above (a guard against the list shrinking unseen).

@@ -1,6 +1,7 @@
 // Thousands of randomly damaged copies of the real files (fixed seed): each must read or report an
 // error, never crash, hang or read out of bounds. Only the sanitizer build (build-asan) sees an
 // out-of-bounds read; the plain build still proves every copy ends with a result.
+#include "../support/Jet3CodePageFixture.h"
 #include "AccessFile.h"
 #include "CsvExport.h"
 
@@ -18,7 +19,8 @@ struct Seed
     QString name;
     std::vector<uint8_t> bytes;
     size_t pageSize = 4096;
-    std::vector<uint32_t> structuralPages; // header, definition, data and usage-map pages
+    std::vector<uint32_t> structuralPages;             // header, definition, data and usage-map pages
+    std::vector<std::pair<size_t, size_t>> textRanges; // double-byte text: offset and length
 };
 
 std::vector<Seed> loadSeeds()
@@ -47,6 +49,19 @@ std::vector<Seed> loadSeeds()
         }
         seeds.push_back(std::move(seed));
     }
+    // The Jet3 file in the double-byte code pages, with text the code-page converters decode.
+    for (size_t i = 0, count = seeds.size(); i < count; ++i) {
+        if (seeds[i].name != QStringLiteral("mdbreader__V1997_test.mdb"))
+            continue;
+        for (const jet3fixture::Sample &sample : jet3fixture::samples) {
+            Seed seed = seeds[i];
+            seed.name += QStringLiteral(" in code page %1").arg(sample.codePage);
+            seed.bytes = jet3fixture::derive(seeds[i].bytes, sample, &seed.textRanges);
+            if (seed.bytes.empty())
+                qFatal("cannot make %s", qPrintable(seed.name));
+            seeds.push_back(std::move(seed));
+        }
+    }
     return seeds;
 }
 
@@ -64,6 +79,15 @@ std::vector<uint8_t> mutate(const Seed &seed, std::mt19937 &random, QString *how
         for (size_t i = 0; i < count; ++i)
             b[0x299 + pick(0x200)] = uint8_t(random());
         *how = QStringLiteral("encryption descriptor");
+        return b;
+    }
+    if (!seed.textRanges.empty() && pick(3) == 0) {
+        // Bytes of double-byte text, mostly first bytes of a character, as a damaged value holds them.
+        const auto [at, length] = seed.textRanges[pick(seed.textRanges.size())];
+        size_t count = 1 + pick(3);
+        for (size_t i = 0; i < count; ++i)
+            b[at + pick(length)] = uint8_t(pick(4) ? 0x80 | random() : random());
+        *how = QStringLiteral("text damage");
         return b;
     }
     switch (pick(6)) {
@@ -177,6 +201,30 @@ private slots:
                 } else {
                     ++outcomes[error.kind];
                     QVERIFY2(error.kind == adb::ErrorKind::Damaged && !error.message.empty(), where(error));
+                }
+                // The partial reads meet the same damage: the chunks fail where the whole read fails and
+                // join up to it otherwise; a filtered read fails only as damaged.
+                std::string joined;
+                size_t chunks = 0;
+                const bool chunked = db->readTableInChunks(
+                    name, 3,
+                    [&](const adb::TableData &chunk) {
+                        if (chunks++ == 0)
+                            adb::appendCsvHeader(chunk.columns, joined);
+                        adb::appendCsvRows(chunk, joined);
+                        return true;
+                    },
+                    &error);
+                QVERIFY2(chunked == bool(table), where(error));
+                if (table)
+                    QVERIFY(joined == adb::exportCsv(*table));
+                auto columns = db->tableColumns(name, &error);
+                if (columns && !columns->empty()) {
+                    auto kept = db->readMatchingRows(
+                        name, columns->front().name,
+                        [](std::string_view value, bool isNull) { return isNull || value.size() % 2 == 1; },
+                        &error);
+                    QVERIFY2(kept || error.kind == adb::ErrorKind::Damaged, where(error));
                 }
             }
         }

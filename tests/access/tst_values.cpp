@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <random>
+#include <vector>
 
 Q_DECLARE_METATYPE(std::function<size_t(char *)>)
 
@@ -89,6 +91,48 @@ private slots:
         QTest::newRow("Windows-1253 Greek") << 1253 << QByteArray("\xe1\xe2") << QStringLiteral("αβ");
         QTest::newRow("unknown code page reads as Windows-1252")
             << 4242 << QByteArray("\xe9") << QStringLiteral("é");
+        QTest::newRow("Johab, which iconv knows but Access 97 files do not use, reads as Windows-1252")
+            << 1361 << QByteArray("\x88\x61") << QStringLiteral("ˆa");
+
+        // The double-byte code pages.
+        QTest::newRow("GBK characters between ASCII")
+            << 936 << QByteArray("1\xd4\xaa-\xbc\xfe.") << QStringLiteral("1元-件.");
+        QTest::newRow("GBK euro is one byte") << 936 << QByteArray("\x80") << QStringLiteral("€");
+        QTest::newRow("GBK character outside GB2312")
+            << 936 << QByteArray("\x81\x40") << QStringLiteral("丂");
+        QTest::newRow("Big5 second byte in the ASCII range")
+            << 950 << QByteArray("\xa5\x5c\xaf\xe0") << QStringLiteral("功能");
+        QTest::newRow("Big5 euro") << 950 << QByteArray("\xa3\xe1") << QStringLiteral("€");
+        QTest::newRow("Shift JIS second byte 0x5C is no backslash")
+            << 932 << QByteArray("\x95\x5c") << QStringLiteral("表");
+        QTest::newRow("Shift JIS backslash and tilde stay ASCII")
+            << 932 << QByteArray("\x95\x5c\\~") << QStringLiteral("表\\~");
+        QTest::newRow("Shift JIS half-width katakana are single bytes")
+            << 932 << QByteArray("\xb1\xb2x") << QStringLiteral("ｱｲx");
+        QTest::newRow("UHC syllable outside EUC-KR") << 949 << QByteArray("\x8c\x63") << QStringLiteral("똠");
+        QTest::newRow("UHC syllables") << 949 << QByteArray("\xc7\xd1\xb1\xdb") << QStringLiteral("한글");
+        QTest::newRow("all ASCII") << 936 << QByteArray("1AM") << QStringLiteral("1AM");
+        QTest::newRow("NUL bytes pass through")
+            << 950 << QByteArray("\xa5\x5c\0a", 4) << QString::fromUtf8("功\0a", 5);
+
+        // Bytes the code page does not define: one U+FFFD each, never a crash or a byte read past the end.
+        QTest::newRow("GBK value cut inside its last character")
+            << 936 << QByteArray("\xd4\xaa\xbc") << QStringLiteral("元\uFFFD");
+        QTest::newRow("GBK lone first byte") << 936 << QByteArray("\xd4") << QStringLiteral("\uFFFD");
+        QTest::newRow("GBK first byte before a blank keeps the blank")
+            << 936 << QByteArray("\x81 x") << QStringLiteral("\uFFFD x");
+        QTest::newRow("GBK 0xFF between characters")
+            << 936 << QByteArray("\xd4\xaa\xff\xbc\xfe") << QStringLiteral("元\uFFFD件");
+        QTest::newRow("Big5 second byte out of range")
+            << 950 << QByteArray("\xa4\x30") << QStringLiteral("\uFFFD0");
+        QTest::newRow("Big5 value cut") << 950 << QByteArray("ab\xa4") << QStringLiteral("ab\uFFFD");
+        QTest::newRow("Shift JIS first byte before a line break")
+            << 932 << QByteArray("\x88\n") << QStringLiteral("\uFFFD\n");
+        QTest::newRow("Shift JIS value cut")
+            << 932 << QByteArray("\x95\x5c\x95") << QStringLiteral("表\uFFFD");
+        QTest::newRow("UHC undefined bytes")
+            << 949 << QByteArray("\xff\xc9") << QStringLiteral("\uFFFD\uFFFD");
+        QTest::newRow("UHC value cut") << 949 << QByteArray("\xc7\xd1\xb1") << QStringLiteral("한\uFFFD");
     }
 
     void codePageText()
@@ -96,11 +140,39 @@ private slots:
         QFETCH(int, codePage);
         QFETCH(QByteArray, stored);
         QFETCH(QString, expected);
-        std::string out(adb::text::maxUtf8ForCodePage(size_t(stored.size())), '\0');
-        out.resize(adb::text::codePageToUtf8(uint16_t(codePage),
-                                             reinterpret_cast<const uint8_t *>(stored.constData()),
-                                             size_t(stored.size()), out.data()));
-        QCOMPARE(QString::fromStdString(out), expected);
+        // Exactly the room the reader gives: the sanitizer build sees a byte written past it.
+        std::vector<char> out(adb::text::maxUtf8ForCodePage(size_t(stored.size())));
+        const size_t n = adb::text::codePageToUtf8(uint16_t(codePage),
+                                                   reinterpret_cast<const uint8_t *>(stored.constData()),
+                                                   size_t(stored.size()), out.data());
+        QVERIFY(n <= out.size());
+        QCOMPARE(QString::fromUtf8(out.data(), qsizetype(n)), expected);
+    }
+
+    // Random bytes, as a damaged file holds: the output stays within its bound and is valid UTF-8.
+    void randomBytesDecodeWithinBounds_data()
+    {
+        QTest::addColumn<int>("codePage");
+        for (int codePage : {936, 950, 932, 949, 1252})
+            QTest::newRow(qPrintable(QStringLiteral("code page %1").arg(codePage))) << codePage;
+    }
+
+    void randomBytesDecodeWithinBounds()
+    {
+        QFETCH(int, codePage);
+        std::mt19937 random(20261215u + unsigned(codePage));
+        for (int round = 0; round < 3000; ++round) {
+            std::vector<uint8_t> stored(std::uniform_int_distribution<size_t>(0, 40)(random));
+            for (uint8_t &b : stored)
+                b = uint8_t(round % 2 ? 0x80 | random() : random()); // half of them without ASCII
+            std::vector<char> out(adb::text::maxUtf8ForCodePage(stored.size()));
+            const size_t n =
+                adb::text::codePageToUtf8(uint16_t(codePage), stored.data(), stored.size(), out.data());
+            QVERIFY(n <= out.size());
+            const QByteArray utf8(out.data(), qsizetype(n));
+            QVERIFY2(QString::fromUtf8(utf8).toUtf8() == utf8, utf8.toHex().constData());
+            QVERIFY(n >= stored.size()); // every byte is at least one character or part of one
+        }
     }
 
     void rendered_data()

@@ -69,6 +69,25 @@ bool decryptsInTwos(const Bytes &file, std::string_view password, const Bytes &p
     return std::equal(out.begin() + kPageSize, out.end(), plain.begin() + kPageSize);
 }
 
+// Pages 1.. decrypted `run` consecutive pages a call (the rest in a shorter last run) equal the plain file's.
+bool decryptsInRuns(const Bytes &file, std::string_view password, const Bytes &plain, size_t run)
+{
+    adb::Error error;
+    auto decryptor = decryptorFor(file, password, &error);
+    if (!decryptor) {
+        return false;
+    }
+    Bytes out = file;
+    const size_t pages = out.size() / kPageSize;
+    for (size_t page = 1; page < pages; page += run) {
+        if (!decryptor->decryptPages(uint32_t(page), out.data() + page * kPageSize,
+                                     std::min(run, pages - page), kPageSize)) {
+            return false;
+        }
+    }
+    return std::equal(out.begin() + kPageSize, out.end(), plain.begin() + kPageSize);
+}
+
 bool samePagesFromOne(const Bytes &a, const Bytes &b)
 {
     return a.size() == b.size() && std::equal(a.begin() + kPageSize, a.end(), b.begin() + kPageSize);
@@ -230,6 +249,7 @@ private slots:
         QCOMPARE(decryptor->description(), "agile AES-" + std::to_string(keyBits) + "-CBC/" + options.hash);
         QVERIFY(samePagesFromOne(decryptAll(file, pw), plain_));
         QVERIFY(decryptsInTwos(file, pw, plain_));
+        QVERIFY(decryptsInRuns(file, pw, plain_, 5));
         // A page is not a whole number of AES blocks: refused, not over-read.
         Bytes odd(100);
         QVERIFY(!decryptor->decryptPage(1, odd.data(), odd.size()));
@@ -256,8 +276,12 @@ private slots:
         QVERIFY2(decryptor, error.message.c_str());
         QCOMPARE(QString::fromStdString(decryptor->description()), description);
         QVERIFY(samePagesFromOne(decryptAll(file, kPassword), plain_));
-        // Two streams stepped together give the same bytes as one after the other.
+        // Streams stepped together (two, four, four and then one to three) give the same bytes as one after
+        // the other.
         QVERIFY(decryptsInTwos(file, kPassword, plain_));
+        for (size_t run : {4, 5, 6, 7, 32}) {
+            QVERIFY2(decryptsInRuns(file, kPassword, plain_, run), std::to_string(run).c_str());
+        }
     }
 
     void plainAceFileEncryptsBothWays()
@@ -331,6 +355,43 @@ private slots:
         QTest::newRow("control characters in a name")
             << QByteArray("cipherAlgorithm=\"AES\"") << QByteArray("cipherAlgorithm=\"A\x01\x7f\"")
             << K::UnsupportedEncryption << "A??";
+        // Hostile XML: no document type is read at all, so no entity can expand or load.
+        const QByteArray prolog("?>\r\n<encryption ");
+        QTest::newRow("entity expansion (billion laughs)")
+            << prolog
+            << QByteArray("?>\r\n<!DOCTYPE encryption [<!ENTITY a \"aaaaaaaaaa\">"
+                          "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\"><!ENTITY c "
+                          "\"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">"
+                          "<!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\"><!ENTITY e "
+                          "\"&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;\">"
+                          "<!ENTITY f \"&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;\"><!ENTITY g "
+                          "\"&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;\">"
+                          "<!ENTITY h \"&g;&g;&g;&g;&g;&g;&g;&g;&g;&g;\"><!ENTITY i "
+                          "\"&h;&h;&h;&h;&h;&h;&h;&h;&h;&h;\">"
+                          "]>\r\n<encryption lol=\"&i;\" ")
+            << K::Damaged << "document type";
+        QTest::newRow("external document type")
+            << prolog
+            << QByteArray(
+                   "?>\r\n<!DOCTYPE encryption SYSTEM \"http://127.0.0.1:9/encryption.dtd\">\r\n<encryption ")
+            << K::Damaged << "document type";
+        QTest::newRow("external parameter entity")
+            << prolog
+            << QByteArray("?>\r\n<!DOCTYPE encryption [<!ENTITY % p SYSTEM \"file:///etc/passwd\"> %p;]>"
+                          "\r\n<encryption ")
+            << K::Damaged << "document type";
+        QTest::newRow("undeclared entity in a value")
+            << QByteArray("cipherAlgorithm=\"AES\"") << QByteArray("cipherAlgorithm=\"&aes;\"") << K::Damaged
+            << "broken XML";
+        QTest::newRow("end tag that closes another element")
+            << QByteArray("</keyEncryptor>") << QByteArray("</keyEncryptors>") << K::Damaged << "broken XML";
+        // libcrypto's base64 decoder stops at '-' (its end marker) and ignores what follows.
+        QTest::newRow("salt with a minus sign")
+            << QByteArray("saltValue=\"") << QByteArray("saltValue=\"AAAA-") << K::Damaged << "saltValue";
+        QTest::newRow("salt with data after padding")
+            << QByteArray("saltValue=\"") << QByteArray("saltValue=\"AA==") << K::Damaged << "saltValue";
+        QTest::newRow("salt of one base64 digit too many")
+            << QByteArray("saltValue=\"") << QByteArray("saltValue=\"A") << K::Damaged << "saltValue";
     }
 
     void damagedOrUnsupportedAgile()
@@ -347,6 +408,37 @@ private slots:
         QCOMPARE(error.kind, kind);
         QVERIFY2(error.message.find(named.toStdString()) != std::string::npos, error.message.c_str());
         QVERIFY(error.message.find('\n') == std::string::npos);
+    }
+
+    void agileDescriptionVariantsOpen_data()
+    {
+        QTest::addColumn<QByteArray>("from");
+        QTest::addColumn<QByteArray>("to");
+        // The first of each is in keyData, whose salt makes the page IVs: a misread shows in the pages.
+        QTest::newRow("line breaks inside a base64 value")
+            << QByteArray("saltValue=\"") << QByteArray("saltValue=\"\r\n  ");
+        QTest::newRow("base64 without its padding") << QByteArray("==\"/>") << QByteArray("\"/>");
+        QTest::newRow("single-quoted value") << QByteArray("cipherChaining=\"ChainingModeCBC\"")
+                                             << QByteArray("cipherChaining='ChainingModeCBC'");
+        QTest::newRow("character reference in a value")
+            << QByteArray("cipherAlgorithm=\"AES\"") << QByteArray("cipherAlgorithm=\"&#65;ES\"");
+        QTest::newRow("comment and processing instruction")
+            << QByteArray("<keyData ") << QByteArray("<!-- Access --><?note x?><keyData ");
+        QTest::newRow("bytes after the root element")
+            << QByteArray("</encryption>") << QByteArray("</encryption>\r\n\x01<junk");
+        QTest::newRow("encoding declared as something else")
+            << QByteArray("encoding=\"UTF-8\"") << QByteArray("encoding=\"UTF-16\"");
+    }
+
+    void agileDescriptionVariantsOpen()
+    {
+        QFETCH(QByteArray, from);
+        QFETCH(QByteArray, to);
+        Bytes file = officefixture::encryptAgile(plain_, kPassword, fastAgile());
+        const std::string xml =
+            replaced(officefixture::agileXml(kPassword, fastAgile()), from.toStdString(), to.toStdString());
+        officefixture::putInfo(file, officefixture::agileInfo(xml));
+        QVERIFY(samePagesFromOne(decryptAll(file, kPassword), plain_));
     }
 
     void damagedOrUnsupportedInfo_data()

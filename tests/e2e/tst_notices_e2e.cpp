@@ -86,7 +86,7 @@ private slots:
         QVERIFY2(x.start(&error), qPrintable(error));
     }
 
-    void good_fetch_stores_both_files_and_opens_the_timed_page_once()
+    void goodFetchStoresBothFilesAndOpensTheTimedPageOnce()
     {
         server.setReply("/soft/Freeinfo.ini", LocalHttpServer::Reply::with(200, Served_body));
         QProcess program;
@@ -119,7 +119,7 @@ private slots:
         QVERIFY(program.waitForFinished(10000));
     }
 
-    void failed_fetch_restores_the_backup()
+    void failedFetchRestoresTheBackup()
     {
         server.setReply("/soft/Freeinfo.ini", LocalHttpServer::Reply::with(500, Served_body));
         const QByteArray backup = readAll(appDir + "/Freeinfo_bak.ini");

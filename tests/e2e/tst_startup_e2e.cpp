@@ -41,27 +41,18 @@ void TestStartupE2e::startsInOrderAndSearches()
 
     const QString tip = x.waitForWindow(QStringLiteral("提示窗口"), 15000);
     QVERIFY2(!tip.isEmpty(), "the tip window never appeared");
-    QVERIFY2(x.windows(QStringLiteral("Brennik-Quorvel")).isEmpty(), "the main window came before the tip window");
+    QVERIFY2(x.windows(QStringLiteral("Brennik-Quorvel")).isEmpty(),
+             "the main window came before the tip window");
     QThread::msleep(300);
     x.screenshot(shots + QStringLiteral("/e2e-2-tip-window.png"));
-    // Closed as a user would: Escape in the focused tip window.
-    x.run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), tip,
-                                      QStringLiteral("key"), QStringLiteral("Escape")});
-    // Should the key go astray on a busy machine, press the window's own "关闭" button instead.
-    for (int attempt = 0; attempt < 30 && !x.windows(QStringLiteral("提示窗口")).isEmpty(); ++attempt) {
-        if (attempt == 10)
-            x.run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), tip,
-                                              QStringLiteral("286"), QStringLiteral("208"), QStringLiteral("click"),
-                                              QStringLiteral("1")});
-        QThread::msleep(100);
-    }
+    QVERIFY2(Close_tip_window(x, tip), "the tip window stayed open");
 
     const QString main = x.waitForWindow(QStringLiteral("Brennik-Quorvel"), 15000);
     QVERIFY2(!main.isEmpty(), "the main window never appeared");
     QThread::msleep(500);
     x.run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), main});
-    x.run(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
-                                      QStringLiteral("1AM")});
+    x.run(QStringLiteral("xdotool"),
+          {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("1AM")});
     x.run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
     QThread::msleep(1000);
     QVERIFY(x.screenshot(shots + QStringLiteral("/e2e-3-main-window-after-search.png"), main));

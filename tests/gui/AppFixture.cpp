@@ -15,7 +15,8 @@ App_fixture::App_fixture()
 {
     varall::reset();
     // A good last-known info file, so a start-up with no server has nothing to report.
-    writeRaw(QStringLiteral("Freeinfo_bak.ini"), "[EXEFILE]\nFREE_VER=1.1.0.11\n[OTHERS]\nOPEN_URL_TIME=30\n");
+    writeRaw(QStringLiteral("Freeinfo_bak.ini"),
+             "[EXEFILE]\nFREE_VER=1.1.0.11\n[OTHERS]\nOPEN_URL_TIME=30\n");
 }
 
 App_fixture::~App_fixture()

@@ -1,5 +1,6 @@
 // A throw-away application directory for tests of the real windows: the three data files written by our
-// own writer with a password, logos, and a settings file, in a temporary folder that the program is pointed at.
+// own writer with a password, logos, and a settings file, in a temporary folder that the program is pointed
+// at.
 #pragma once
 
 #include "Dialogs.h"
@@ -17,13 +18,14 @@
 using Cell = std::optional<QString>;
 using Row = std::vector<Cell>;
 
-struct Fixture_table {
+struct Fixture_table
+{
     QStringList columns;
     std::vector<Row> rows;
 };
 
-inline const QStringList kComponentColumns{"SMD_code", "Type",   "Function", "Short_description", "Case",
-                                           "mnf",      "Pinout", "SCH",      "st"};
+inline const QStringList kComponentColumns{"SMD_code", "Type", "Function", "Short_description", "Case", "mnf",
+                                           "Pinout",   "SCH",  "st"};
 
 class App_fixture
 {
@@ -37,8 +39,14 @@ public:
     // Writes one data file with a single table `data`.
     void writeTable(const QString &fileName, const Fixture_table &table,
                     const QString &password = App_fixture::password());
-    void writeComponents(const std::vector<Row> &rows) { writeTable(QStringLiteral("data.kzx"), {kComponentColumns, rows}); }
-    void writeMakers(const std::vector<Row> &rows) { writeTable(QStringLiteral("mnf.kzx"), {{"abb", "cont", "url_name"}, rows}); }
+    void writeComponents(const std::vector<Row> &rows)
+    {
+        writeTable(QStringLiteral("data.kzx"), {kComponentColumns, rows});
+    }
+    void writeMakers(const std::vector<Row> &rows)
+    {
+        writeTable(QStringLiteral("mnf.kzx"), {{"abb", "cont", "url_name"}, rows});
+    }
     void writePins(const std::vector<Row> &rows);
     // A JPEG of the given size in `folder` (e.g. "mnf/").
     void writePicture(const QString &folder, const QString &name, QSize size);
@@ -48,7 +56,8 @@ public:
     // Points the program at this directory with this password; records boxes and opened addresses.
     void activate();
 
-    struct Box {
+    struct Box
+    {
         Dialogs::Kind kind;
         QString caption;
         QString text;

@@ -6,6 +6,7 @@
 #include "MainWindow.h"
 #include "Varall.h"
 
+#include <QBuffer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -43,6 +44,9 @@ private slots:
     void linkOpensOnlyTheTrimmedWebAddress_data();
     void linkOpensOnlyTheTrimmedWebAddress();
     void hintOnlyWhileTheLinkIsActive();
+    void linkOpensOnALeftClickOnly_data();
+    void linkOpensOnALeftClickOnly();
+    void searchWithoutHitsLeavesNoLink();
 
 private:
     std::unique_ptr<Tmainf> listAllAndSelect(int row);
@@ -58,12 +62,20 @@ void TestDetails::init()
         {"ON", "安森美", "   "},
         {"Diodes", "达尔科技", "https://diodes.example/"},
         {"BAD", "   ", "file:///etc/passwd"},
+        {"PNG", "便携", "https://png.example/"},
     });
     fx->writePins({{"A", "B", "E", "C", "", "", "", "", ""}});
     fx->writePicture(QStringLiteral("mnf/"), QStringLiteral("NXP"), QSize(120, 40));
     fx->writePicture(QStringLiteral("mnf/"), QStringLiteral("ROHM"), QSize(100, 30));
     fx->writePicture(QStringLiteral("mnf/"), QStringLiteral(" ON"), QSize(90, 20));
     fx->writeRaw(QStringLiteral("mnf/BAD.jpg"), "not a picture");
+    // A real PNG under a JPEG name: only the JPEG decoder may read the logo folder.
+    QImage png(70, 25, QImage::Format_RGB32);
+    png.fill(Qt::blue);
+    QByteArray pngBytes;
+    QBuffer pngBuffer(&pngBytes);
+    QVERIFY(pngBuffer.open(QIODevice::WriteOnly) && png.save(&pngBuffer, "PNG"));
+    fx->writeRaw(QStringLiteral("mnf/PNG.jpg"), pngBytes);
     fx->activate();
 }
 
@@ -92,7 +104,12 @@ void TestDetails::refreshShowsTheClickedRow_data()
     const QString u = QStringLiteral("未知");
     QTest::newRow("every value present")
         << component("MMBT3904", "NPN三极管", "NPN, 40V", "SOT-23", "ROHM,Rohm Semiconductor", "3A")
-        << QStringList{"MMBT3904", "NPN三极管", "SOT-23", "NPN, 40V", "ROHM,Rohm Semiconductor", "罗姆",
+        << QStringList{"MMBT3904",
+                       "NPN三极管",
+                       "SOT-23",
+                       "NPN, 40V",
+                       "ROHM,Rohm Semiconductor",
+                       "罗姆",
                        "https://rohm.example/"}
         << QSize(100, 30) << true;
     QTest::newRow("function shown without a pin-out")
@@ -101,32 +118,36 @@ void TestDetails::refreshShowsTheClickedRow_data()
         << QSize(120, 40) << true;
     QTest::newRow("empty function reads unknown even with a pin-out")
         << component("T", "", "d", "SOT-23", "NXP", "3A")
-        << QStringList{"T", u, "SOT-23", "d", "NXP", "恩智浦半导体", " https://www.nxp.example/ "} << QSize(120, 40)
-        << true;
+        << QStringList{"T", u, "SOT-23", "d", "NXP", "恩智浦半导体", " https://www.nxp.example/ "}
+        << QSize(120, 40) << true;
     QTest::newRow("empty and NULL values read unknown")
         << component("", std::nullopt, "", std::nullopt, "NXP", "")
-        << QStringList{u, u, u, u, "NXP", "恩智浦半导体", " https://www.nxp.example/ "} << QSize(120, 40) << true;
+        << QStringList{u, u, u, u, "NXP", "恩智浦半导体", " https://www.nxp.example/ "} << QSize(120, 40)
+        << true;
     QTest::newRow("maker in other letter case finds logo and row")
         << component("T", "F", "d", "C", "nxp", "")
-        << QStringList{"T", "F", "C", "d", "nxp", "恩智浦半导体", " https://www.nxp.example/ "} << QSize(120, 40)
-        << true;
+        << QStringList{"T", "F", "C", "d", "nxp", "恩智浦半导体", " https://www.nxp.example/ "}
+        << QSize(120, 40) << true;
     QTest::newRow("maker with blanks: shown with them, looked up without")
-        << component("T", "F", "d", "C", " ON", "")
-        << QStringList{"T", "F", "C", "d", " ON", "安森美", u} << QSize(90, 20) << false;
+        << component("T", "F", "d", "C", " ON", "") << QStringList{"T", "F", "C", "d", " ON", "安森美", u}
+        << QSize(90, 20) << false;
     QTest::newRow("four letters without comma: no logo, lookup goes on")
         << component("T", "F", "d", "C", "Diodes", "")
-        << QStringList{"T", "F", "C", "d", "Diodes", "达尔科技", "https://diodes.example/"} << QSize() << true;
+        << QStringList{"T", "F", "C", "d", "Diodes", "达尔科技", "https://diodes.example/"} << QSize()
+        << true;
     QTest::newRow("undecodable logo: no logo, lookup goes on")
         << component("T", "F", "d", "C", "BAD", "")
         << QStringList{"T", "F", "C", "d", "BAD", u, "file:///etc/passwd"} << QSize() << true;
-    QTest::newRow("no maker row")
-        << component("T", "F", "d", "C", "TI", "") << QStringList{"T", "F", "C", "d", "TI", u, u} << QSize()
-        << false;
+    QTest::newRow("PNG logo named .jpg: no logo, lookup goes on")
+        << component("T", "F", "d", "C", "PNG", "")
+        << QStringList{"T", "F", "C", "d", "PNG", "便携", "https://png.example/"} << QSize() << true;
+    QTest::newRow("no maker row") << component("T", "F", "d", "C", "TI", "")
+                                  << QStringList{"T", "F", "C", "d", "TI", u, u} << QSize() << false;
     QTest::newRow("empty maker shows no maker at all")
-        << component("T", "F", "d", "C", "", "") << QStringList{"T", "F", "C", "d", u, u, u} << QSize() << false;
-    QTest::newRow("NULL maker as empty")
-        << component("T", "F", "d", "C", std::nullopt, "") << QStringList{"T", "F", "C", "d", u, u, u} << QSize()
+        << component("T", "F", "d", "C", "", "") << QStringList{"T", "F", "C", "d", u, u, u} << QSize()
         << false;
+    QTest::newRow("NULL maker as empty") << component("T", "F", "d", "C", std::nullopt, "")
+                                         << QStringList{"T", "F", "C", "d", u, u, u} << QSize() << false;
 }
 
 void TestDetails::refreshShowsTheClickedRow()
@@ -141,7 +162,7 @@ void TestDetails::refreshShowsTheClickedRow()
 
     QVERIFY2(fx->boxes.isEmpty(), fx->boxes.isEmpty() ? "" : qPrintable(fx->boxes[0].text));
     QCOMPARE(w->lbl4->text(), QStringLiteral("X1"));
-    const QStringList shown{w->lbl5->text(), w->lbl7->text(),  w->lbl9->text(), w->mmo1->toPlainText(),
+    const QStringList shown{w->lbl5->text(),  w->lbl7->text(),        w->lbl9->text(), w->mmo1->toPlainText(),
                             w->lbl11->text(), w->mmo2->toPlainText(), w->lbl13->text()};
     QCOMPARE(shown, texts);
     const bool hasLogo = !w->img1->pixmap().isNull();
@@ -250,6 +271,55 @@ void TestDetails::hintOnlyWhileTheLinkIsActive()
     QVERIFY(!varall::Maker_link_active);
     QTest::mouseMove(w->lbl13, QPoint(6, 6));
     QVERIFY(w->lbl13->toolTip().isEmpty());
+}
+
+void TestDetails::linkOpensOnALeftClickOnly_data()
+{
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<QPoint>("releaseAt");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("left click") << Qt::LeftButton << QPoint(5, 5) << true;
+    QTest::newRow("right click") << Qt::RightButton << QPoint(5, 5) << false;
+    QTest::newRow("middle click") << Qt::MiddleButton << QPoint(5, 5) << false;
+    QTest::newRow("left press dragged off the label") << Qt::LeftButton << QPoint(5, 300) << false;
+}
+
+void TestDetails::linkOpensOnALeftClickOnly()
+{
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(QPoint, releaseAt);
+    QFETCH(bool, opens);
+    fx->writeComponents({kReference});
+    auto w = listAllAndSelect(0);
+    QVERIFY(varall::Maker_link_active);
+    QTest::mousePress(w->lbl13, button, {}, QPoint(5, 5));
+    QTest::mouseRelease(w->lbl13, button, {}, releaseAt);
+    QCOMPARE(fx->opened,
+             opens ? QList<QUrl>{QUrl(QStringLiteral("https://www.nxp.example/"))} : QList<QUrl>{});
+}
+
+void TestDetails::searchWithoutHitsLeavesNoLink()
+{
+    fx->writeComponents({kReference});
+    auto w = std::make_unique<Tmainf>();
+    w->show();
+    w->edt1->setText(QStringLiteral("1AM"));
+    QTest::mouseClick(w->BitBtn1, Qt::LeftButton);
+    QCOMPARE(w->lbl13->text(), QStringLiteral(" https://www.nxp.example/ "));
+    QTest::mouseMove(w->lbl13, QPoint(5, 5));
+    QTest::mouseMove(w->lbl13, QPoint(8, 6));
+    QVERIFY(!w->lbl13->toolTip().isEmpty());
+
+    w->edt1->setText(QStringLiteral("NO-SUCH-CODE"));
+    QTest::mouseClick(w->BitBtn1, Qt::LeftButton);
+    QVERIFY(w->lbl13->text().isEmpty());
+    QVERIFY(!varall::Maker_link_active);
+    QVERIFY(w->lbl13->toolTip().isEmpty());
+    QTest::mouseClick(w->lbl13, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseMove(w->lbl13, QPoint(6, 6));
+    QVERIFY(fx->opened.isEmpty());
+    QVERIFY(w->lbl13->toolTip().isEmpty());
+    QVERIFY(fx->boxes.isEmpty());
 }
 
 QTEST_MAIN(TestDetails)

@@ -52,6 +52,8 @@ private slots:
     void emptyTextWarnsAndChangesNothing();
     void noHitBlanksThePanelAndKeepsThePackageButton();
     void wholeTableListsEveryRow();
+    void failedWholeTableListing_data();
+    void failedWholeTableListing();
 
     void controlsAtCreationSize();
     void busyPanelPlacement_data();
@@ -168,7 +170,8 @@ void TestMainWindow::searchModes_data()
     QTest::newRow("code, exact") << 0 << "1AM" << QStringList{"MMBT3904", "MMBT3904LT1G"};
     QTest::newRow("code, trimmed and any case") << 0 << "  1am\t" << QStringList{"MMBT3904", "MMBT3904LT1G"};
     QTest::newRow("code is not a prefix search") << 0 << "1" << QStringList{};
-    QTest::newRow("typed % is a wildcard") << 0 << "1A%" << QStringList{"MMBT3904", "MMBT3904LT1G", "FMMT3904", "PERCENT"};
+    QTest::newRow("typed % is a wildcard")
+        << 0 << "1A%" << QStringList{"MMBT3904", "MMBT3904LT1G", "FMMT3904", "PERCENT"};
     QTest::newRow("typed _ is a wildcard") << 0 << "_7" << QStringList{"BAV99"};
     QTest::newRow("quote matched literally") << 0 << "O'1" << QStringList{"Q'TYPE"};
     QTest::newRow("blanks only find empty codes, not NULL") << 0 << "   " << QStringList{"EMPTY-CODE"};
@@ -178,10 +181,12 @@ void TestMainWindow::searchModes_data()
     QTest::newRow("case") << 3 << "SOD-123" << QStringList{"Q'TYPE", "PERCENT"};
     QTest::newRow("maker, whole value") << 4 << " ZETEX,Zetex Semiconductors " << QStringList{"FMMT3904"};
     QTest::newRow("maker, not a part of it") << 4 << "ZETEX" << QStringList{};
-    QTest::newRow("description contains") << 5 << "40V" << QStringList{"MMBT3904", "MMBT3904LT1G", "FMMT3904"};
+    QTest::newRow("description contains")
+        << 5 << "40V" << QStringList{"MMBT3904", "MMBT3904LT1G", "FMMT3904"};
     QTest::newRow("description, quote literal") << 5 << "'quoted'" << QStringList{"Q'TYPE"};
     QTest::newRow("description blanks only: every non-NULL description")
-        << 5 << "  " << QStringList{"MMBT3904", "MMBT3904LT1G", "FMMT3904", "BAV99", "Q'TYPE", "PERCENT", "NULL-CODE", "CYRILLIC"};
+        << 5 << "  " << QStringList{"MMBT3904", "MMBT3904LT1G", "FMMT3904",  "BAV99",
+                                    "Q'TYPE",   "PERCENT",      "NULL-CODE", "CYRILLIC"};
 }
 
 void TestMainWindow::searchModes()
@@ -276,6 +281,35 @@ void TestMainWindow::wholeTableListsEveryRow()
     }
 }
 
+void TestMainWindow::failedWholeTableListing_data()
+{
+    QTest::addColumn<bool>("searchFirst");
+    QTest::newRow("before any search: the package button stays off") << false;
+    QTest::newRow("after a search with hits: the package button stays on") << true;
+}
+
+void TestMainWindow::failedWholeTableListing()
+{
+    QFETCH(bool, searchFirst);
+    auto w = createWindow();
+    if (searchFirst)
+        search(*w, 0, QStringLiteral("A7"));
+    const bool packageButton = w->BitBtn2->isEnabled();
+    QCOMPARE(packageButton, searchFirst);
+    QVERIFY(fx->boxes.isEmpty());
+    fx->writeRaw(QStringLiteral("data.kzx"), "no longer an Access-format file");
+
+    QTest::mouseClick(w->BitBtn3, Qt::LeftButton);
+    QCOMPARE(fx->boxes.size(), 1);
+    QCOMPARE(fx->boxes[0].kind, Dialogs::Kind::Error);
+    QCOMPARE(fx->boxes[0].caption, QStringLiteral("Brennik-Quorvel"));
+    QVERIFY2(fx->boxes[0].text.contains(QStringLiteral("data.kzx")), qPrintable(fx->boxes[0].text));
+    QVERIFY(!fx->boxes[0].text.contains(App_fixture::password()));
+    QVERIFY(!w->pnl2->isVisible());
+    QVERIFY(!w->qry1->Active());
+    QCOMPARE(w->BitBtn2->isEnabled(), packageButton);
+}
+
 void TestMainWindow::controlsAtCreationSize()
 {
     auto w = createWindow();
@@ -290,8 +324,10 @@ void TestMainWindow::controlsAtCreationSize()
     QCOMPARE(w->BitBtn2->geometry(), QRect(662, 37, 97, 34));
     QCOMPARE(w->cbb1->geometry(), QRect(37, 45, 160, 22));
     QCOMPARE(w->edt1->geometry(), QRect(244, 45, 169, 19));
-    QCOMPARE(w->cbb1->count(), 6);
+    // The six specified modes, then the smart search.
+    QCOMPARE(w->cbb1->count(), 7);
     QCOMPARE(w->cbb1->itemText(5), QStringLiteral("6、按参数模糊查找"));
+    QCOMPARE(w->cbb1->itemText(6), QStringLiteral("7、按代号智能查找"));
     for (const char *name : {"pnl1", "lbl15", "dbgrd1", "grp1", "grp3", "cbb1", "edt1", "BitBtn1", "BitBtn2",
                              "BitBtn3", "pnl2", "lbl4", "lbl13", "mmo1", "mmo2", "img1"})
         QVERIFY2(w->findChild<QObject *>(QLatin1String(name)), name);

@@ -90,7 +90,7 @@ private slots:
 
     // Each failure of the info file and the version check: the boxes shown, in order, and which of the
     // later steps ran. Nothing processes events here, so no banner tick comes between creation and checks.
-    void failures_report_and_skip_data()
+    void failuresReportAndSkip_data()
     {
         QTest::addColumn<Served>("served");
         QTest::addColumn<Backup>("backup");
@@ -116,7 +116,7 @@ private slots:
         QTest::newRow("data file missing: info file fetched but never read")
             << Served::Good << Backup::Good << false << QStringList{"pinout.kzx"} << "" << 0 << Design_title;
     }
-    void failures_report_and_skip()
+    void failuresReportAndSkip()
     {
         QFETCH(Served, served);
         QFETCH(Backup, backup);
@@ -168,7 +168,7 @@ private slots:
         QCOMPARE(w.windowTitle(), title);
     }
 
-    void unwritable_info_file_is_reported_and_start_up_goes_on()
+    void unwritableInfoFileIsReportedAndStartUpGoesOn()
     {
         // Tests run as root, where permissions stop no write: a directory under the info file's name
         // refuses it to anyone.
@@ -187,7 +187,7 @@ private slots:
         QCOMPARE(readAll(fx->dir() + "Freeinfo_bak.ini"), backupBefore); // not refreshed
     }
 
-    void upgrade_offer_data()
+    void upgradeOffer_data()
     {
         QTest::addColumn<QByteArray>("freeVer");
         QTest::addColumn<int>("answer");
@@ -201,7 +201,7 @@ private slots:
             << QByteArray("1.1.0.011") << int(Dialogs::Answer::Yes) << true << true;
         QTest::newRow("nothing announced") << QByteArray("") << int(Dialogs::Answer::Yes) << false << false;
     }
-    void upgrade_offer()
+    void upgradeOffer()
     {
         QFETCH(QByteArray, freeVer);
         QFETCH(int, answer);
@@ -220,7 +220,7 @@ private slots:
         QCOMPARE(fx->opened, opened ? QList<QUrl>{QUrl("http://dl.example/new.zip")} : QList<QUrl>{});
     }
 
-    void first_show_opens_the_tip_window_modally_before_the_main_window()
+    void firstShowOpensTheTipWindowModallyBeforeTheMainWindow()
     {
         server->setReply("/soft/Freeinfo.ini", Reply::with(200, servedBody));
         Tmainf w;
@@ -240,7 +240,7 @@ private slots:
         QVERIFY(tip.tmr1->isActive());
     }
 
-    void banner_timer_counts_to_the_timed_page_once()
+    void bannerTimerCountsToTheTimedPageOnce()
     {
         server->setReply("/soft/Freeinfo.ini", Reply::with(200, servedBody)); // OPEN_URL_TIME 3
         Tmainf w;
@@ -258,7 +258,7 @@ private slots:
         QCOMPARE(fx->opened.size(), 1);
     }
 
-    void banner_stops_under_the_mouse_and_opens_the_home_page()
+    void bannerStopsUnderTheMouseAndOpensTheHomePage()
     {
         Tmainf w;
         QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));

@@ -23,21 +23,37 @@ void TestSearchRules::searchFilter_data()
     QTest::addColumn<QString>("column");
     QTest::addColumn<QString>("pattern");
 
-    QTest::newRow("code, trimmed") << 0 << "  1AM\t" << true << "SMD_code" << "1AM";
-    QTest::newRow("type") << 1 << "MMBT3904" << true << "Type" << "MMBT3904";
-    QTest::newRow("function") << 2 << "NPN" << true << "Function" << "NPN";
-    QTest::newRow("case") << 3 << "SOT-23" << true << "Case" << "SOT-23";
-    QTest::newRow("maker") << 4 << " NXP " << true << "mnf" << "NXP";
-    QTest::newRow("description wraps in wildcards") << 5 << " 40V " << true << "Short_description" << "%40V%";
-    QTest::newRow("inner blanks stay") << 0 << " 1 AM " << true << "SMD_code" << "1 AM";
-    QTest::newRow("control characters count as blanks") << 0 << QString("\x01" "1AM\x1f") << true << "SMD_code"
-                                                         << "1AM";
-    QTest::newRow("blanks only: empty pattern") << 0 << "   " << true << "SMD_code" << "";
-    QTest::newRow("blanks only in description mode") << 5 << "   " << true << "Short_description" << "%%";
-    QTest::newRow("typed wildcard kept") << 0 << "1A%" << true << "SMD_code" << "1A%";
-    QTest::newRow("quote kept") << 1 << "O'Neil" << true << "Type" << "O'Neil";
-    QTest::newRow("no mode selected") << -1 << "1AM" << false << "" << "";
-    QTest::newRow("beyond the last mode") << 6 << "1AM" << false << "" << "";
+    QTest::newRow("code, trimmed") << 0 << "  1AM\t" << true << "SMD_code"
+                                   << "1AM";
+    QTest::newRow("type") << 1 << "MMBT3904" << true << "Type"
+                          << "MMBT3904";
+    QTest::newRow("function") << 2 << "NPN" << true << "Function"
+                              << "NPN";
+    QTest::newRow("case") << 3 << "SOT-23" << true << "Case"
+                          << "SOT-23";
+    QTest::newRow("maker") << 4 << " NXP " << true << "mnf"
+                           << "NXP";
+    QTest::newRow("description wraps in wildcards") << 5 << " 40V " << true << "Short_description"
+                                                    << "%40V%";
+    QTest::newRow("inner blanks stay") << 0 << " 1 AM " << true << "SMD_code"
+                                       << "1 AM";
+    QTest::newRow("control characters count as blanks") << 0
+                                                        << QString("\x01"
+                                                                   "1AM\x1f")
+                                                        << true << "SMD_code"
+                                                        << "1AM";
+    QTest::newRow("blanks only: empty pattern") << 0 << "   " << true << "SMD_code"
+                                                << "";
+    QTest::newRow("blanks only in description mode") << 5 << "   " << true << "Short_description"
+                                                     << "%%";
+    QTest::newRow("typed wildcard kept") << 0 << "1A%" << true << "SMD_code"
+                                         << "1A%";
+    QTest::newRow("quote kept") << 1 << "O'Neil" << true << "Type"
+                                << "O'Neil";
+    QTest::newRow("no mode selected") << -1 << "1AM" << false << ""
+                                      << "";
+    QTest::newRow("beyond the last mode") << 6 << "1AM" << false << ""
+                                          << "";
 }
 
 void TestSearchRules::searchFilter()
@@ -76,19 +92,32 @@ void TestSearchRules::makerAbbreviation_data()
 {
     QTest::addColumn<QString>("maker");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("one character") << "T" << "T";
-    QTest::newRow("three characters") << "NXP" << "NXP";
-    QTest::newRow("three with blanks, untrimmed") << " ON" << " ON";
-    QTest::newRow("three with a comma, whole") << "A,B" << "A,B";
-    QTest::newRow("before the first comma") << "ROHM,Rohm Semiconductor" << "ROHM";
-    QTest::newRow("two commas") << "XYZW,Full,name" << "XYZW";
-    QTest::newRow("leading comma") << ",Full name" << "";
-    QTest::newRow("four without comma") << "ABCD" << "";
-    QTest::newRow("four with blanks") << " ST " << "";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("one character") << "T"
+                                   << "T";
+    QTest::newRow("three characters") << "NXP"
+                                      << "NXP";
+    QTest::newRow("three with blanks, untrimmed") << " ON"
+                                                  << " ON";
+    QTest::newRow("three with a comma, whole") << "A,B"
+                                               << "A,B";
+    QTest::newRow("before the first comma") << "ROHM,Rohm Semiconductor"
+                                            << "ROHM";
+    QTest::newRow("two commas") << "XYZW,Full,name"
+                                << "XYZW";
+    QTest::newRow("leading comma") << ",Full name"
+                                   << "";
+    QTest::newRow("four without comma") << "ABCD"
+                                        << "";
+    QTest::newRow("four with blanks") << " ST "
+                                      << "";
     // One character beyond U+FFFF is two UTF-16 code units.
-    QTest::newRow("surrogate pair counts twice") << QString::fromUtf8("\xF0\x9D\x90\x80" "AB") << "";
-    QTest::newRow("chinese three") << "东芝半" << "东芝半";
+    QTest::newRow("surrogate pair counts twice") << QString::fromUtf8("\xF0\x9D\x90\x80"
+                                                                      "AB")
+                                                 << "";
+    QTest::newRow("chinese three") << "东芝半"
+                                   << "东芝半";
 }
 
 void TestSearchRules::makerAbbreviation()

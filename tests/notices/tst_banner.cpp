@@ -56,7 +56,7 @@ private slots:
         appSettings() = Settings::defaults();
     }
 
-    void moves_and_restarts_data()
+    void movesAndRestarts_data()
     {
         QTest::addColumn<int>("left");
         QTest::addColumn<int>("nextLeft");
@@ -67,7 +67,7 @@ private slots:
         QTest::newRow("beyond minus its width restarts") << -758 << 810 << true;
         QTest::newRow("far beyond restarts") << -5000 << 810 << true;
     }
-    void moves_and_restarts()
+    void movesAndRestarts()
     {
         QFETCH(int, left);
         QFETCH(int, nextLeft);
@@ -77,7 +77,7 @@ private slots:
         QCOMPARE(step.restarted, restarted);
     }
 
-    void counts_to_the_page_data()
+    void countsToThePage_data()
     {
         QTest::addColumn<int>("ticks");
         QTest::addColumn<int>("openUrlTicks");
@@ -93,7 +93,7 @@ private slots:
         QTest::newRow("stops at the largest count")
             << std::numeric_limits<int>::max() << 5 << true << std::numeric_limits<int>::max() << false;
     }
-    void counts_to_the_page()
+    void countsToThePage()
     {
         QFETCH(int, ticks);
         QFETCH(int, openUrlTicks);
@@ -105,7 +105,7 @@ private slots:
         QCOMPARE(step.openPage, opens);
     }
 
-    void placed_beyond_the_right_edge()
+    void placedBeyondTheRightEdge()
     {
         Strip strip;
         strip.lbl15->setAutoFillBackground(true);
@@ -115,7 +115,7 @@ private slots:
         QVERIFY(!strip.lbl15->autoFillBackground()); // the panel shows through
     }
 
-    void full_pass_restarts_from_the_current_width()
+    void fullPassRestartsFromTheCurrentWidth()
     {
         Strip strip;
         strip.lbl15->move(0, 13);
@@ -132,7 +132,7 @@ private slots:
         QCOMPARE(varall::Banner_ticks, 760);
     }
 
-    void timed_page_opens_once_on_its_tick_data()
+    void timedPageOpensOnceOnItsTick_data()
     {
         QTest::addColumn<int>("seconds");
         QTest::addColumn<QString>("url");
@@ -146,7 +146,7 @@ private slots:
         // Its tick comes like any other page's; only the desktop is never asked.
         QTest::newRow("local file never handed over") << 3 << "file:///etc/passwd" << 150 << false;
     }
-    void timed_page_opens_once_on_its_tick()
+    void timedPageOpensOnceOnItsTick()
     {
         QFETCH(int, seconds);
         QFETCH(QString, url);
@@ -174,7 +174,7 @@ private slots:
         }
     }
 
-    void pause_under_the_mouse_delays_the_page_exactly()
+    void pauseUnderTheMouseDelaysThePageExactly()
     {
         varall::Open_url_ticks = 150;
         varall::Open_now_url = QStringLiteral("http://now.example/");
@@ -203,7 +203,7 @@ private slots:
         QCOMPARE(openedAtSlot, 150 + pauseSlots);
     }
 
-    void click_opens_the_maker_home_page_data()
+    void clickOpensTheMakerHomePage_data()
     {
         QTest::addColumn<QString>("homePage");
         QTest::addColumn<QString>("opened");
@@ -212,7 +212,7 @@ private slots:
         QTest::newRow("not a web address") << "file:///etc/passwd"
                                            << "";
     }
-    void click_opens_the_maker_home_page()
+    void clickOpensTheMakerHomePage()
     {
         QFETCH(QString, homePage);
         QFETCH(QString, opened);
@@ -225,6 +225,8 @@ private slots:
         if (!opened.isEmpty())
             QCOMPARE(this->opened[0], QUrl(opened));
         QTest::mouseClick(strip.lbl15, Qt::RightButton, {}, QPoint(20, 10));
+        QTest::mousePress(strip.lbl15, Qt::LeftButton, {}, QPoint(20, 10));
+        QTest::mouseRelease(strip.lbl15, Qt::LeftButton, {}, QPoint(20, 200)); // dragged off the strip
         QCOMPARE(this->opened.size(), opened.isEmpty() ? 0 : 1);
         QCOMPARE(strip.lbl15->cursor().shape(), Qt::ArrowCursor);
     }

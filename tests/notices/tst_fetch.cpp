@@ -21,6 +21,12 @@ const QByteArray Good_body =
     "[EXEFILE]\r\nFREE_VER=1.1.0.12\r\n[OTHERS]\r\nAD_STRING=fresh\r\nOPEN_URL_TIME=3\r\n";
 const QByteArray Backup_body = "[OTHERS]\r\nAD_STRING=backup\r\nOPEN_URL_TIME=5\r\n";
 const QByteArray Stale_body = "[OTHERS]\r\nAD_STRING=hand edited\r\nOPEN_URL_TIME=7\r\n";
+const QByteArray User_backup_body = "[OTHERS]\r\nAD_STRING=user's backup\r\nOPEN_URL_TIME=9\r\n";
+
+QStringList entries(const QString &dir)
+{
+    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
 
 QByteArray readAll(const QString &path)
 {
@@ -50,6 +56,7 @@ enum class Failure {
 } // namespace
 
 Q_DECLARE_METATYPE(Failure)
+Q_DECLARE_METATYPE(Fetch_outcome)
 
 class TestFetch : public QObject
 {
@@ -59,7 +66,21 @@ class TestFetch : public QObject
     QTemporaryDir *dir = nullptr;
     QList<Dialogs::Request> shown;
 
+    QByteArray savedDataHome = qgetenv("XDG_DATA_HOME");
+    bool hadDataHome = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+
     QString path(const QString &name) const { return dir->filePath(name); }
+
+    // An application directory the program may not write (as an installed one owned by root), with the
+    // user's data directory in the temporary folder.
+    QString readOnlyApplicationDirectory()
+    {
+        const QString appDir = path("app");
+        QDir().mkpath(appDir);
+        setApplicationDirectory(appDir);
+        setReadOnlyCheck([appDir](const QString &d) { return d == appDir + '/'; });
+        return appDir;
+    }
 
 private slots:
     void init()
@@ -68,6 +89,8 @@ private slots:
         dir = new QTemporaryDir;
         QVERIFY(dir->isValid());
         setApplicationDirectory(dir->path());
+        // Whatever a test does, the user's real data directory stays untouched.
+        qputenv("XDG_DATA_HOME", path("data").toUtf8());
         appSettings().infoFileUrl = server->url("/soft/Freeinfo.ini");
         shown.clear();
         Dialogs::setHandler([this](const Dialogs::Request &r) {
@@ -79,12 +102,17 @@ private slots:
     {
         Dialogs::setHandler({});
         setApplicationDirectory({});
+        setReadOnlyCheck({});
+        if (hadDataHome)
+            qputenv("XDG_DATA_HOME", savedDataHome);
+        else
+            qunsetenv("XDG_DATA_HOME");
         appSettings() = Settings::defaults();
         delete server;
         delete dir;
     }
 
-    void success_stores_body_in_both_files_data()
+    void successStoresBodyInBothFiles_data()
     {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<bool>("earlierFiles");
@@ -98,7 +126,7 @@ private slots:
         QTest::newRow("GB18030 bytes unchanged") << QByteArray(gb18030.encode(chinese)) << true;
         QTest::newRow("same body as the backup") << Backup_body << true;
     }
-    void success_stores_body_in_both_files()
+    void successStoresBodyInBothFiles()
     {
         QFETCH(QByteArray, body);
         QFETCH(bool, earlierFiles);
@@ -117,7 +145,7 @@ private slots:
         QCOMPARE(server->requests(), QStringList{"/soft/Freeinfo.ini"});
     }
 
-    void failure_restores_backup_data()
+    void failureRestoresBackup_data()
     {
         QTest::addColumn<Failure>("failure");
         QTest::newRow("404") << Failure::NotFound;
@@ -130,7 +158,7 @@ private slots:
         QTest::newRow("2xx empty body") << Failure::EmptyBody;
         QTest::newRow("2xx info file with a bad OPEN_URL_TIME") << Failure::BadTime;
     }
-    void failure_restores_backup()
+    void failureRestoresBackup()
     {
         QFETCH(Failure, failure);
         HttpLimits limits;
@@ -198,13 +226,13 @@ private slots:
 
     // Tests run as root, where taking write permission away stops nothing. These set-ups refuse the write
     // to any user: the application directory is a plain file, or the info file's name is a directory.
-    void unwritable_info_file_is_reported_data()
+    void unwritableInfoFileIsReported_data()
     {
         QTest::addColumn<bool>("dirIsFile");
         QTest::newRow("application directory is a file") << true;
         QTest::newRow("info file name is a directory") << false;
     }
-    void unwritable_info_file_is_reported()
+    void unwritableInfoFileIsReported()
     {
         QFETCH(bool, dirIsFile);
         QString appDir;
@@ -236,7 +264,75 @@ private slots:
             QCOMPARE(readAll(appDir + "/Freeinfo_bak.ini"), Backup_body); // not refreshed
     }
 
-    void is_info_file_data()
+    void readOnlyApplicationDirectoryKeepsBothFilesInTheUsersData_data()
+    {
+        QTest::addColumn<QByteArray>("shipped"); // the backup in the application directory; null: none
+        QTest::addColumn<QByteArray>("userBackup");
+        QTest::addColumn<bool>("fetched");
+        QTest::addColumn<Fetch_outcome>("outcome");
+        QTest::addColumn<QByteArray>("info");
+        QTest::addColumn<QByteArray>("backup");
+        const QByteArray none;
+        const QByteArray missing("<missing>");
+        QTest::newRow("first offline start: the shipped backup seeds the user's files")
+            << Backup_body << none << false << Fetch_outcome::Restored << Backup_body << Backup_body;
+        QTest::newRow("offline: the user's own backup wins over the shipped one")
+            << Backup_body << User_backup_body << false << Fetch_outcome::Restored << User_backup_body
+            << User_backup_body;
+        QTest::newRow("a good fetch writes both into the user's directory")
+            << Backup_body << none << true << Fetch_outcome::Stored << Good_body << Good_body;
+        QTest::newRow("a good fetch replaces the user's backup")
+            << Backup_body << User_backup_body << true << Fetch_outcome::Stored << Good_body << Good_body;
+        QTest::newRow("nothing shipped, offline: nothing to restore")
+            << none << none << false << Fetch_outcome::Kept << missing << missing;
+    }
+    void readOnlyApplicationDirectoryKeepsBothFilesInTheUsersData()
+    {
+        QFETCH(QByteArray, shipped);
+        QFETCH(QByteArray, userBackup);
+        QFETCH(bool, fetched);
+        QFETCH(Fetch_outcome, outcome);
+        QFETCH(QByteArray, info);
+        QFETCH(QByteArray, backup);
+        const QString appDir = readOnlyApplicationDirectory();
+        const QString userDir = path("data/quorvel");
+        if (!shipped.isNull())
+            writeFile(appDir + "/Freeinfo_bak.ini", shipped);
+        if (!userBackup.isNull()) {
+            QVERIFY(QDir().mkpath(userDir));
+            writeFile(userDir + "/Freeinfo_bak.ini", userBackup);
+        }
+        const QStringList appDirBefore = entries(appDir);
+        if (fetched)
+            server->setReply("/soft/Freeinfo.ini", Reply::with(200, Good_body));
+
+        QCOMPARE(Fetch_info_file(), outcome);
+        QCOMPARE(readAll(userDir + "/Freeinfo.ini"), info);
+        QCOMPARE(readAll(userDir + "/Freeinfo_bak.ini"), backup);
+        QVERIFY(QFileInfo(userDir).isDir()); // made on first use
+        QCOMPARE(entries(appDir), appDirBefore);
+        if (!shipped.isNull())
+            QCOMPARE(readAll(appDir + "/Freeinfo_bak.ini"), shipped);
+        QVERIFY(shown.isEmpty());
+    }
+
+    void usersDataDirectoryThatCannotBeMadeIsReported()
+    {
+        const QString appDir = readOnlyApplicationDirectory();
+        writeFile(path("data"), "a file where the data directory should be");
+        writeFile(appDir + "/Freeinfo_bak.ini", Backup_body);
+        server->setReply("/soft/Freeinfo.ini", Reply::with(200, Good_body));
+
+        QCOMPARE(Fetch_info_file(), Fetch_outcome::Write_failed);
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].kind, Dialogs::Kind::Error);
+        QVERIFY2(
+            shown[0].text.startsWith("Cannot create file \"" + path("data/quorvel/Freeinfo.ini") + "\". "),
+            qPrintable(shown[0].text));
+        QCOMPARE(entries(appDir), QStringList{"Freeinfo_bak.ini"});
+    }
+
+    void isInfoFile_data()
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<bool>("info");
@@ -248,7 +344,7 @@ private slots:
         QTest::newRow("fraction") << QByteArray("[OTHERS]\nOPEN_URL_TIME=3.5\n") << false;
         QTest::newRow("empty") << QByteArray() << false;
     }
-    void is_info_file()
+    void isInfoFile()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(bool, info);

@@ -4,6 +4,7 @@
 #include "StrToInt.h"
 #include "Varall.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -71,7 +72,7 @@ private slots:
         varall::reset();
     }
 
-    void reads_every_key()
+    void readsEveryKey()
     {
         writeInfo(fullFile("3"));
         Read_info();
@@ -80,7 +81,7 @@ private slots:
         QCOMPARE(varall::App_dir, dir->path() + '/');
     }
 
-    void open_url_time_to_ticks_data()
+    void openUrlTimeToTicks_data()
     {
         QTest::addColumn<QByteArray>("written");
         QTest::addColumn<int>("ticks");
@@ -97,7 +98,7 @@ private slots:
         QTest::newRow("product clamped to the smallest")
             << QByteArray("-42949673") << std::numeric_limits<int>::min();
     }
-    void open_url_time_to_ticks()
+    void openUrlTimeToTicks()
     {
         QFETCH(QByteArray, written);
         QFETCH(int, ticks);
@@ -106,7 +107,7 @@ private slots:
         QCOMPARE(varall::Open_url_ticks, ticks);
     }
 
-    void bad_open_url_time_escapes_after_the_rest_data()
+    void badOpenUrlTimeEscapesAfterTheRest_data()
     {
         QTest::addColumn<QByteArray>("written");
         QTest::addColumn<QString>("message");
@@ -117,7 +118,7 @@ private slots:
         QTest::newRow("out of range")
             << QByteArray("2147483648") << "'2147483648' is not a valid integer value";
     }
-    void bad_open_url_time_escapes_after_the_rest()
+    void badOpenUrlTimeEscapesAfterTheRest()
     {
         QFETCH(QByteArray, written);
         QFETCH(QString, message);
@@ -133,7 +134,7 @@ private slots:
         QCOMPARE(varall::Open_url_ticks, 0);
     }
 
-    void missing_file_reads_empty_then_fails()
+    void missingFileReadsEmptyThenFails()
     {
         varall::Free_ver = "stale";
         QVERIFY_THROWS_EXCEPTION(ConvertError, Read_info());
@@ -143,7 +144,32 @@ private slots:
         QCOMPARE(varall::App_dir, dir->path() + '/');
     }
 
-    void names_in_any_case_and_long_notices()
+    void readOnlyApplicationDirectoryReadsTheUsersCopy()
+    {
+        const QByteArray savedDataHome = qgetenv("XDG_DATA_HOME");
+        const bool hadDataHome = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", dir->filePath("data").toUtf8());
+        setReadOnlyCheck([](const QString &) { return true; });
+        // A file in the application directory too: never read while that directory is read-only.
+        writeInfo("[EXEFILE]\r\nFREE_VER=shipped\r\n[OTHERS]\r\nOPEN_URL_TIME=1\r\n");
+        QVERIFY(QDir().mkpath(dir->filePath("data/quorvel")));
+        QFile users(dir->filePath("data/quorvel/Freeinfo.ini"));
+        QVERIFY(users.open(QIODevice::WriteOnly));
+        users.write(fullFile("4"));
+        users.close();
+
+        Read_info();
+        setReadOnlyCheck({});
+        if (hadDataHome)
+            qputenv("XDG_DATA_HOME", savedDataHome);
+        else
+            qunsetenv("XDG_DATA_HOME");
+        verifyFirstFifteen();
+        QCOMPARE(varall::Open_url_ticks, 200);
+        QCOMPARE(varall::App_dir, dir->path() + '/'); // everything else still reads from here
+    }
+
+    void namesInAnyCaseAndLongNotices()
     {
         const QByteArray longText(3000, 'n');
         writeInfo("[others]\nad_string3=" + longText +

@@ -54,7 +54,7 @@ private slots:
         varall::reset();
     }
 
-    void controls_as_designed()
+    void controlsAsDesigned()
     {
         appSettings().makerHomePage = QStringLiteral("http://maker.example/");
         Ttipf tip;
@@ -115,7 +115,7 @@ private slots:
         appSettings() = Settings::defaults();
     }
 
-    void rotation_order()
+    void rotationOrder()
     {
         fillNotices();
         Ttipf tip;
@@ -129,7 +129,7 @@ private slots:
         QCOMPARE(varall::Tip_index, 3);
     }
 
-    void empty_notice_three_opens_empty()
+    void emptyNoticeThreeOpensEmpty()
     {
         fillNotices();
         varall::Notice_slots[3] = {};
@@ -141,7 +141,7 @@ private slots:
         QCOMPARE(shownNotice(tip), 1);
     }
 
-    void no_notices_at_all_rotate_empty()
+    void noNoticesAtAllRotateEmpty()
     {
         Ttipf tip;
         tip.Write_opening_notices();
@@ -154,7 +154,7 @@ private slots:
         QVERIFY(opened.isEmpty());
     }
 
-    void link_click_opens_what_is_shown_data()
+    void linkClickOpensWhatIsShown_data()
     {
         QTest::addColumn<QString>("link");
         QTest::addColumn<QString>("opened");
@@ -169,7 +169,7 @@ private slots:
         QTest::newRow("markup shown as text, not opened") << "<a href='http://x.example/'>x</a>"
                                                           << "";
     }
-    void link_click_opens_what_is_shown()
+    void linkClickOpensWhatIsShown()
     {
         QFETCH(QString, link);
         QFETCH(QString, opened);
@@ -183,7 +183,7 @@ private slots:
             QCOMPARE(this->opened[0], QUrl(opened));
     }
 
-    void link_opened_is_the_one_after_the_latest_tick()
+    void linkOpenedIsTheOneAfterTheLatestTick()
     {
         fillNotices();
         Ttipf tip;
@@ -193,7 +193,21 @@ private slots:
         QCOMPARE(opened, QList<QUrl>{QUrl("http://n1.example/")});
     }
 
-    void long_notice_wraps_and_scrolls_vertically()
+    void linkOpensOnALeftClickOnTheLabelOnly()
+    {
+        fillNotices();
+        Ttipf tip;
+        tip.Write_opening_notices();
+        QTest::mouseClick(tip.lbl1, Qt::RightButton);
+        QTest::mouseClick(tip.lbl1, Qt::MiddleButton);
+        QTest::mousePress(tip.lbl1, Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseRelease(tip.lbl1, Qt::LeftButton, {}, QPoint(5, 40)); // dragged off onto the memo
+        QVERIFY(opened.isEmpty());
+        QTest::mouseClick(tip.lbl1, Qt::LeftButton);
+        QCOMPARE(opened, QList<QUrl>{QUrl(tip.lbl1->text())});
+    }
+
+    void longNoticeWrapsAndScrollsVertically()
     {
         varall::Notice_slots[3].text = QString(40, QChar(u'长')).repeated(20);
         Ttipf tip;
@@ -203,7 +217,7 @@ private slots:
         QVERIFY(tip.mmo1->verticalScrollBar()->maximum() > 0);
     }
 
-    void modal_until_closed_and_rotation_goes_on()
+    void modalUntilClosedAndRotationGoesOn()
     {
         fillNotices();
         Ttipf tip;

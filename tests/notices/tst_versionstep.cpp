@@ -40,7 +40,7 @@ private slots:
     }
 
     // The announced version as written in the info file, read the way start-up reads it.
-    void question_asked_when_versions_differ_data()
+    void questionAskedWhenVersionsDiffer_data()
     {
         QTest::addColumn<QByteArray>("written");
         QTest::addColumn<bool>("asks");
@@ -54,7 +54,7 @@ private slots:
         QTest::newRow("empty announces nothing") << QByteArray("") << false;
         QTest::newRow("missing announces nothing") << QByteArray() << false;
     }
-    void question_asked_when_versions_differ()
+    void questionAskedWhenVersionsDiffer()
     {
         QFETCH(QByteArray, written);
         QFETCH(bool, asks);
@@ -84,7 +84,7 @@ private slots:
         QVERIFY(opened.isEmpty()); // No opens nothing
     }
 
-    void yes_opens_the_download_address_data()
+    void yesOpensTheDownloadAddress_data()
     {
         QTest::addColumn<QString>("filepath");
         QTest::addColumn<QString>("opened");
@@ -95,7 +95,7 @@ private slots:
         QTest::newRow("local file never opened") << "file:///usr/bin/xterm"
                                                  << "";
     }
-    void yes_opens_the_download_address()
+    void yesOpensTheDownloadAddress()
     {
         QFETCH(QString, filepath);
         QFETCH(QString, opened);

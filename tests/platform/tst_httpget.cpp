@@ -62,7 +62,7 @@ private slots:
         QCOMPARE(server->requests(), QStringList{"/soft/Freeinfo.ini"}); // the redirect target never asked
     }
 
-    void body_cap_data()
+    void bodyCap_data()
     {
         QTest::addColumn<int>("size");
         QTest::addColumn<int>("framing");
@@ -73,7 +73,7 @@ private slots:
         QTest::newRow("exactly the cap, unannounced") << cap << int(Framing::CloseDelimited) << true;
         QTest::newRow("one over the cap, unannounced") << cap + 1 << int(Framing::CloseDelimited) << false;
     }
-    void body_cap()
+    void bodyCap()
     {
         QFETCH(int, size);
         QFETCH(int, framing);
@@ -84,14 +84,14 @@ private slots:
         QCOMPARE(result.body.size(), ok ? size : 0);
     }
 
-    void smaller_cap_passed_in()
+    void smallerCapPassedIn()
     {
         server->setReply("/f", Reply::with(200, binaryBody(101), Framing::CloseDelimited));
         QVERIFY(!Http_get(server->url("/f"), HttpLimits{5000, 15000, 100}).ok);
         QVERIFY(Http_get(server->url("/f"), HttpLimits{5000, 15000, 101}).ok);
     }
 
-    void silent_server_times_out()
+    void silentServerTimesOut()
     {
         server->setReply("/silent", Reply::with(200, {}, Framing::NeverAnswer));
         const HttpResult result = Http_get(server->url("/silent"), HttpLimits{5000, 300, 1 << 20});
@@ -100,7 +100,7 @@ private slots:
         QCOMPARE(result.status, 0L);
     }
 
-    void refused_connection_fails()
+    void refusedConnectionFails()
     {
         const HttpResult result =
             Http_get(QStringLiteral("http://127.0.0.1:%1/soft/Freeinfo.ini").arg(unusedLocalPort()));
@@ -108,20 +108,20 @@ private slots:
         QVERIFY(!result.error.isEmpty());
     }
 
-    void other_schemes_refused_data()
+    void otherSchemesRefused_data()
     {
         QTest::addColumn<QString>("url");
         QTest::newRow("file") << QStringLiteral("file:///etc/hostname");
         QTest::newRow("ftp") << QStringLiteral("ftp://127.0.0.1:1/x");
         QTest::newRow("empty") << QString();
     }
-    void other_schemes_refused()
+    void otherSchemesRefused()
     {
         QFETCH(QString, url);
         QVERIFY(!Http_get(url).ok);
     }
 
-    void environment_proxy_ignored()
+    void environmentProxyIgnored()
     {
         // A proxy that does not exist: were it used, the request would fail.
         const QString proxy = QStringLiteral("http://127.0.0.1:%1").arg(unusedLocalPort());

@@ -49,7 +49,7 @@ class TestProfile : public QObject
     Q_OBJECT
 
 private slots:
-    void reads_values_data()
+    void readsValues_data()
     {
         QTest::addColumn<QString>("section");
         QTest::addColumn<QString>("key");
@@ -112,7 +112,7 @@ private slots:
                                                           << "DUPLICATE_SECTION_KEY"
                                                           << "found";
     }
-    void reads_values()
+    void readsValues()
     {
         QFETCH(QString, section);
         QFETCH(QString, key);
@@ -121,21 +121,21 @@ private slots:
         QCOMPARE(profile.ReadString(section, key), value);
     }
 
-    void keys_outside_a_section_are_ignored()
+    void keysOutsideASectionAreIgnored()
     {
         const Profile profile = Profile::fromBytes("FREE_VER=1\n[EXEFILE]\n");
         QCOMPARE(profile.ReadString("EXEFILE", "FREE_VER"), QString());
         QCOMPARE(profile.ReadString("", "FREE_VER"), QString());
     }
 
-    void default_returned_when_missing()
+    void defaultReturnedWhenMissing()
     {
         const Profile profile = Profile::fromBytes("[A]\nB=\n");
         QCOMPARE(profile.ReadString("A", "C", "fallback"), QStringLiteral("fallback"));
         QCOMPARE(profile.ReadString("A", "B", "fallback"), QString()); // present but empty is not missing
     }
 
-    void values_cut_to_2047_characters_data()
+    void valuesCutTo2047Characters_data()
     {
         QTest::addColumn<int>("length");
         QTest::addColumn<bool>("quoted");
@@ -145,7 +145,7 @@ private slots:
         QTest::newRow("5000 cut") << 5000 << false;
         QTest::newRow("5000 quoted cut after unquoting") << 5000 << true;
     }
-    void values_cut_to_2047_characters()
+    void valuesCutTo2047Characters()
     {
         QFETCH(int, length);
         QFETCH(bool, quoted);
@@ -177,20 +177,20 @@ private slots:
         QCOMPARE(profile.ReadString("OTHERS", "OPEN_URL_TIME"), QStringLiteral("3"));
     }
 
-    void utf8_byte_order_mark_does_not_hide_the_first_section()
+    void utf8ByteOrderMarkDoesNotHideTheFirstSection()
     {
         const Profile profile = Profile::fromBytes("\xEF\xBB\xBF[EXEFILE]\nFREE_VER=2\n");
         QCOMPARE(profile.ReadString("EXEFILE", "FREE_VER"), QStringLiteral("2"));
     }
 
-    void utf16_without_byte_order_mark_is_not_utf16()
+    void utf16WithoutByteOrderMarkIsNotUtf16()
     {
         QStringEncoder encoder(QStringConverter::Utf16LE);
         const QByteArray bytes = encoder.encode(QStringLiteral("[EXEFILE]\nFREE_VER=2\n"));
         QCOMPARE(Profile::fromBytes(bytes).ReadString("EXEFILE", "FREE_VER"), QString());
     }
 
-    void reads_files()
+    void readsFiles()
     {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
@@ -205,14 +205,14 @@ private slots:
         QCOMPARE(Profile::fromFile(dir.path()).ReadString("OTHERS", "AD_STRING"), QString());
     }
 
-    void line_endings_data()
+    void lineEndings_data()
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("CR LF") << QByteArray("[A]\r\nK=v\r\nL=w\r\n");
         QTest::newRow("LF") << QByteArray("[A]\nK=v\nL=w");
         QTest::newRow("CR") << QByteArray("[A]\rK=v\rL=w\r");
     }
-    void line_endings()
+    void lineEndings()
     {
         QFETCH(QByteArray, bytes);
         const Profile profile = Profile::fromBytes(bytes);

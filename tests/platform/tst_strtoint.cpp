@@ -71,7 +71,7 @@ private slots:
         }
     }
 
-    void message_carries_the_text_as_given()
+    void messageCarriesTheTextAsGiven()
     {
         try {
             StrToInt(QString::fromUtf8(" 三十 "));

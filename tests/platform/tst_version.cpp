@@ -7,7 +7,7 @@ class TestVersion : public QObject
     Q_OBJECT
 
 private slots:
-    void running_version_comes_from_the_build() { QCOMPARE(Get_version(), QStringLiteral("1.1.0.11")); }
+    void runningVersionComesFromTheBuild() { QCOMPARE(Get_version(), QStringLiteral("1.1.0.11")); }
 
     void format_data()
     {

@@ -1,9 +1,9 @@
 // The sample deployment: CSV sources, settings, info-file backup, generated pictures and packed files.
 // Nothing here prints the sample's password: checks on it report only what is wrong with it.
+#include "AccessFile.h"
+#include "CsvFile.h"
 #include "MakerRules.h"
 #include "Pinout.h"
-#include "AccessFile.h"
-#include "Csv.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -417,27 +417,6 @@ private slots:
         QVERIFY(compared > 50);
     }
 
-    void splashLeavesTheVersionAreaReadable()
-    {
-        QImage splash;
-        QVERIFY(splash.load(QDir(artDir.path()).filePath(QStringLiteral("splash.jpg")), "JPG"));
-        QCOMPARE(splash.size(), QSize(400, 250));
-        // The label sits at 312, 94 (69 x 25) in a picture control that starts 2 pixels left of the window.
-        double sum = 0, sumSquares = 0;
-        int n = 0;
-        for (int y = 94; y < 94 + 25; ++y) {
-            for (int x = 314; x < 314 + 69; ++x) {
-                const double l = qGray(splash.pixel(x, y));
-                sum += l;
-                sumSquares += l * l;
-                ++n;
-            }
-        }
-        const double mean = sum / n, deviation = std::sqrt(sumSquares / n - mean * mean);
-        QVERIFY2(mean < 90, qPrintable(QString::number(mean)));
-        QVERIFY2(deviation < 12, qPrintable(QString::number(deviation)));
-    }
-
     void settingsFile()
     {
         const Ini ini = readIni(SampleDir + QStringLiteral("settings.ini"));
@@ -589,6 +568,9 @@ private slots:
             << QByteArray("right");
         QTest::newRow("UTF-8 letters are copied byte for byte")
             << QByteArray("[Settings]\nDatabasePassword=жλé!9\n") << QByteArray("жλé!9");
+        QTest::newRow("a repeated key: the first counts")
+            << QByteArray("[Settings]\nDatabasePassword=first\nDatabasePassword=second\n")
+            << QByteArray("first");
         QTest::newRow("no password is an error") << QByteArray("[Settings]\nInfoFileUrl=x\n") << QByteArray();
         QTest::newRow("a password outside [Settings] is not taken")
             << QByteArray("[Other]\nDatabasePassword=abc\n") << QByteArray();

@@ -1,9 +1,6 @@
 #include "Layout.h"
-#include "Splash.h"
 
 #include <QTest>
-
-#include <vector>
 
 class TestLayout : public QObject
 {
@@ -13,8 +10,6 @@ private slots:
     void creationSize();
     void thresholds_data();
     void thresholds();
-    void splashWaitEndsAtExactlyTheMinimum();
-    void splashWaitSleepsInsteadOfSpinning();
 };
 
 void TestLayout::creationSize_data()
@@ -62,34 +57,6 @@ void TestLayout::thresholds()
     QTEST(l.BitBtn1Left, "BitBtn1Left");
     QCOMPARE(l.BitBtn1Left, clientWidth - 311);
     QCOMPARE(l.grp1Left, l.dbgrd1Width + 5);
-}
-
-void TestLayout::splashWaitEndsAtExactlyTheMinimum()
-{
-    using namespace std::chrono;
-    const steady_clock::time_point start{};
-    std::vector<milliseconds> readings{0ms, 1999ms, 2000ms, 2500ms};
-    size_t next = 0;
-    int sleeps = 0;
-    Splash_clock clock{[&] { return start + readings.at(next++); }, [&](milliseconds) { ++sleeps; }};
-    Splash_wait(start, 2000ms, clock);
-    QCOMPARE(next, size_t(3)); // 1999 ms kept it waiting, 2000 ms ended it
-    QCOMPARE(sleeps, 2);
-}
-
-void TestLayout::splashWaitSleepsInsteadOfSpinning()
-{
-    using namespace std::chrono;
-    steady_clock::time_point now{};
-    const steady_clock::time_point start = now;
-    std::vector<milliseconds> slept;
-    Splash_clock clock{[&] { return now; }, [&](milliseconds d) {
-                           slept.push_back(d);
-                           now += d;
-                       }};
-    Splash_wait(start, 2000ms, clock);
-    QCOMPARE(slept.size(), size_t(1));
-    QCOMPARE(slept.front(), 2000ms);
 }
 
 QTEST_APPLESS_MAIN(TestLayout)

@@ -65,6 +65,11 @@ void TestQuorvelDbErrors::refused_data()
         << "line 4";
     QTest::newRow("not UTF-8") << pack << QByteArray("A\n\"caf\xE9\"\n") << QByteArray() << QString() << false
                                << "UTF-8";
+    QTest::newRow("overlong slash is not UTF-8") << pack << QByteArray("A\n\"..\xC0\xAF\"\n") << QByteArray()
+                                                 << QString() << false << "line 2: not valid UTF-8";
+    QTest::newRow("encoded surrogate is not UTF-8")
+        << pack << QByteArray("A\nx\n\xED\xA0\x80\n") << QByteArray() << QString() << false
+        << "line 3: not valid UTF-8";
     QTest::newRow("empty CSV file") << pack << QByteArray() << QByteArray() << QString() << false << "header";
     QTest::newRow("empty column name")
         << pack << QByteArray("A,,C\n1,2,3\n") << QByteArray() << QString() << false << "column name";

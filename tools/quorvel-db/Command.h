@@ -40,6 +40,8 @@ int runPack(const CommandLine &commandLine);
 int runExport(const CommandLine &commandLine);
 int runTables(const CommandLine &commandLine);
 int runQuery(const CommandLine &commandLine);
+int runLookup(const CommandLine &commandLine);
+int runDecode(const CommandLine &commandLine);
 
 // The password from --password-file (the file's content, one trailing line break dropped), else from the
 // environment variable QUORVEL_DB_PASSWORD, else empty. Never from a plain argument.

@@ -22,10 +22,10 @@ int runPack(const CommandLine &commandLine)
     for (size_t k = 1; k < arguments.size(); k += 2) {
         const std::string &csvPath = arguments[k + 1];
         std::string error;
-        std::optional<CsvTable> csv;
+        std::optional<csv::CsvTable> csv;
         {
             const std::string text = readWholeFile(csvPath, "CSV file");
-            csv = parseCsv(text, &error);
+            csv = csv::parseCsv(text, &error);
         }
         if (!csv)
             throw ToolError(csvPath + " " + error);

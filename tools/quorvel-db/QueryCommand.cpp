@@ -1,11 +1,11 @@
 // quorvel-db query FILE TABLE COLUMN PATTERN: the rows whose COLUMN matches PATTERN under the program's
-// own LIKE, as CSV in the form of `export`. The search runs through the program's data set, so it
-// finds exactly what the program finds.
+// own LIKE, as CSV in the form of `export`. The search is the data set's one-shot form, so it finds
+// exactly what the program finds, while decoding only the searched column of the rows that do not match.
 #include "Command.h"
 #include "CsvExport.h"
 
 #include "ConnectionString.h"
-#include "DataSet.h"
+#include "QueryOnce.h"
 
 namespace quorveldb {
 
@@ -18,14 +18,12 @@ int runQuery(const CommandLine &commandLine)
         if (arguments[i].empty() || arguments[i].find(']') != std::string::npos)
             throw ToolError("not a table or column name the search can use: " + arguments[i]);
     }
-    DataSet query;
-    query.setConnectionString(Make_connection_string(QString(), QString::fromStdString(arguments[0]),
-                                                     QString::fromStdString(password(commandLine))));
-    query.setSql(QStringLiteral("select * from [%1] where [%2] like :pattern")
-                     .arg(QString::fromStdString(arguments[1]), QString::fromStdString(arguments[2])));
-    query.parameter(QStringLiteral("pattern")) = QString::fromStdString(arguments[3]);
-    query.Open();
-    writeOut(adb::exportCsv(query.resultTable()));
+    const ConnectionSettings settings = parseConnectionString(Make_connection_string(
+        QString(), QString::fromStdString(arguments[0]), QString::fromStdString(password(commandLine))));
+    const adb::TableData rows =
+        dataset::queryOnce(settings.dataSource, settings.password, QString::fromStdString(arguments[1]),
+                           QString::fromStdString(arguments[2]), QString::fromStdString(arguments[3]));
+    writeOut(adb::exportCsv(rows));
     return 0;
 }
 

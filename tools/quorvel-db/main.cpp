@@ -1,5 +1,5 @@
 // quorvel-db: packs CSV files into an Access-format data file, lists its tables, exports a table as CSV,
-// and finds rows with the program's own LIKE.
+// finds rows with the program's own LIKE, ranks the candidates of a misread marking and reads value codes.
 // A subcommand is a function in its own file; add it to `commands` below.
 #include "Command.h"
 
@@ -7,6 +7,10 @@
 #include <exception>
 #include <new>
 #include <string>
+
+#ifndef QUORVEL_VERSION
+#define QUORVEL_VERSION "0.0.0.0"
+#endif
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -22,6 +26,8 @@ const Command commands[] = {
     {"export", "FILE TABLE", {}, runExport},
     {"tables", "FILE", {}, runTables},
     {"query", "FILE TABLE COLUMN PATTERN", {}, runQuery},
+    {"lookup", "DIR TEXT", {}, runLookup},
+    {"decode", "TEXT", {}, runDecode},
 };
 
 std::string usage()
@@ -34,6 +40,34 @@ std::string usage()
         separator = " | ";
     }
     return text + " (password: --password-file FILE or QUORVEL_DB_PASSWORD)";
+}
+
+// The whole help, for --help: every form, where the password comes from, what the exit status says.
+std::string help()
+{
+    std::string text = "Usage:\n";
+    for (const Command &command : commands)
+        text += "  quorvel-db " + std::string(command.name) + " " + std::string(command.usage) + "\n";
+    text +=
+        "  quorvel-db --help | --version\n"
+        "\n"
+        "  pack    packs CSV files (UTF-8, header line) into a new Access-format data file, one table each;\n"
+        "          --encode also RC4-encodes its pages\n"
+        "  export  prints a table as CSV\n"
+        "  tables  lists the user tables, one a line\n"
+        "  query   prints, as CSV, the rows whose COLUMN matches PATTERN under the program's LIKE\n"
+        "          (% any run, _ one character, [abc] [a-z] [!abc] classes, letter case ignored)\n"
+        "  lookup  prints, as CSV best first, the components of DIR/data.kzx a possibly misread marking may\n"
+        "          stand for (look-alike characters, upside down, a plant or date letter, the start of a "
+        "code);\n"
+        "          the password is DIR/settings.ini's\n"
+        "  decode  reads TEXT as a resistor or capacitor value code: kind, value and rule, tab-separated\n"
+        "\n"
+        "The password (at most 20 characters, letter case counts) comes from --password-file FILE (the\n"
+        "file's content, one trailing line break dropped), else from the environment variable\n"
+        "QUORVEL_DB_PASSWORD, never from a plain argument.\n"
+        "Exit status: 0 on success, 1 on any error (one line on standard error).\n";
+    return text;
 }
 
 // One line, whatever the message holds (file names may carry line breaks).
@@ -85,6 +119,14 @@ int main(int argc, char **argv)
     if (argc < 2)
         return report(usage());
     const std::string name = argv[1];
+    if (name == "--help" || name == "-h") {
+        std::fputs(help().c_str(), stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+    if (name == "--version") {
+        std::fputs("quorvel-db " QUORVEL_VERSION "\n", stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
     for (const Command &command : commands) {
         if (command.name != name)
             continue;

@@ -44,6 +44,4 @@ std::vector<Drawing> pinoutDrawings();    // Pinout/
 bool hasLogoStyle(const QString &trimmedAbbreviation);
 QImage makerLogo(const QString &trimmedAbbreviation);
 
-QImage splashArtwork(); // 400 x 250
-
 } // namespace art

@@ -2,13 +2,13 @@
 //
 //   quorvel-sample-art --data data.csv --mnf mnf.csv --out <application directory>
 //
-// Writes <out>/Sch, St, Pinout, mnf (each emptied first) and <out>/splash.jpg, then lists every picture
+// Writes <out>/Sch, St, Pinout and mnf (each emptied first), then lists every picture
 // the data names that has no file (the sample leaves a few out on purpose) and every one found only by
 // ignoring letter case. Exit status 0 unless a source cannot be read or a file cannot be written.
+#include "Art.h"
+#include "CsvFile.h"
 #include "MakerRules.h"
 #include "Pinout.h"
-#include "Art.h"
-#include "Csv.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -43,21 +43,21 @@ bool save(const QImage &image, const QString &path)
     return true;
 }
 
-// The drawing names of a Pinout value: the two sides of the first "/", or the leading ASCII digits.
+// The pin-out drawings a Pinout value makes the package window ask for.
 QStringList pinoutNames(const QString &value)
 {
-    const qsizetype slash = value.indexOf(QLatin1Char('/'));
-    if (slash >= 0) {
-        QStringList names;
-        if (Names_a_drawing(value.left(slash)))
-            names << value.left(slash);
-        names << value.mid(slash + 1); // asked for whatever it is
-        return names;
+    const std::optional<Pinout_parts> parts = Split_pinout(value);
+    if (!parts)
+        return {};
+    QStringList names;
+    if (parts->form == Pinout_parts::Form::Slash) {
+        if (Names_a_drawing(parts->firstName))
+            names << parts->firstName;
+        names << parts->secondName; // asked for whatever it is
+    } else if (!parts->firstName.isEmpty()) {
+        names << parts->firstName;
     }
-    qsizetype n = 0;
-    while (n < value.size() && value[n] >= QLatin1Char('0') && value[n] <= QLatin1Char('9'))
-        ++n;
-    return n > 0 ? QStringList{value.left(n)} : QStringList{};
+    return names;
 }
 
 bool drawAll(const QString &folder, const std::vector<art::Drawing> &drawings)
@@ -126,8 +126,7 @@ int main(int argc, char **argv)
     }
     if (!drawAll(root.filePath(QStringLiteral("Sch")), art::schematicDrawings()) ||
         !drawAll(root.filePath(QStringLiteral("St")), art::caseDrawings()) ||
-        !drawAll(root.filePath(QStringLiteral("Pinout")), art::pinoutDrawings()) ||
-        !save(art::splashArtwork(), root.filePath(QStringLiteral("splash.jpg"))))
+        !drawAll(root.filePath(QStringLiteral("Pinout")), art::pinoutDrawings()))
         return 1;
 
     // Logos: one per distinct abbreviation the data produces, named exactly as the program will ask.
@@ -184,7 +183,7 @@ int main(int argc, char **argv)
         return QDir(root.filePath(QString::fromLatin1(folder))).entryList(QDir::Files).size();
     };
     out() << "quorvel-sample-art: " << count("Sch") << " schematics, " << count("St") << " case outlines, "
-          << count("Pinout") << " pin-outs, " << logoCount << " logos, splash; " << missing
+          << count("Pinout") << " pin-outs, " << logoCount << " logos; " << missing
           << " pictures named by the data left out" << Qt::endl;
     return 0;
 }

@@ -1,8 +1,7 @@
-// A small RFC 4180 reader for the sample's CSV sources: UTF-8, header line, quoted fields may hold commas,
-// quotes ("" inside quotes) and line breaks. An empty unquoted field is NULL, "" is the empty text.
+// The sample's CSV sources as Qt text, read by the tools' one CSV reader (Csv.h): UTF-8, a header line,
+// an empty unquoted field is NULL, "" is the empty text.
 #pragma once
 
-#include <QHash>
 #include <QString>
 #include <QStringList>
 

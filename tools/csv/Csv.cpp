@@ -1,46 +1,17 @@
 #include "Csv.h"
 
+#include "Utf8.h"
+
+#include <algorithm>
 #include <cstdint>
 
-namespace quorveldb {
+namespace csv {
 namespace {
 
 // Offset of the first byte that does not start a well-formed UTF-8 sequence (or a NUL), or npos.
 size_t firstBadByte(std::string_view text)
 {
-    const auto *p = reinterpret_cast<const uint8_t *>(text.data());
-    const size_t n = text.size();
-    size_t i = 0;
-    while (i < n) {
-        const uint8_t c = p[i];
-        if (c != 0 && c < 0x80) {
-            ++i;
-            continue;
-        }
-        size_t extra;
-        uint32_t value, min;
-        if (c == 0)
-            return i;
-        if ((c & 0xE0) == 0xC0)
-            extra = 1, value = c & 0x1F, min = 0x80;
-        else if ((c & 0xF0) == 0xE0)
-            extra = 2, value = c & 0x0F, min = 0x800;
-        else if ((c & 0xF8) == 0xF0)
-            extra = 3, value = c & 0x07, min = 0x10000;
-        else
-            return i;
-        if (n - i <= extra)
-            return i;
-        for (size_t k = 1; k <= extra; ++k) {
-            if ((p[i + k] & 0xC0) != 0x80)
-                return i;
-            value = (value << 6) | (p[i + k] & 0x3F);
-        }
-        if (value < min || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
-            return i;
-        i += extra + 1;
-    }
-    return std::string_view::npos;
+    return std::min(adb::utf8::firstInvalid(text), text.find('\0'));
 }
 
 size_t lineOf(std::string_view text, size_t offset)
@@ -141,4 +112,4 @@ std::optional<CsvTable> parseCsv(std::string_view text, std::string *error)
     return table;
 }
 
-} // namespace quorveldb
+} // namespace csv

@@ -1,0 +1,14 @@
+// libFuzzer target: any bytes as a fetched body, put through the check that decides whether it may replace
+// the info file. Either answer is fine; a crash, leak or undefined behaviour is a finding.
+#include "InfoFile.h"
+
+#include <QByteArray>
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    (void)Is_info_file(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
+    return 0;
+}

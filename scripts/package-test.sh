@@ -1,0 +1,170 @@
+#!/usr/bin/env bash
+# package-test.sh DEB
+# The package as a user meets it: installs it with dpkg, makes an ordinary user, starts the installed
+# program as that user under Xvfb and openbox until the tip window shows, checks that the info file landed
+# in the user's data directory and that nothing was written under /opt/quorvel, lists the tables of the
+# installed data file with quorvel-db as that user, then purges the package and checks that nothing of it
+# is left outside the user's home. The user, the package and the X session are removed again, also on
+# failure. Skips, saying so, only where dpkg cannot be used.
+set -euo pipefail
+deb=$(realpath "$1")
+root=$(cd "$(dirname "$0")/.." && pwd)
+appdir=/opt/quorvel
+tip_title="提示窗口"
+
+skip() {
+    echo "SKIPPED: package test: $*"
+    exit 0
+}
+fail() {
+    echo "FAILED: package test: $*" >&2
+    exit 1
+}
+command -v dpkg >/dev/null 2>&1 || skip "dpkg is not usable here: this is no Debian-based system"
+[ "$(id -u)" -eq 0 ] || skip "dpkg is not usable here: installing a package needs root"
+[ -w /var/lib/dpkg ] || skip "dpkg is not usable here: its database /var/lib/dpkg cannot be written"
+
+# One package test on the machine at a time: they install the same package. The lock is taken on dpkg's
+# own directory (flock, which dpkg does not use), so no lock file is left behind.
+exec 9</var/lib/dpkg
+flock -w 900 9 || fail "another package test kept the lock on /var/lib/dpkg for 15 minutes"
+if dpkg-query -W -f='${Status}' quorvel 2>/dev/null | grep -q "installed"; then
+    fail "quorvel is already installed; this test installs and purges it, so remove it first (dpkg --purge quorvel)"
+fi
+
+# dpkg as it is, waiting while another installation holds its lock.
+run_dpkg() {
+    local out
+    for _ in $(seq 150); do
+        if out=$(dpkg "$@" 2>&1); then
+            return 0
+        fi
+        case $out in
+        *lock*) sleep 2 ;;
+        *)
+            printf '%s\n' "$out" >&2
+            return 1
+            ;;
+        esac
+    done
+    printf '%s\n' "$out" >&2
+    return 1
+}
+
+user=quorvel-test-$$
+work=$(mktemp -d)
+installed=no
+cleanup() {
+    set +e
+    for pid in ${program_pid:-} ${wm_pid:-} ${xvfb_pid:-}; do
+        kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+    done
+    if id "$user" >/dev/null 2>&1; then
+        # Whatever the session left running as the user (each by its id), then the user and its home.
+        for pid in $(pgrep -u "$user"); do kill "$pid" 2>/dev/null; done
+        sleep 0.2
+        userdel --remove "$user" 2>/dev/null
+    fi
+    [ -n "${runtime:-}" ] && rm -rf "$runtime"
+    [ "$installed" = yes ] && run_dpkg --purge quorvel
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# What is there before: the package's directories that already exist, and every path named after it.
+dpkg-deb -c "$deb" | awk '{ print substr($6, 2) }' | sed 's:/$::' | sort >"$work/package-paths"
+while read -r path; do
+    [ -d "$path" ] && echo "$path"
+done <"$work/package-paths" >"$work/dirs-before"
+named_quorvel() { find /opt /usr /etc /var/lib -xdev -iname '*quorvel*' 2>/dev/null | sort; }
+named_quorvel >"$work/named-before"
+
+run_dpkg --install "$deb" || fail "dpkg --install failed"
+installed=yes
+echo "package test: installed $(dpkg-query -W -f='${Package} ${Version}' quorvel)"
+[ "$(readlink -f /usr/bin/quorvel)" = "$appdir/quorvel" ] || fail "/usr/bin/quorvel does not lead to $appdir/quorvel"
+
+useradd --create-home --user-group --shell /bin/sh "$user"
+uid=$(id -u "$user")
+gid=$(id -g "$user")
+home=$(getent passwd "$user" | cut -d: -f6)
+# The session directory a login would give the user.
+runtime=/run/user/$uid
+install -d -m 0700 -o "$uid" -g "$gid" "$runtime"
+as_user() {
+    setpriv --reuid="$uid" --regid="$gid" --init-groups \
+        env -i HOME="$home" USER="$user" LOGNAME="$user" PATH=/usr/local/bin:/usr/bin:/bin LANG=C.UTF-8 \
+        XDG_RUNTIME_DIR="$runtime" DBUS_SESSION_BUS_ADDRESS="unix:path=$runtime/no-bus" \
+        DISPLAY="${display:-}" "$@"
+}
+
+number=$((150 + $$ % 300))
+while [ -e "/tmp/.X$number-lock" ] || [ -e "/tmp/.X11-unix/X$number" ]; do number=$((number + 1)); done
+display=":$number"
+Xvfb "$display" -screen 0 1280x900x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do DISPLAY=$display xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+DISPLAY=$display xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start on $display"
+DISPLAY=$display openbox >/dev/null 2>&1 &
+wm_pid=$!
+
+snapshot() { find "$appdir" -printf '%P %y %s %T@ %u %m\n' | sort; }
+snapshot >"$work/appdir-before"
+as_user /usr/bin/quorvel >"$work/program.log" 2>&1 &
+program_pid=$!
+tip=
+for _ in $(seq 600); do
+    tip=$(DISPLAY=$display xdotool search --onlyvisible --name "$tip_title" 2>/dev/null | head -n 1) || true
+    [ -n "$tip" ] && break
+    kill -0 "$program_pid" 2>/dev/null || break
+    sleep 0.1
+done
+if [ -z "$tip" ]; then
+    cat "$work/program.log" >&2
+    fail "the tip window never showed"
+fi
+echo "package test: the installed program showed its tip window as $user"
+shots="$root/build/test-screenshots"
+mkdir -p "$shots" && DISPLAY=$display import -window root "$shots/package-tip-window.png" 2>/dev/null || true
+
+data_dir="$home/.local/share/quorvel"
+for file in Freeinfo.ini Freeinfo_bak.ini; do
+    [ -f "$data_dir/$file" ] || fail "no $file in $data_dir"
+    [ "$(stat -c %U "$data_dir/$file")" = "$user" ] || fail "$data_dir/$file does not belong to $user"
+done
+grep -q "OPEN_URL_TIME" "$data_dir/Freeinfo.ini" || fail "$data_dir/Freeinfo.ini is no info file"
+cmp -s "$data_dir/Freeinfo.ini" "$data_dir/Freeinfo_bak.ini" || fail "the info file and its backup differ"
+snapshot >"$work/appdir-after"
+diff "$work/appdir-before" "$work/appdir-after" >&2 || fail "something was written under $appdir"
+[ ! -e "$appdir/Freeinfo.ini" ] || fail "$appdir/Freeinfo.ini exists"
+echo "package test: the info file is in $data_dir; $appdir is as installed"
+
+kill "$program_pid" && wait "$program_pid" 2>/dev/null || true
+program_pid=
+
+# The data file's password is the deployment's; it goes through a file only the user can read.
+as_user sh -c 'umask 077 && cmake -DSETTINGS="$1" -DOUT="$2" -P "$3"' sh "$appdir/settings.ini" \
+    "$home/password" "$root/data/sample/extract-password.cmake" || fail "cannot read the password from settings.ini"
+tables=$(as_user quorvel-db tables "$appdir/data.kzx" --password-file "$home/password") ||
+    fail "quorvel-db tables failed as $user"
+[ "$tables" = "data" ] || fail "quorvel-db tables listed \"$tables\", not \"data\""
+version=$(as_user quorvel-db --version) || fail "quorvel-db --version failed"
+[ "$version" = "quorvel-db $(dpkg-query -W -f='${Version}' quorvel)" ] || fail "quorvel-db --version said \"$version\""
+echo "package test: quorvel-db tables $appdir/data.kzx as $user: $tables"
+
+run_dpkg --purge quorvel || fail "dpkg --purge failed"
+installed=no
+left=()
+while read -r path; do
+    [ -e "$path" ] || [ -L "$path" ] || continue
+    if [ -d "$path" ] && grep -qxF "$path" "$work/dirs-before"; then continue; fi
+    left+=("$path")
+done <"$work/package-paths"
+named_quorvel >"$work/named-after"
+while read -r path; do left+=("$path"); done < <(comm -13 "$work/named-before" "$work/named-after")
+while read -r path; do left+=("$path (belongs to $user)"); done < <(
+    find /opt /usr /etc /var /tmp /dev/shm -xdev -user "$user" 2>/dev/null)
+[ ${#left[@]} -eq 0 ] || fail "left after purging: ${left[*]}"
+[ -f "$data_dir/Freeinfo.ini" ] || fail "purging the package took the user's own files"
+echo "package test: purged; nothing of the package is left outside $home"
+echo "package test: passed"

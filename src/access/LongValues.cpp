@@ -1,0 +1,63 @@
+// Long values: memo and OLE values, kept inline in their row, in one long-value row of their own, or in
+// a chain of them.
+#include "ReaderInternal.h"
+
+namespace adb::detail {
+
+namespace {
+
+constexpr size_t longValueHeader = 12;
+
+} // namespace
+
+// Memo and OLE values: inline after a 12-byte header, in one long-value row, or in a chain of them.
+bool Reader::readLongValue(const Field &field, uint32_t pg, const uint8_t *&data, size_t &size,
+                           std::string &scratch, Error *error)
+{
+    if (field.size < longValueHeader) {
+        data = field.data;
+        size = 0;
+        return true;
+    }
+    const uint32_t lengthAndFlags = get32(field.data);
+    const uint32_t pointer = get32(field.data + 4);
+    if (lengthAndFlags & 0x80000000u) {
+        data = field.data + longValueHeader;
+        size = field.size - longValueHeader;
+        return true;
+    }
+    RowLocation row;
+    if (lengthAndFlags & 0x40000000u) {
+        if (!resolveRow(pointer, pg, row, error))
+            return false;
+        data = row.page + row.start;
+        size = row.end - row.start;
+        return true;
+    }
+    const size_t total = lengthAndFlags & 0x3FFFFFFFu;
+    if (total > info_.fileSize)
+        return damaged(error, pg, "a long value claims " + std::to_string(total) + " bytes");
+    scratch.clear();
+    uint32_t next = pointer;
+    uint32_t from = pg;
+    while (next != 0) {
+        if (!resolveRow(next, from, row, error))
+            return false;
+        from = next >> 8;
+        if (row.end - row.start < 4)
+            return damaged(error, from, "a long-value chain row is shorter than its link");
+        size_t chunk = row.end - row.start - 4;
+        next = get32(row.page + row.start);
+        // Every link adds bytes and the total is bounded, so a looping chain ends here.
+        if (scratch.size() + chunk > total || (chunk == 0 && next != 0))
+            return damaged(error, from, "a long-value chain is longer than its value");
+        scratch.append(reinterpret_cast<const char *>(row.page + row.start + 4), chunk);
+    }
+    if (scratch.size() != total)
+        return damaged(error, from, "a long-value chain ends early");
+    data = reinterpret_cast<const uint8_t *>(scratch.data());
+    size = scratch.size();
+    return true;
+}
+
+} // namespace adb::detail

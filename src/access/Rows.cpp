@@ -1,0 +1,599 @@
+// Rows: a data page's row table, row pointers and overflow rows, cracking a row into its fields, turning
+// fields into values, and the loop that reads every row of a table into its columns.
+#include "ReaderInternal.h"
+
+#include "Render.h"
+
+#include <algorithm>
+#include <iterator>
+#include <limits>
+
+namespace adb::detail {
+
+namespace {
+
+constexpr uint16_t rowDeleted = 0x8000;
+constexpr uint16_t rowOverflow = 0x4000;
+constexpr uint16_t rowOffsetMask = 0x1FFF;
+// A bound no real file comes near; it keeps a damaged file from making us loop forever.
+constexpr int maxOverflowHops = 8;
+
+// ---------------------------------------------------------------------------------------------
+// The row table
+
+// A data page's row table: at rowCountOffset a u16 number of rows, then one u16 entry per row, the row's
+// start in the page (low 13 bits) with rowDeleted and rowOverflow in the top bits. Rows are stored from
+// the end of the page down, so a row ends where the one before it starts, and row 0 at the end of the page.
+class RowTable
+{
+public:
+    // `page` holds at least the row count; entries may be read once fitsPage() holds.
+    RowTable(const uint8_t *page, const PageLayout &layout)
+        : page_(page), countOffset_(layout.rowCountOffset), pageSize_(layout.pageSize),
+          rows_(get16(page + layout.rowCountOffset))
+    {}
+
+    size_t rows() const { return rows_; }
+    // One past the table's last entry.
+    size_t end() const { return countOffset_ + 2 + rows_ * 2; }
+    // The bounds check of the table: its entries lie inside the page.
+    bool fitsPage() const { return end() <= pageSize_; }
+
+    uint16_t entry(size_t r) const { return get16(page_ + countOffset_ + 2 + r * 2); }
+    size_t rowStart(size_t r) const { return entry(r) & rowOffsetMask; }
+    size_t rowEnd(size_t r) const { return r == 0 ? pageSize_ : (entry(r - 1) & rowOffsetMask); }
+    // The bounds check of a row: not reversed, and between the row table and the end of the page.
+    bool rowInPage(size_t start, size_t end) const
+    {
+        return start <= end && start >= this->end() && end <= pageSize_;
+    }
+
+private:
+    const uint8_t *page_;
+    size_t countOffset_;
+    size_t pageSize_;
+    size_t rows_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Cracking a row into fields
+//
+// A row starts with the number of columns it was written with (u8 in Jet3, u16 in Jet4 and ACE), then
+// the fixed-length values at their columns' fixed offsets, then the variable-length values. Its end is
+// read backwards from the last byte:
+//   null mask         one bit per column, set when the value is present (a boolean's value itself)
+//   variable count    when the table has variable-length columns: how many the row holds (u8 / u16)
+//   variable offsets  where each variable value starts, one more than the count (the last one is where
+//                     the last value ends), stored last-first going down from the count
+// Jet3 has a jump table between the offsets and the count; see jet3VarOffsets().
+
+struct RowShape
+{
+    size_t countSize = 0; // bytes of the column count at the row's start: 1 (Jet3) or 2
+    size_t columns = 0;   // columns the row was written with
+    size_t maskSize = 0;  // bytes of the null mask
+    const uint8_t *nullMask = nullptr;
+    size_t varColumns = 0;   // variable-length columns the row holds
+    size_t fixedColumns = 0; // fixed-length columns the row holds
+};
+
+bool readRowShape(const uint8_t *row, size_t length, bool jet3, uint32_t pg, RowShape &shape, Error *error)
+{
+    shape.countSize = jet3 ? 1 : 2;
+    if (length < shape.countSize)
+        return damaged(error, pg, "a row is shorter than its column count");
+    shape.columns = jet3 ? row[0] : get16(row);
+    shape.maskSize = (shape.columns + 7) / 8;
+    if (shape.countSize + shape.maskSize > length)
+        return damaged(error, pg, "a row is shorter than its null mask");
+    shape.nullMask = row + length - shape.maskSize;
+    return true;
+}
+
+bool readVarColumnCount(const uint8_t *row, size_t length, bool jet3, uint32_t pg, RowShape &shape,
+                        Error *error)
+{
+    const size_t countBytes = jet3 ? 1 : 2;
+    if (shape.maskSize + countBytes + shape.countSize > length)
+        return damaged(error, pg, "a row is too short for its variable columns");
+    shape.varColumns = jet3 ? row[length - shape.maskSize - 1] : get16(row + length - shape.maskSize - 2);
+    return true;
+}
+
+// Jet3 keeps each variable offset in one byte, which reaches only 255 bytes into the row. Longer rows
+// carry a jump table between the offsets and the variable count, one byte per 256-byte boundary:
+//
+//   [ ... values ... | offset[n] ... offset[1] offset[0] | jump[k-1] ... jump[1] jump[0] | count | mask ]
+//                                                ^ first                                 ^ countAt
+//
+// jump[j] is the index of the first variable column whose offset lies at or past (j + 1) * 256, so a
+// column's offset is its byte plus 256 for every jump entry at or below its index.
+//
+// The writer reserves one jump entry per boundary the row crosses, counting the row's own tables
+// ((length - 1) / 256). The offsets point only at values, which all lie before the offset table: when
+// that table begins below the last boundary, no offset passes it, and the last entry is a placeholder.
+bool jet3VarOffsets(const uint8_t *row, size_t length, const RowShape &shape, size_t *offsets, uint32_t pg,
+                    Error *error)
+{
+    const size_t n = shape.varColumns;
+    size_t jumps = (length - 1) / 256;
+    if (shape.maskSize + 1 + jumps + n + 1 > length)
+        return damaged(error, pg, "a row's variable column table runs outside the row");
+    const size_t countAt = length - shape.maskSize - 1;
+    // offset[i] is at first - i, so offset[n], lowest, is where the offset table begins.
+    const size_t first = countAt - jumps - 1;
+    if (jumps > 0 && (first - n) / 256 < jumps)
+        --jumps; // the last jump is a placeholder
+    // Jump entries at or below column i; jump[j] is at countAt - 1 - j.
+    size_t used = 0;
+    for (size_t i = 0; i <= n; ++i) {
+        while (used < jumps && i == row[countAt - 1 - used])
+            ++used;
+        offsets[i] = row[first - i] + used * 256;
+    }
+    return true;
+}
+
+// Jet4 and ACE: u16 offsets, offset[0] just below the u16 variable count.
+bool jet4VarOffsets(const uint8_t *row, size_t length, const RowShape &shape, size_t *offsets, uint32_t pg,
+                    Error *error)
+{
+    const size_t n = shape.varColumns;
+    if (shape.maskSize + 2 + (n + 1) * 2 + shape.countSize > length)
+        return damaged(error, pg, "a row's variable column table runs outside the row");
+    for (size_t i = 0; i <= n; ++i)
+        offsets[i] = get16(row + length - shape.maskSize - 4 - 2 * i);
+    return true;
+}
+
+size_t fixedSize(uint8_t type, uint16_t declared)
+{
+    switch (ColumnType(type)) {
+    case ColumnType::Bool:
+        return 0;
+    case ColumnType::Byte:
+        return 1;
+    case ColumnType::Int16:
+        return 2;
+    case ColumnType::Int32:
+    case ColumnType::Float:
+    case ColumnType::Complex:
+        return 4;
+    case ColumnType::Money:
+    case ColumnType::Double:
+    case ColumnType::DateTime:
+        return 8;
+    case ColumnType::Guid:
+        return 16;
+    case ColumnType::Numeric:
+        return 17;
+    default:
+        return declared;
+    }
+}
+
+// Where one column's value lies in the row, or that it is null. `fixedFound` counts the fixed columns
+// met so far, in column-number order.
+bool locateField(const ColumnDef &col, const uint8_t *row, size_t dataEnd, const RowShape &shape,
+                 const size_t *offsets, size_t &fixedFound, uint32_t pg, Field &f, Error *error)
+{
+    f.data = nullptr;
+    f.size = 0;
+    f.null = col.number >= shape.columns || !(shape.nullMask[col.number / 8] & (1u << (col.number % 8)));
+    if (col.fixed) {
+        // Rows written before a column was added lack it; they hold fewer fixed columns.
+        if (fixedFound >= shape.fixedColumns) {
+            f.null = true;
+            return true;
+        }
+        ++fixedFound;
+    }
+    if (f.null || col.type == uint8_t(ColumnType::Bool))
+        return true; // a boolean's value is the null-mask bit itself
+    if (col.fixed) {
+        size_t start = size_t(col.fixedOffset) + shape.countSize;
+        size_t size = fixedSize(col.type, col.length);
+        if (start + size > dataEnd)
+            return damaged(error, pg, "column \"" + col.name + "\" lies outside its row");
+        f.data = row + start;
+        f.size = size;
+    } else {
+        if (col.varIndex >= shape.varColumns) {
+            f.null = true;
+            return true;
+        }
+        size_t start = offsets[col.varIndex];
+        size_t end = offsets[col.varIndex + 1];
+        if (start > end || end > dataEnd)
+            return damaged(error, pg, "column \"" + col.name + "\" lies outside its row");
+        f.data = row + start;
+        f.size = end - start;
+    }
+    return true;
+}
+
+// Splits a row (a copy, `length` bytes, from page `pg`) into one Field per column of the definition.
+bool crackRow(const TableDef &table, bool jet3, const uint8_t *row, size_t length, uint32_t pg,
+              std::vector<Field> &fields, Error *error)
+{
+    RowShape shape;
+    if (!readRowShape(row, length, jet3, pg, shape, error))
+        return false;
+
+    // Offsets of the variable-length values, and the end of the last one.
+    size_t varOffsets[257 * 2];
+    std::vector<size_t> manyOffsets;
+    size_t *offsets = varOffsets;
+    if (table.varColumnCount > 0) {
+        if (!readVarColumnCount(row, length, jet3, pg, shape, error))
+            return false;
+        if (shape.varColumns + 1 > std::size(varOffsets)) {
+            manyOffsets.resize(shape.varColumns + 1);
+            offsets = manyOffsets.data();
+        }
+        if (!(jet3 ? jet3VarOffsets(row, length, shape, offsets, pg, error)
+                   : jet4VarOffsets(row, length, shape, offsets, pg, error)))
+            return false;
+    }
+
+    const size_t dataEnd = length - shape.maskSize;
+    shape.fixedColumns = shape.columns >= shape.varColumns ? shape.columns - shape.varColumns : 0;
+    const size_t columnCount = table.columns.size();
+    size_t fixedFound = 0;
+    for (size_t i = 0; i < columnCount; ++i) {
+        if (!locateField(table.columns[i], row, dataEnd, shape, offsets, fixedFound, pg, fields[i], error))
+            return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Values
+
+bool appendText(const FileInfo &info, const uint8_t *data, size_t size, ColumnData &out, Error *error)
+{
+    const bool jet3 = info.layout.jet3;
+    const size_t room = jet3 ? text::maxUtf8ForCodePage(size) : text::maxUtf8ForJetText(size);
+    if (out.offsets().back() + room > std::numeric_limits<uint32_t>::max())
+        return setError(error, ErrorKind::Io, "The table is too large to load into memory.");
+    char *dst = out.beginAppend(room);
+    size_t n =
+        jet3 ? text::codePageToUtf8(info.codePage, data, size, dst) : text::jetTextToUtf8(data, size, dst);
+    out.commitAppend(n);
+    return true;
+}
+
+// Appends a field's value to its column, rendered as AccessFile.h describes; memo and OLE values are
+// fetched from their long-value rows.
+bool appendValue(Reader &reader, const ColumnDef &col, const Field &f, uint32_t pg, ColumnData &out,
+                 std::string &scratch, Error *error)
+{
+    if (col.type == uint8_t(ColumnType::Bool)) {
+        out.append(f.null ? "0" : "1");
+        return true;
+    }
+    if (f.null) {
+        out.appendNull();
+        return true;
+    }
+    char buffer[render::maxRendered];
+    size_t n = 0;
+    switch (ColumnType(col.type)) {
+    case ColumnType::Text:
+        return appendText(reader.info(), f.data, f.size, out, error);
+    case ColumnType::Memo:
+    case ColumnType::Ole: {
+        const uint8_t *data = nullptr;
+        size_t size = 0;
+        if (!reader.readLongValue(f, pg, data, size, scratch, error))
+            return false;
+        if (col.type == uint8_t(ColumnType::Memo))
+            return appendText(reader.info(), data, size, out, error);
+        else
+            out.append(std::string_view(reinterpret_cast<const char *>(data), size));
+        return true;
+    }
+    case ColumnType::Binary:
+        out.append(std::string_view(reinterpret_cast<const char *>(f.data), f.size));
+        return true;
+    case ColumnType::Byte:
+        n = f.size >= 1 ? render::renderUnsigned(f.data[0], buffer) : 0;
+        break;
+    case ColumnType::Int16:
+        n = f.size >= 2 ? render::renderSigned(int16_t(get16(f.data)), buffer) : 0;
+        break;
+    case ColumnType::Int32:
+    case ColumnType::Complex:
+        n = f.size >= 4 ? render::renderSigned(int32_t(get32(f.data)), buffer) : 0;
+        break;
+    case ColumnType::Money:
+        n = f.size >= 8 ? render::renderMoney(int64_t(get64(f.data)), buffer) : 0;
+        break;
+    case ColumnType::Float:
+        n = f.size >= 4 ? render::renderFloat(getFloat(f.data), buffer) : 0;
+        break;
+    case ColumnType::Double:
+        n = f.size >= 8 ? render::renderDouble(getDouble(f.data), buffer) : 0;
+        break;
+    case ColumnType::DateTime:
+        n = f.size >= 8 ? render::renderDate(getDouble(f.data), buffer) : 0;
+        break;
+    case ColumnType::Guid:
+        n = f.size >= 16 ? render::renderGuid(f.data, buffer) : 0;
+        break;
+    case ColumnType::Numeric:
+        n = f.size >= 17 ? render::renderNumeric(f.data, col.scale, buffer) : 0;
+        break;
+    default:
+        // A type this reader does not know keeps its raw bytes.
+        out.append(std::string_view(reinterpret_cast<const char *>(f.data), f.size));
+        return true;
+    }
+    out.append(std::string_view(buffer, n));
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The row loop
+
+// Reads every row of one table into the columns `out` names (Reader::readRows).
+class RowLoop
+{
+public:
+    RowLoop(Reader &reader, const TableDef &table, TableData &out, const RowFilter &filter,
+            const RowChunks &chunks);
+    bool run(std::vector<uint32_t> &pages, Error *error);
+
+private:
+    bool findOwnPages(std::vector<uint32_t> &pages, Error *error);
+    void reserveRows();
+    void reserveBytes();
+    bool readPage(uint32_t pg, Error *error);
+    bool readRow(RowLocation row, uint32_t pg, Error *error);
+    bool appendRow(uint32_t pg, Error *error);
+    bool appendColumn(size_t c, uint32_t pg, Error *error);
+    bool handOver();
+
+    Reader &reader_;
+    const TableDef &table_;
+    TableData &out_;
+    const RowFilter &filter_;
+    const RowChunks &chunks_;
+    const PageLayout &layout_;
+    std::vector<size_t> source_; // which definition column fills each output column
+    std::vector<uint32_t> own_;  // the table's data pages, in file order
+    size_t slots_ = 0;           // row slots on them, an upper bound on the rows to come
+    uint64_t rowBytes_ = 0;      // bytes of all live rows on them, to size the text buffers
+    uint64_t rowBytesRead_ = 0;
+    std::vector<Field> fields_;
+    std::vector<uint8_t> row_;
+    std::string scratch_;
+};
+
+RowLoop::RowLoop(Reader &reader, const TableDef &table, TableData &out, const RowFilter &filter,
+                 const RowChunks &chunks)
+    : reader_(reader), table_(table), out_(out), filter_(filter), chunks_(chunks),
+      layout_(reader.info().layout)
+{
+    for (const ColumnInfo &info : out.columns) {
+        size_t k = 0;
+        while (k < table.columns.size() && table.columns[k].name != info.name)
+            ++k;
+        source_.push_back(k);
+    }
+    out.data.resize(out.columns.size());
+}
+
+bool RowLoop::run(std::vector<uint32_t> &pages, Error *error)
+{
+    if (!findOwnPages(pages, error))
+        return false;
+    // Buffers sized for the whole table only when it is all kept at once.
+    const bool whole = !filter_.keep && !chunks_.sink;
+    if (whole)
+        reserveRows();
+    fields_.resize(table_.columns.size());
+    row_.resize(layout_.pageSize);
+    for (size_t k = 0; k < own_.size(); ++k) {
+        if (whole && k == std::min<size_t>(16, own_.size() - 1) && rowBytesRead_ > 0 &&
+            rowBytes_ > rowBytesRead_)
+            reserveBytes();
+        if (!readPage(own_[k], error))
+            return false;
+        if (chunks_.sink && out_.rowCount() >= chunks_.rows && !handOver())
+            return false;
+    }
+    if (chunks_.sink)
+        return handOver();
+    for (ColumnData &column : out_.data)
+        column.shrinkToFit();
+    return true;
+}
+
+// A chunk goes to its sink whole pages at a time, so a chunk may run past its size by a page's rows.
+bool RowLoop::handOver()
+{
+    const bool more = chunks_.sink(out_);
+    for (ColumnData &column : out_.data)
+        column = ColumnData();
+    return more;
+}
+
+// Keeps the table's own pages (a map may mark pages that now belong elsewhere) and counts their row
+// slots and live row bytes. Only the start of each page is decoded: its type, owner and row table.
+bool RowLoop::findOwnPages(std::vector<uint32_t> &pages, Error *error)
+{
+    const size_t rco = layout_.rowCountOffset;
+    std::sort(pages.begin(), pages.end());
+    pages.erase(std::unique(pages.begin(), pages.end()), pages.end());
+    for (uint32_t pg : pages) {
+        std::span<const uint8_t> p = reader_.page(pg, error, rco + 2);
+        if (p.empty())
+            return false;
+        if (p[0] != pageTypeData || get32(p.data() + 4) != table_.page)
+            continue;
+        const RowTable head(p.data(), layout_);
+        if (!head.fitsPage())
+            return damaged(error, pg, "the row table runs past the page");
+        p = reader_.page(pg, error, head.end()); // now with its row table
+        if (p.empty())
+            return false;
+        const RowTable table(p.data(), layout_);
+        own_.push_back(pg);
+        slots_ += table.rows();
+        for (size_t r = 0; r < table.rows(); ++r) {
+            const size_t start = table.rowStart(r);
+            const size_t end = table.rowEnd(r);
+            // Only an estimate: a row that lies outside its page is reported when it is read.
+            if (!(table.entry(r) & rowDeleted) && start <= end && end <= layout_.pageSize)
+                rowBytes_ += end - start;
+        }
+    }
+    return true;
+}
+
+// The definition's row count may be stale, so it only sizes the buffers, capped by the slots.
+void RowLoop::reserveRows()
+{
+    const size_t expectedRows = std::min<size_t>(table_.rowCount, slots_);
+    for (ColumnData &column : out_.data)
+        column.reserve(expectedRows, 0);
+}
+
+// Once a few pages are read, each column's share of the row bytes so far sizes its buffer for the whole
+// table; the share varies little from page to page.
+void RowLoop::reserveBytes()
+{
+    for (ColumnData &column : out_.data) {
+        const uint64_t used = column.offsets().back();
+        const uint64_t projected = used * rowBytes_ / rowBytesRead_;
+        if (projected < std::numeric_limits<uint32_t>::max())
+            column.reserve(0, size_t(projected + projected / 32 + 4096));
+    }
+}
+
+// The page is fetched again for every row: values read from other pages replace it in the cache.
+bool RowLoop::readPage(uint32_t pg, Error *error)
+{
+    for (size_t r = 0;; ++r) {
+        const uint8_t *p = reader_.page(pg, error).data();
+        if (!p)
+            return false;
+        const RowTable table(p, layout_);
+        if (r >= table.rows())
+            return true;
+        if (!table.fitsPage())
+            return damaged(error, pg, "the row table runs past the page");
+        const uint16_t entry = table.entry(r);
+        // A deleted row, or the far end of an overflow pointer (read through that pointer).
+        if (entry & rowDeleted)
+            continue;
+        const RowLocation row{p, table.rowStart(r), table.rowEnd(r), entry};
+        if (!table.rowInPage(row.start, row.end))
+            return damaged(error, pg, "row " + std::to_string(r) + " lies outside its page");
+        if (row.start == row.end)
+            continue;
+        rowBytesRead_ += row.end - row.start;
+        if (!readRow(row, pg, error))
+            return false;
+    }
+}
+
+// One live row: followed through its overflow pointers to where its bytes are, cracked, and appended.
+bool RowLoop::readRow(RowLocation row, uint32_t pg, Error *error)
+{
+    uint32_t rowPageNumber = pg;
+    for (int hop = 0; row.flags & rowOverflow; ++hop) {
+        if (hop == maxOverflowHops || row.end - row.start < 4)
+            return damaged(error, rowPageNumber, "an overflow row pointer is broken");
+        const uint32_t pointer = get32(row.page + row.start);
+        if (!reader_.resolveRow(pointer, rowPageNumber, row, error))
+            return false;
+        rowPageNumber = pointer >> 8;
+    }
+    // The row is copied: its long values may be read from pages that take its page's place.
+    const size_t length = row.end - row.start;
+    std::memcpy(row_.data(), row.page + row.start, length);
+    if (!crackRow(table_, layout_.jet3, row_.data(), length, rowPageNumber, fields_, error))
+        return false;
+    return appendRow(rowPageNumber, error);
+}
+
+bool RowLoop::appendRow(uint32_t pg, Error *error)
+{
+    const size_t columnCount = out_.data.size();
+    const bool filtered = filter_.keep && filter_.column < columnCount;
+    if (filtered) {
+        // The filter's column first; the others only for a row that is kept.
+        ColumnData &probe = out_.data[filter_.column];
+        if (!appendColumn(filter_.column, pg, error))
+            return false;
+        const size_t last = probe.size() - 1;
+        if (!filter_.keep(probe.value(last), probe.isNull(last))) {
+            probe.removeLast();
+            return true;
+        }
+    }
+    for (size_t c = 0; c < columnCount; ++c) {
+        if (!(filtered && c == filter_.column) && !appendColumn(c, pg, error))
+            return false;
+    }
+    return true;
+}
+
+bool RowLoop::appendColumn(size_t c, uint32_t pg, Error *error)
+{
+    ColumnData &column = out_.data[c];
+    if (!appendValue(reader_, table_.columns[source_[c]], fields_[source_[c]], pg, column, scratch_, error))
+        return false;
+    if (column.offsets().back() > std::numeric_limits<uint32_t>::max() - 65536)
+        return setError(error, ErrorKind::Io,
+                        "Table \"" + out_.name + "\" is too large to load into memory.");
+    return true;
+}
+
+} // namespace
+
+bool Reader::resolveRow(uint32_t pointer, uint32_t referringPage, RowLocation &row, Error *error)
+{
+    const uint32_t number = pointer >> 8;
+    const uint32_t index = pointer & 0xFF;
+    if (number == 0 || number >= info_.pageCount)
+        return damaged(error, referringPage,
+                       "a row pointer names page " + std::to_string(number) + ", outside the file");
+    const uint8_t *p = page(number, error).data();
+    if (!p)
+        return false;
+    if (p[0] != pageTypeData)
+        return damaged(error, number,
+                       "a row pointer from page " + std::to_string(referringPage) +
+                           " names a page that holds no rows");
+    const RowTable table(p, info_.layout);
+    if (index >= table.rows() || !table.fitsPage())
+        return damaged(error, number,
+                       "a row pointer from page " + std::to_string(referringPage) + " names a missing row");
+    const uint16_t entry = table.entry(index);
+    const size_t start = table.rowStart(index);
+    const size_t end = table.rowEnd(index);
+    if (!table.rowInPage(start, end))
+        return damaged(error, number, "row " + std::to_string(index) + " lies outside its page");
+    row = {p, start, end, uint16_t(entry & (rowDeleted | rowOverflow))};
+    return true;
+}
+
+bool Reader::readRows(const TableDef &table, TableData &out, Error *error)
+{
+    return readRows(table, out, RowFilter{}, RowChunks{}, error);
+}
+
+bool Reader::readRows(const TableDef &table, TableData &out, const RowFilter &filter, const RowChunks &chunks,
+                      Error *error)
+{
+    std::vector<uint32_t> pages;
+    if (!collectDataPages(table, pages, error))
+        return false;
+    RowLoop loop(*this, table, out, filter, chunks);
+    return loop.run(pages, error);
+}
+
+} // namespace adb::detail

@@ -1,0 +1,27 @@
+// The detail panel: what the main window shows of the component table's current row and its maker.
+#pragma once
+
+#include <QString>
+
+class DataSet;
+class QLabel;
+class QWidget;
+struct Detail_view;
+
+// The panel's caption: "元器件详细信息-当前 12 条数据".
+QString Counter_caption(int rows);
+
+// Behind Tmainf::Get_data. Does nothing while `components` is closed or empty. Otherwise fills the panel
+// from its current row, looks the maker up in `makers` (which then holds that maker's row) and sets the
+// maker link active when an address is known. An empty maker shows "未知" and no logo; a logo that cannot
+// be loaded is left out. A failure (a missing column, a failing maker query) ends the refresh where it
+// happens and is shown as a query error with the support address.
+void Refresh_details(const Detail_view &view, DataSet &components, DataSet &makers);
+
+// Behind Tmainf::Clear_label: blanks the values, counts no rows, and deactivates the maker link.
+void Clear_details(const Detail_view &view);
+
+// Behind the maker link: while it is active, opens the maker's address from `makers`' current row
+// (trimmed), or shows it as a hint with an invitation to click.
+void Open_maker_link(QWidget *owner, DataSet &makers);
+void Show_maker_link_hint(QLabel &lbl13, DataSet &makers);

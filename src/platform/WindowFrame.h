@@ -1,0 +1,50 @@
+// A top-level window's frame (title bar and borders) as the window system reports it.
+//
+// Qt learns the frame late and says nothing when it does: a window manager frames a window only after it
+// is shown, and may re-decorate it later without touching its client size, so no resize event follows.
+//
+//   client 789 x 657, not yet framed                 -> Outer_size 789 x 657
+//   client 789 x 657, framed with left 1, right 1,
+//   top 20, bottom 5                                 -> Outer_size 791 x 682
+#pragma once
+
+#include <QAbstractNativeEventFilter>
+#include <QMargins>
+#include <QObject>
+#include <QSize>
+
+class QWidget;
+
+// The frame as the window system reports it now; none while the window has no native window or the
+// window manager has not framed it yet.
+QMargins Window_frame(const QWidget *window);
+
+// The whole window, title bar and frame included; the client size until a frame is known.
+QSize Outer_size(const QWidget *window);
+
+// Signals frameChanged whenever the reported frame of `window` differs from the last one seen (at first:
+// none). It looks after every show, move, resize and state change of the window, and on X11 after every
+// property change of its native window, which is how a window manager announces new frame extents.
+class Frame_watch : public QObject, public QAbstractNativeEventFilter
+{
+    Q_OBJECT
+
+public:
+    explicit Frame_watch(QWidget *window);
+
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
+
+Q_SIGNALS:
+    void frameChanged();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void checkSoon();
+    void check();
+
+    QWidget *window_;
+    QMargins frame_;
+    bool checkPending_ = false;
+};

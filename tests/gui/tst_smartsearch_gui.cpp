@@ -1,0 +1,178 @@
+// The smart code search and the value-code label on the real main window: ranked rows with the column
+// that says how each matched, the details and the package window following them, like any other search.
+#include "AppFixture.h"
+#include "DataSet.h"
+#include "DataSetModel.h"
+#include "MainWindow.h"
+#include "PackageWindow.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+const std::vector<Row> kComponents = {
+    {"1AM", "MMBT3904", "NPN三极管", "NPN 40V", "SOT-23", "NXP", "3A", "-", "-"},
+    {"1A4", "BC846", "NPN三极管", "NPN 65V", "SOT-23", "NXP", "3A", "-", "-"},
+    {"1A", "FMMT3904", "NPN三极管", "NPN 40V", "SOT-23", "NXP", "", "-", "-"},
+    {"6W", "BAS21", "开关二极管", "250V", "SOT-23", "NXP", "", "-", "-"},
+    {"O1", "OMEGA", "测试", "O and one", "SOT-23", "NXP", "", "-", "-"},
+};
+
+constexpr int kSmartMode = 6;
+constexpr int kHowColumn = 6;
+
+} // namespace
+
+class TestSmartSearchGui : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void rankedRowsSayHowTheyMatched_data();
+    void rankedRowsSayHowTheyMatched();
+    void detailsAndPackageWindowFollowTheRankedRows();
+    void otherModesShowSixColumns();
+    void valueCodeLabelFollowsTheText_data();
+    void valueCodeLabelFollowsTheText();
+
+private:
+    void search(int mode, const QString &text);
+    std::unique_ptr<App_fixture> fx;
+    std::unique_ptr<Tmainf> w;
+    std::unique_ptr<Tudata> package;
+};
+
+void TestSmartSearchGui::init()
+{
+    fx = std::make_unique<App_fixture>();
+    fx->writeComponents(kComponents);
+    fx->writeMakers({{"NXP", "恩智浦半导体", "https://www.nxp.example/"}});
+    fx->writePins({{"A", "B 基极", "E 发射极", "C 集电极", "", "", "", "", ""}});
+    fx->activate();
+    w = std::make_unique<Tmainf>();
+    package = std::make_unique<Tudata>();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+}
+
+void TestSmartSearchGui::cleanup()
+{
+    package.reset();
+    w.reset();
+    fx.reset();
+}
+
+void TestSmartSearchGui::search(int mode, const QString &text)
+{
+    w->cbb1->setCurrentIndex(mode);
+    w->edt1->clear();
+    QTest::keyClicks(w->edt1, text);
+    QTest::mouseClick(w->BitBtn1, Qt::LeftButton);
+}
+
+void TestSmartSearchGui::rankedRowsSayHowTheyMatched_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("rows"); // "code|how", in grid order
+
+    QTest::newRow("exact, then longer codes with the same start")
+        << "1A" << QStringList{"1A|完全一致", "1AM|代号开头相同", "1A4|代号开头相同"};
+    QTest::newRow("look-alike letter for a digit") << "IAM" << QStringList{"1AM|近似字符 I→1"};
+    QTest::newRow("two look-alikes") << "0I" << QStringList{"O1|近似字符 0→O, I→1"};
+    QTest::newRow("read upside down") << "M9" << QStringList{"6W|倒置阅读"};
+    QTest::newRow("plant letter before the code") << "p1AM" << QStringList{"1AM|去掉字符 p"};
+    QTest::newRow("wildcards are literal") << "1A%" << QStringList{"1A|去掉字符 %"};
+}
+
+void TestSmartSearchGui::rankedRowsSayHowTheyMatched()
+{
+    QFETCH(QString, typed);
+    QFETCH(QStringList, rows);
+
+    search(kSmartMode, typed);
+
+    QVERIFY(fx->boxes.isEmpty());
+    QCOMPARE(w->ds1->columnCount(), 7);
+    QCOMPARE(w->ds1->headerData(kHowColumn, Qt::Horizontal).toString(), QStringLiteral("匹配方式"));
+    QStringList shown;
+    for (int row = 0; row < w->ds1->rowCount(); ++row)
+        shown << w->ds1->index(row, 0).data().toString() + QLatin1Char('|') +
+                     w->ds1->index(row, kHowColumn).data().toString();
+    QCOMPARE(shown, rows);
+    QCOMPARE(w->grp1->title(), QStringLiteral("元器件详细信息-当前 %1 条数据").arg(rows.size()));
+    QVERIFY(!w->pnl2->isVisible());
+}
+
+void TestSmartSearchGui::detailsAndPackageWindowFollowTheRankedRows()
+{
+    search(kSmartMode, QStringLiteral("1A"));
+    QCOMPARE(w->lbl4->text(), QStringLiteral("1A"));
+    QCOMPARE(w->lbl5->text(), QStringLiteral("FMMT3904"));
+    QVERIFY(w->BitBtn2->isEnabled());
+
+    QTest::mouseClick(w->BitBtn2, Qt::LeftButton);
+    QTRY_VERIFY(package->isVisible());
+    QCOMPARE(package->lbl10->text(), QStringLiteral("CODE：1A"));
+
+    // The second ranked row, chosen in the grid: details and package window both follow it.
+    w->dbgrd1->setFocus();
+    QTest::keyClick(w->dbgrd1, Qt::Key_Down);
+    QTRY_COMPARE(w->lbl4->text(), QStringLiteral("1AM"));
+    QCOMPARE(w->lbl5->text(), QStringLiteral("MMBT3904"));
+    QTRY_COMPARE(package->lbl10->text(), QStringLiteral("CODE：1AM"));
+}
+
+void TestSmartSearchGui::otherModesShowSixColumns()
+{
+    search(kSmartMode, QStringLiteral("1A"));
+    QCOMPARE(w->ds1->columnCount(), 7);
+    search(0, QStringLiteral("1A"));
+    QCOMPARE(w->ds1->columnCount(), 6);
+    QCOMPARE(w->ds1->rowCount(), 1);
+    // No hits in the smart mode blank the panel as any search does.
+    search(kSmartMode, QStringLiteral("ZZZZ"));
+    QCOMPARE(w->ds1->rowCount(), 0);
+    QCOMPARE(w->lbl4->text(), QString());
+}
+
+void TestSmartSearchGui::valueCodeLabelFollowsTheText_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("label");
+
+    QTest::newRow("three digits in the code mode")
+        << 0 << "103" << QStringLiteral("103：贴片电阻 10 kΩ（3位数字代码）；贴片电容 10 nF");
+    QTest::newRow("R as the decimal point in the type mode")
+        << 1 << "4R7" << QStringLiteral("4R7：贴片电阻 4.7 Ω（R/K/M小数点代码）");
+    QTest::newRow("no value code") << kSmartMode << "1AM" << QString();
+}
+
+void TestSmartSearchGui::valueCodeLabelFollowsTheText()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, typed);
+    QFETCH(QString, label);
+
+    QLabel *lbl16 = w->findChild<QLabel *>(QStringLiteral("lbl16"));
+    QVERIFY(lbl16);
+    QCOMPARE(lbl16->geometry(), QRect(244, 74, 520, 17));
+    w->cbb1->setCurrentIndex(mode);
+    QTest::keyClicks(w->edt1, typed);
+    QCOMPARE(lbl16->text(), label);
+    w->edt1->clear();
+    QCOMPARE(lbl16->text(), QString());
+}
+
+QTEST_MAIN(TestSmartSearchGui)
+#include "tst_smartsearch_gui.moc"

@@ -1,0 +1,178 @@
+// quorvel-db lookup and decode: the real binary on an application directory made with our writer.
+#include "AccessWriter.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// Separators the settings file and a connection string use, and text beyond ASCII.
+const QString kPassword = QStringLiteral("Кл;ю=ч,1");
+
+struct Result
+{
+    int exitCode;
+    QString out;
+    QString err;
+};
+
+Result runTool(const QStringList &arguments)
+{
+    QProcess tool;
+    tool.start(QStringLiteral(QUORVEL_BINARY_DIR "/tools/quorvel-db"), arguments);
+    if (!tool.waitForFinished(60000))
+        return {-1, QString(), QStringLiteral("did not finish")};
+    return {tool.exitCode(), QString::fromUtf8(tool.readAllStandardOutput()),
+            QString::fromUtf8(tool.readAllStandardError())};
+}
+
+void writeSettings(const QString &dir, const QString &password)
+{
+    QFile file(dir + QStringLiteral("/settings.ini"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[Settings]\nDatabasePassword=" + password.toUtf8() + "\n");
+}
+
+} // namespace
+
+class TestLookupTool : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void lookup_data();
+    void lookup();
+    void lookupErrors_data();
+    void lookupErrors();
+    void decode_data();
+    void decode();
+
+private:
+    QTemporaryDir dir_;
+};
+
+void TestLookupTool::initTestCase()
+{
+    QVERIFY(dir_.isValid());
+    adb::WriteTable data{"data",
+                         {"Short_description", "SMD_code", "Type", "Function", "Case", "mnf", "Pinout"},
+                         {{"40V \"NPN\", 200mA", "1AM", "MMBT3904", "NPN transistor", "SOT-23", "ONS", "1"},
+                          {"dual", "6W", "BAV99W", std::nullopt, "SOT-323", "", "2"},
+                          {"", "1AM6", "X6", "二极管", "SOD-123", "DIO", "3"},
+                          {"q", "1am", "Y", "F", "C", "M", "4"}}};
+    adb::WriteTable makers{"mnf", {"mnf", "Name"}, {{"ONS", "On"}}};
+    adb::WriteOptions options;
+    options.password = kPassword.toStdString();
+    adb::Error error;
+    QVERIFY2(adb::writeFile(dir_.filePath(QStringLiteral("data.kzx")).toStdString(), {data}, options, &error),
+             error.message.c_str());
+    QVERIFY2(
+        adb::writeFile(dir_.filePath(QStringLiteral("mnf.kzx")).toStdString(), {makers}, options, &error),
+        error.message.c_str());
+    writeSettings(dir_.path(), kPassword);
+}
+
+void TestLookupTool::lookup_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("output");
+
+    const QString header = QStringLiteral("rank,how,SMD_code,Type,Function,Case,mnf,Short_description\n");
+    QTest::newRow("ranked best first, fields quoted, NULL empty")
+        << "IAM"
+        << header +
+               QStringLiteral("2,\"近似字符 I→1\",\"1AM\",\"MMBT3904\",\"NPN transistor\",\"SOT-23\",\"ONS\","
+                              "\"40V \"\"NPN\"\", 200mA\"\n"
+                              "2,\"近似字符 I→1\",\"1am\",\"Y\",\"F\",\"C\",\"M\",\"q\"\n");
+    QTest::newRow("exact in table order, then prefix")
+        << "1AM"
+        << header +
+               QStringLiteral("1,\"完全一致\",\"1AM\",\"MMBT3904\",\"NPN transistor\",\"SOT-23\",\"ONS\","
+                              "\"40V \"\"NPN\"\", 200mA\"\n"
+                              "1,\"完全一致\",\"1am\",\"Y\",\"F\",\"C\",\"M\",\"q\"\n"
+                              "6,\"代号开头相同\",\"1AM6\",\"X6\",\"二极管\",\"SOD-123\",\"DIO\",\"\"\n");
+    QTest::newRow("upside down") << "M9"
+                                 << header +
+                                        QStringLiteral("4,\"倒置阅读\",\"6W\",\"BAV99W\",,\"SOT-323\",\"\","
+                                                       "\"dual\"\n");
+    QTest::newRow("no rows: header only") << "ZZZ" << header;
+}
+
+void TestLookupTool::lookup()
+{
+    QFETCH(QString, typed);
+    const Result result = runTool({QStringLiteral("lookup"), dir_.path(), typed});
+    QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+    QTEST(result.out, "output");
+    QCOMPARE(result.err, QString());
+}
+
+void TestLookupTool::lookupErrors_data()
+{
+    // {app}: a fresh application directory holding settings.ini with `settingsPassword` (none when null)
+    // and, when `dataFile`, the data file.
+    QTest::addColumn<QString>("settingsPassword");
+    QTest::addColumn<bool>("dataFile");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("messageHas");
+
+    const QStringList plain{"lookup", "{app}", "1AM"};
+    QTest::newRow("wrong password in settings.ini") << "wrong-Кл" << true << plain << "data.kzx";
+    QTest::newRow("no settings.ini: no password") << QString() << true << plain << "data.kzx";
+    QTest::newRow("no data file") << kPassword << false << plain << "data.kzx";
+    QTest::newRow("password file refused")
+        << kPassword << true << plain + QStringList{"--password-file", "{app}/settings.ini"}
+        << "settings.ini";
+    QTest::newRow("text missing") << kPassword << true << QStringList{"lookup", "{app}"} << "usage";
+}
+
+void TestLookupTool::lookupErrors()
+{
+    QFETCH(QString, settingsPassword);
+    QFETCH(bool, dataFile);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, messageHas);
+
+    QTemporaryDir app;
+    QVERIFY(app.isValid());
+    if (dataFile)
+        QVERIFY(
+            QFile::copy(dir_.filePath(QStringLiteral("data.kzx")), app.filePath(QStringLiteral("data.kzx"))));
+    if (!settingsPassword.isNull())
+        writeSettings(app.path(), settingsPassword);
+    arguments.replaceInStrings(QStringLiteral("{app}"), app.path());
+
+    const Result result = runTool(arguments);
+    QCOMPARE(result.exitCode, 1);
+    QCOMPARE(result.out, QString());
+    QCOMPARE(result.err.count(u'\n'), 1);
+    QVERIFY2(result.err.contains(messageHas), qPrintable(result.err));
+    QVERIFY(!result.err.contains(kPassword));
+    QVERIFY(!result.err.contains(QStringLiteral("wrong-Кл")));
+}
+
+void TestLookupTool::decode_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("output");
+
+    QTest::newRow("three digits: two readings")
+        << "104" << QStringLiteral("resistor\t100 kΩ\t3位数字代码\ncapacitor\t100 nF\t3位数字代码\n");
+    QTest::newRow("EIA-96") << "68X" << QStringLiteral("resistor\t49.9 Ω\tEIA-96代码\n");
+    QTest::newRow("no value code: nothing") << "1AM" << QString();
+}
+
+void TestLookupTool::decode()
+{
+    QFETCH(QString, text);
+    const Result result = runTool({QStringLiteral("decode"), text});
+    QCOMPARE(result.exitCode, 0);
+    QTEST(result.out, "output");
+    QCOMPARE(result.err, QString());
+}
+
+QTEST_GUILESS_MAIN(TestLookupTool)
+#include "tst_lookup_tool.moc"

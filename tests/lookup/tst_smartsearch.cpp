@@ -1,0 +1,194 @@
+// The ranked code search on a data set over a file made by our writer: every rank, the order within and
+// across ranks, one row once, the row limit, and the texts of the "how" column.
+#include "ConnectionString.h"
+#include "DataSet.h"
+#include "DataSetError.h"
+#include "SmartSearch.h"
+
+#include <access/AccessWriter.h>
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <optional>
+
+namespace {
+
+const QString kPassword = QStringLiteral("pw;σ=1");
+
+void writeCodes(const QString &path, const std::vector<std::optional<std::string>> &codes,
+                const std::string &codeColumn = "SMD_code")
+{
+    adb::WriteTable table{"data", {codeColumn, "Type"}, {}};
+    for (size_t i = 0; i < codes.size(); ++i)
+        table.rows.push_back({codes[i], "T" + std::to_string(i)});
+    adb::WriteOptions options;
+    options.password = kPassword.toStdString();
+    adb::Error error;
+    if (!adb::writeFile(path.toStdString(), {table}, options, &error))
+        qFatal("cannot write %s: %s", qPrintable(path), error.message.c_str());
+}
+
+} // namespace
+
+class TestSmartSearch : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void ranked_data();
+    void ranked();
+    void limitKeepsTheBestRows();
+    void tableWithoutCodeColumn();
+
+private:
+    QString connection(const QString &file) const
+    {
+        return Make_connection_string(dir_.path() + u'/', file, kPassword);
+    }
+    // "code|rank|how" per result row, read back through the data set as the grid and details read it.
+    static QStringList shown(DataSet &set, const std::vector<Smart_hit> &hits);
+
+    QTemporaryDir dir_;
+};
+
+void TestSmartSearch::initTestCase()
+{
+    QVERIFY(dir_.isValid());
+    writeCodes(dir_.filePath(QStringLiteral("data.kzx")), {
+                                                              "1AM",  // 0
+                                                              "O1",   // 1
+                                                              "6W",   // 2
+                                                              "1A4",  // 3
+                                                              "1AM6", // 4
+                                                              "1am",  // 5
+                                                              "LAM",  // 6
+                                                              "1A",   // 7
+                                                              "%AM",  // 8
+                                                              "1_M",  // 9
+                                                              std::nullopt,
+                                                              "Q1",  // 11
+                                                              "",    // 12
+                                                              "0I",  // 13
+                                                              "D1",  // 14
+                                                              "I0",  // 15
+                                                              "1AM", // 16
+                                                          });
+}
+
+QStringList TestSmartSearch::shown(DataSet &set, const std::vector<Smart_hit> &hits)
+{
+    QStringList out;
+    if (set.RecordCount() != int(hits.size()))
+        return {QStringLiteral("record count %1, hits %2").arg(set.RecordCount()).arg(hits.size())};
+    for (int row = 0; row < set.RecordCount(); ++row) {
+        set.moveTo(row);
+        const QString how = set.FieldByName(Smart_match_column()).AsString();
+        if (how != hits[row].how)
+            return {QStringLiteral("row %1: column says %2, hit says %3").arg(row).arg(how, hits[row].how)};
+        out << QStringLiteral("%1|%2|%3")
+                   .arg(set.FieldByName(QStringLiteral("SMD_code")).AsString())
+                   .arg(hits[row].rank)
+                   .arg(how);
+    }
+    return out;
+}
+
+void TestSmartSearch::ranked_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("the text itself, any case, table order; then look-alike, dropped letter, prefix")
+        << " 1AM " << QStringList{"1AM|1|完全一致",     "1am|1|完全一致",  "1AM|1|完全一致",
+                                  "LAM|2|近似字符 1→L", "1A|5|去掉字符 M", "1AM6|6|代号开头相同"};
+    QTest::newRow("one look-alike replaced, named as typed")
+        << "IAM"
+        << QStringList{"1AM|2|近似字符 I→1", "1am|2|近似字符 I→1", "1AM|2|近似字符 I→1",
+                       "LAM|2|近似字符 I→L"};
+    QTest::newRow("lower-case l is a look-alike too")
+        << "lAM"
+        << QStringList{"LAM|1|完全一致", "1AM|2|近似字符 l→1", "1am|2|近似字符 l→1", "1AM|2|近似字符 l→1"};
+    QTest::newRow("two look-alikes replaced, candidates in class order; upside down after them")
+        << "0I"
+        << QStringList{"0I|1|完全一致", "O1|3|近似字符 0→O, I→1", "D1|3|近似字符 0→D, I→1",
+                       "Q1|3|近似字符 0→Q, I→1", "I0|4|倒置阅读"};
+    QTest::newRow("read upside down") << "M9" << QStringList{"6W|4|倒置阅读"};
+    QTest::newRow("upside down of a lower-case letter takes its other case's form")
+        << "m9" << QStringList{"6W|4|倒置阅读"};
+    QTest::newRow("no upside-down reading when one character has no turned form") << "9MA" << QStringList{};
+    QTest::newRow("lower-case plant letter at the start dropped")
+        << "p1AM" << QStringList{"1AM|5|去掉字符 p", "1am|5|去掉字符 p", "1AM|5|去掉字符 p"};
+    QTest::newRow("lower-case letter at the end dropped")
+        << "1AMt" << QStringList{"1AM|5|去掉字符 t", "1am|5|去掉字符 t", "1AM|5|去掉字符 t"};
+    QTest::newRow("any character at the end dropped")
+        << "1AMW" << QStringList{"1AM|5|去掉字符 W", "1am|5|去掉字符 W", "1AM|5|去掉字符 W"};
+    QTest::newRow("an upper-case letter at the start is kept") << "P1AM" << QStringList{};
+    QTest::newRow("prefix in table order after the better ranks")
+        << "1a" << QStringList{"1A|1|完全一致",       "1AM|6|代号开头相同", "1A4|6|代号开头相同",
+                               "1AM6|6|代号开头相同", "1am|6|代号开头相同", "1AM|6|代号开头相同"};
+    QTest::newRow("one character typed: no prefix rows") << "6" << QStringList{};
+    QTest::newRow("percent typed is literal") << "%AM" << QStringList{"%AM|1|完全一致"};
+    QTest::newRow("underscore typed is literal") << "1_M" << QStringList{"1_M|1|完全一致"};
+    QTest::newRow("percent typed is literal in the prefix too") << "1%" << QStringList{};
+    QTest::newRow("blank text finds the empty codes only, never NULL") << "  " << QStringList{"|1|完全一致"};
+}
+
+void TestSmartSearch::ranked()
+{
+    QFETCH(QString, typed);
+    QFETCH(QStringList, expected);
+
+    DataSet set;
+    set.setConnectionString(connection(QStringLiteral("data.kzx")));
+    const std::vector<Smart_hit> hits = Smart_search(set, typed);
+    QVERIFY(set.Active());
+    QCOMPARE(set.RecNo(), expected.isEmpty() ? -1 : 0);
+    QCOMPARE(shown(set, hits), expected);
+}
+
+void TestSmartSearch::limitKeepsTheBestRows()
+{
+    // A prefix row first in the table, then 1AM and IAM taking turns: the limit cuts the worst rank,
+    // and each rank keeps table order.
+    std::vector<std::optional<std::string>> codes{"1AMX"};
+    for (int i = 0; i < 400; ++i) {
+        codes.emplace_back("1AM");
+        codes.emplace_back("IAM");
+    }
+    writeCodes(dir_.filePath(QStringLiteral("many.kzx")), codes);
+
+    DataSet set;
+    set.setConnectionString(connection(QStringLiteral("many.kzx")));
+    const std::vector<Smart_hit> hits = Smart_search(set, QStringLiteral("1AM"));
+    QCOMPARE(hits.size(), Smart_row_limit);
+    QCOMPARE(set.RecordCount(), int(Smart_row_limit));
+    for (size_t i = 0; i < hits.size(); ++i) {
+        const bool exact = i < 400;
+        QCOMPARE(hits[i].rank, exact ? 1 : 2);
+        QCOMPARE(hits[i].row, uint32_t(exact ? 1 + 2 * i : 2 + 2 * (i - 400)));
+    }
+    set.moveTo(int(Smart_row_limit) - 1);
+    QCOMPARE(set.FieldByName(QStringLiteral("SMD_code")).AsString(), QStringLiteral("IAM"));
+    QCOMPARE(set.FieldByName(QStringLiteral("Type")).AsString(), QStringLiteral("T200"));
+    QCOMPARE(set.FieldByName(Smart_match_column()).AsString(), QStringLiteral("近似字符 1→I"));
+}
+
+void TestSmartSearch::tableWithoutCodeColumn()
+{
+    writeCodes(dir_.filePath(QStringLiteral("nocode.kzx")), {"1AM"}, "Code");
+    DataSet set;
+    set.setConnectionString(connection(QStringLiteral("nocode.kzx")));
+    try {
+        Smart_search(set, QStringLiteral("1AM"));
+        QFAIL("no error");
+    } catch (const DataSetError &error) {
+        QVERIFY2(error.message().contains(QStringLiteral("SMD_code")), qPrintable(error.message()));
+        QVERIFY(error.message().contains(QStringLiteral("nocode.kzx")));
+    }
+    QVERIFY(!set.Active());
+}
+
+QTEST_GUILESS_MAIN(TestSmartSearch)
+#include "tst_smartsearch.moc"

@@ -1,0 +1,127 @@
+// Data-file paths and pictures: names from the data never lead outside their folder, and a picture that
+// cannot be decoded reads as none.
+#include "Pictures.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestPictures : public QObject
+{
+    Q_OBJECT
+private slots:
+    void dataFilePath_data();
+    void dataFilePath();
+    void onlyJpegPicturesDecode_data();
+    void onlyJpegPicturesDecode();
+
+private:
+    void writeFile(const QString &path, const QByteArray &bytes);
+};
+
+void TestPictures::writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+void TestPictures::dataFilePath_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("expected"); // relative to the app dir; empty: nothing
+
+    QTest::newRow("exact") << "mnf/"
+                           << "NXP"
+                           << "mnf/NXP.jpg";
+    QTest::newRow("other letter case on disk") << "mnf/"
+                                               << "nxp"
+                                               << "mnf/NXP.jpg";
+    QTest::newRow("name with blanks") << "mnf/"
+                                      << " ON"
+                                      << "mnf/ ON.jpg";
+    QTest::newRow("missing") << "mnf/"
+                             << "TI"
+                             << "";
+    QTest::newRow("empty name asks for .jpg") << "mnf/"
+                                              << ""
+                                              << "";
+    QTest::newRow("parent escape") << "mnf/"
+                                   << "../secret"
+                                   << "";
+    QTest::newRow("deep parent escape") << "Sch/"
+                                        << "../../etc/passwd"
+                                        << "";
+    QTest::newRow("absolute-looking name stays inside") << "Sch/"
+                                                        << "/abs"
+                                                        << "";
+    QTest::newRow("escape into a sibling folder") << "Sch/"
+                                                  << "../mnf/NXP"
+                                                  << "";
+    QTest::newRow("subfolder inside") << "Pinout/"
+                                      << "2/3"
+                                      << "Pinout/2/3.jpg";
+    QTest::newRow("dash is a name") << "Sch/"
+                                    << "-x"
+                                    << "Sch/-x.jpg";
+    QTest::newRow("two files differing in case only") << "St/"
+                                                      << "sot23"
+                                                      << "";
+}
+
+void TestPictures::dataFilePath()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, name);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    const QString app = dir.path() + QLatin1Char('/');
+    for (const char *file : {"mnf/NXP.jpg", "mnf/ ON.jpg", "Pinout/2/3.jpg", "Sch/-x.jpg", "St/SOT23.jpg",
+                             "St/Sot23.jpg", "secret.jpg"})
+        writeFile(app + QLatin1String(file), "x");
+    const auto path = Data_file_path(app, folder, name, QStringLiteral(".jpg"));
+    QCOMPARE(path.value_or(QString()), expected.isEmpty() ? QString() : QDir::cleanPath(app + expected));
+}
+
+void TestPictures::onlyJpegPicturesDecode_data()
+{
+    QTest::addColumn<QByteArray>("format"); // how the file's bytes are made; empty: not a picture at all
+    QTest::addColumn<QSize>("shown");       // empty: a null image
+
+    QTest::newRow("a JPEG decodes") << QByteArray("JPEG") << QSize(8, 6);
+    QTest::newRow("a PNG named .jpg is undecodable") << QByteArray("PNG") << QSize();
+    QTest::newRow("a BMP named .jpg is undecodable") << QByteArray("BMP") << QSize();
+    QTest::newRow("a PPM named .jpg is undecodable") << QByteArray("PPM") << QSize();
+    QTest::newRow("text named .jpg is undecodable") << QByteArray() << QSize();
+}
+
+void TestPictures::onlyJpegPicturesDecode()
+{
+    QFETCH(QByteArray, format);
+    QFETCH(QSize, shown);
+    QTemporaryDir dir;
+    const QString app = dir.path() + QLatin1Char('/');
+    QByteArray bytes = "not a jpeg";
+    if (!format.isEmpty()) {
+        QImage source(8, 6, QImage::Format_RGB32);
+        source.fill(Qt::red);
+        bytes.clear();
+        QBuffer buffer(&bytes);
+        QVERIFY(buffer.open(QIODevice::WriteOnly));
+        QVERIFY(source.save(&buffer, format.constData()));
+    }
+    writeFile(app + QStringLiteral("mnf/GOOD.jpg"), bytes);
+
+    const QImage picture = Load_data_picture(app, QStringLiteral("mnf/"), QStringLiteral("good"));
+    QCOMPARE(picture.isNull(), !shown.isValid());
+    if (shown.isValid())
+        QCOMPARE(picture.size(), shown);
+    QVERIFY(Load_data_picture(app, QStringLiteral("mnf/"), QStringLiteral("NONE")).isNull());
+}
+
+QTEST_MAIN(TestPictures)
+#include "tst_pictures.moc"

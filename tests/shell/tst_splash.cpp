@@ -1,0 +1,68 @@
+#include "Splash.h"
+
+#include <QImage>
+#include <QTest>
+
+#include <cmath>
+#include <vector>
+
+class TestSplash : public QObject
+{
+    Q_OBJECT
+private slots:
+    void splashWaitEndsAtExactlyTheMinimum();
+    void splashWaitSleepsInsteadOfSpinning();
+    void artworkLeavesTheVersionAreaReadable();
+};
+
+void TestSplash::splashWaitEndsAtExactlyTheMinimum()
+{
+    using namespace std::chrono;
+    const steady_clock::time_point start{};
+    std::vector<milliseconds> readings{0ms, 1999ms, 2000ms, 2500ms};
+    size_t next = 0;
+    int sleeps = 0;
+    Splash_clock clock{[&] { return start + readings.at(next++); }, [&](milliseconds) { ++sleeps; }};
+    Splash_wait(start, 2000ms, clock);
+    QCOMPARE(next, size_t(3)); // 1999 ms kept it waiting, 2000 ms ended it
+    QCOMPARE(sleeps, 2);
+}
+
+void TestSplash::splashWaitSleepsInsteadOfSpinning()
+{
+    using namespace std::chrono;
+    steady_clock::time_point now{};
+    const steady_clock::time_point start = now;
+    std::vector<milliseconds> slept;
+    Splash_clock clock{[&] { return now; },
+                       [&](milliseconds d) {
+                           slept.push_back(d);
+                           now += d;
+                       }};
+    Splash_wait(start, 2000ms, clock);
+    QCOMPARE(slept.size(), size_t(1));
+    QCOMPARE(slept.front(), 2000ms);
+}
+
+void TestSplash::artworkLeavesTheVersionAreaReadable()
+{
+    const QImage splash = Tlogoin::Artwork();
+    QCOMPARE(splash.size(), QSize(400, 250));
+    // The label sits at 312, 94 (69 x 25) in a picture control that starts 2 pixels left of the window.
+    double sum = 0, sumSquares = 0;
+    int n = 0;
+    for (int y = 94; y < 94 + 25; ++y) {
+        for (int x = 314; x < 314 + 69; ++x) {
+            const double l = qGray(splash.pixel(x, y));
+            sum += l;
+            sumSquares += l * l;
+            ++n;
+        }
+    }
+    const double mean = sum / n, deviation = std::sqrt(sumSquares / n - mean * mean);
+    QVERIFY2(mean < 90, qPrintable(QString::number(mean)));
+    QVERIFY2(deviation < 12, qPrintable(QString::number(deviation)));
+}
+
+QTEST_MAIN(TestSplash)
+#include "tst_splash.moc"
