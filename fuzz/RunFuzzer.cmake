@@ -31,7 +31,12 @@ if(SEED_MAKER)
         message(FATAL_ERROR "could not make the code-page seeds (exit ${made})")
     endif()
 endif()
-set(options)
+# The seeds are also named one by one: libFuzzer's own directory listing is not large-file aware in a 32-bit
+# build, and under qemu-user the host's 64-bit directory offsets make it see an empty corpus.
+file(GLOB corpus "${WORK}/corpus/*")
+list(JOIN corpus "," corpus)
+file(WRITE "${WORK}/seeds.txt" "${corpus}")
+set(options "-seed_inputs=@${WORK}/seeds.txt")
 if(DICT)
     list(APPEND options "-dict=${DICT}")
 endif()
