@@ -14,7 +14,7 @@ if(NOT SEED_GLOB)
     set(SEED_GLOB "*.mdb;*.accdb")
 endif()
 file(REMOVE_RECURSE "${WORK}")
-file(MAKE_DIRECTORY "${WORK}/corpus" "${WORK}/artifacts")
+file(MAKE_DIRECTORY "${WORK}/seeds" "${WORK}/corpus" "${WORK}/artifacts")
 set(patterns)
 foreach(glob IN LISTS SEED_GLOB)
     list(APPEND patterns "${SEEDS}/${glob}")
@@ -23,19 +23,20 @@ file(GLOB seeds ${patterns})
 if(NOT seeds)
     message(FATAL_ERROR "no seed files ${SEED_GLOB} in ${SEEDS}")
 endif()
-file(COPY ${seeds} DESTINATION "${WORK}/corpus")
+file(COPY ${seeds} DESTINATION "${WORK}/seeds")
 if(SEED_MAKER)
-    execute_process(COMMAND "${SEED_MAKER}" "${SEEDS}/mdbreader__V1997_test.mdb" "${WORK}/corpus"
+    execute_process(COMMAND "${SEED_MAKER}" "${SEEDS}/mdbreader__V1997_test.mdb" "${WORK}/seeds"
                     RESULT_VARIABLE made)
     if(NOT made EQUAL 0)
         message(FATAL_ERROR "could not make the code-page seeds (exit ${made})")
     endif()
 endif()
-# The seeds are also named one by one: libFuzzer's own directory listing is not large-file aware in a 32-bit
-# build, and under qemu-user the host's 64-bit directory offsets make it see an empty corpus.
-file(GLOB corpus "${WORK}/corpus/*")
-list(JOIN corpus "," corpus)
-file(WRITE "${WORK}/seeds.txt" "${corpus}")
+# The seeds are named one by one, not as a folder: libFuzzer's own directory listing is not large-file aware
+# in a 32-bit build, and under qemu-user the host's 64-bit directory offsets make it see an empty folder.
+# The corpus folder takes what the run finds.
+file(GLOB seeds "${WORK}/seeds/*")
+list(JOIN seeds "," seeds)
+file(WRITE "${WORK}/seeds.txt" "${seeds}")
 set(options "-seed_inputs=@${WORK}/seeds.txt")
 if(DICT)
     list(APPEND options "-dict=${DICT}")
