@@ -29,7 +29,7 @@ fi
 if [ "${1:-}" = "--i386" ]; then
     packages+=(
         g++-multilib qemu-user
-        qt6-base-dev:i386 libcurl4-openssl-dev:i386 libssl-dev:i386 libexpat1-dev:i386
+        qt6-base-dev:i386 libcurl4-openssl-dev:i386 libssl-dev:i386 libexpat1-dev:i386 libxcb1-dev:i386
     )
     if ! dpkg --print-foreign-architectures | grep -qx i386; then
         "${sudo_cmd[@]}" dpkg --add-architecture i386

@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
 # Builds the program, quorvel-db and every test for 32-bit x86 (i386) with Debian's i386 packages, and runs
 # the whole suite on that build; exits non-zero on any failure. Run as root.
-#   build-i386/        the program, its tools and the tests (g++ -m32)
-#   build-i386/ubsan/  the Access-format library under UBSan, with the fuzz target (clang -m32); bounds
-#                      are checked by the x86-64 run's AddressSanitizer, whose fixed i386 shadow memory
-#                      collides with where qemu-user places a program's stack and mappings
+#   build-i386/        the program, its tools and every test, the GUI and end-to-end ones (Xvfb) included
+#                      (g++ -m32); no benchmarks (speed under emulation means nothing), no package
+#   build-i386/ubsan/  the readers of outside bytes under UBSan (clang -m32): the Access-format library's
+#                      tests and every fuzz target. Bounds are checked by the x86-64 run's AddressSanitizer,
+#                      whose fixed i386 shadow memory collides with where qemu-user places a program's stack
+#                      and mappings.
 # Where the kernel cannot run i386 code, qemu-user runs it: the script registers /usr/bin/qemu-i386 for i386
 # ELF files with binfmt_misc (mounting it if needed), so that programs the tests start run too, and removes
 # what it added when it ends, whatever the outcome.
 #
 # Under emulation the long randomized tests do less: QUORVEL_MUTATIONS damaged copies per file (default
-# here 100, against 400 natively); the fuzz run keeps its 60 seconds and so tries fewer inputs.
+# here 100, against 400 natively); the fuzz runs keep their time and so try fewer inputs.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -56,15 +58,24 @@ if ! "$probe" --help >/dev/null 2>&1; then
     echo "i386 programs run through qemu-i386 (binfmt_misc)"
 fi
 
+start=$SECONDS
 toolchain="$root/cmake/i386-linux-gnu.cmake"
 cmake -S . -B build-i386 -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo --toolchain "$toolchain" \
     -DQUORVEL_BENCHES=OFF -DQUORVEL_TEST_TIMEOUT_SCALE=3
 cmake --build build-i386 -j "$jobs"
 
+# Only what the UBSan run tests is built there: the tests labelled access or fuzz, by their targets (a fuzz
+# target's test is its name with _short).
+ubsan_labels='access|fuzz'
 cmake -S . -B build-i386/ubsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo --toolchain "$toolchain" \
-    -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
-    -DQUORVEL_ACCESS_ONLY=ON -DQUORVEL_SANITIZE=ON -DQUORVEL_SANITIZERS=undefined -DQUORVEL_TEST_TIMEOUT_SCALE=3
-cmake --build build-i386/ubsan -j "$jobs"
+    -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DQUORVEL_ACCESS_ONLY=OFF -DQUORVEL_BENCHES=OFF \
+    -DQUORVEL_SANITIZE=ON -DQUORVEL_SANITIZERS=undefined -DQUORVEL_TEST_TIMEOUT_SCALE=3
+ubsan_targets=(make_codepage_seeds)
+while read -r test; do
+    ubsan_targets+=("${test%_short}")
+done < <(cd build-i386/ubsan && ctest -N -L "$ubsan_labels" | sed -n 's/^ *Test *#[0-9]*: *//p')
+cmake --build build-i386/ubsan -j "$jobs" --target "${ubsan_targets[@]}"
+built=$SECONDS
 
 echo "32-bit run: the mutation test reads $mutations damaged copies per file (QUORVEL_MUTATIONS; 400 on x86-64)"
 export QUORVEL_MUTATIONS=$mutations
@@ -74,5 +85,6 @@ gcc -m32 -O2 -shared -fPIC -o build-i386/qemu-pidfd-shim.so scripts/qemu-user/pi
 export QEMU_SET_ENV="LD_PRELOAD=$root/build-i386/qemu-pidfd-shim.so"
 status=0
 (cd build-i386 && ctest --output-on-failure -j "$jobs") || status=1
-(cd build-i386/ubsan && ctest --output-on-failure -j "$jobs") || status=1
+(cd build-i386/ubsan && ctest --output-on-failure -j "$jobs" -L "$ubsan_labels") || status=1
+echo "32-bit build: $((built - start)) s, its tests: $((SECONDS - built)) s"
 exit $status
