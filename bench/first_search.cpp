@@ -3,10 +3,13 @@
 // table cache is process-wide), best of several, CPU time of the process around the click (the machine is
 // shared) and wall time; a search counts from the press of the button until the counter caption changes.
 //
-//   bench_first_search [--rows N] [--repeat R]
+//   bench_first_search [--rows N] [--repeat R] [--keep DIR]
 //
-// Targets: the first mode-1 search at most 0.25 of the full decode, the first mode-6 search at most 0.50;
-// later searches no slower than they were.
+// --keep leaves the deployment in DIR (made anew), for a profiler to run one case on:
+//   perf record bench_first_search --search DIR 0 1A 2B
+//
+// Targets: the first mode-1 search (exact or prefix) at most 0.25 of the full decode, the first mode-6
+// search at most 0.50; later searches no slower than they were.
 #include "AccessFile.h"
 #include "AccessWriter.h"
 #include "AppDir.h"
@@ -151,13 +154,18 @@ int main(int argc, char **argv)
 
     size_t rows = 1000000;
     int repeat = 3;
+    QString keep;
     for (int i = 1; i + 1 < args.size(); i += 2) {
         if (args[i] == QLatin1String("--rows"))
             rows = args[i + 1].toULongLong();
         else if (args[i] == QLatin1String("--repeat"))
             repeat = std::max(1, args[i + 1].toInt());
+        else if (args[i] == QLatin1String("--keep"))
+            keep = args[i + 1];
     }
-    QTemporaryDir dir;
+    QTemporaryDir dir(keep.isEmpty() ? QDir::tempPath() + QStringLiteral("/bench_first_search-XXXXXX")
+                                     : keep);
+    dir.setAutoRemove(keep.isEmpty());
     if (!dir.isValid() || !copyTree(QStringLiteral(QUORVEL_SAMPLE_APP_DIR), dir.path())) {
         std::fprintf(stderr, "cannot copy the sample deployment from %s (build the sample_app target)\n",
                      QUORVEL_SAMPLE_APP_DIR);
@@ -185,6 +193,7 @@ int main(int argc, char **argv)
     std::vector<Case> cases{
         {"reader decodes every row", {"--decode", dir.path()}, {}},
         {"mode 1, code 1A then 2B", {"--search", dir.path(), "0", "1A", "2B"}, {}},
+        {"mode 1, prefix 1A% then 2B%", {"--search", dir.path(), "0", "1A%", "2B%"}, {}},
         {"mode 6, contains 1A then 2B", {"--search", dir.path(), "5", "1A", "2B"}, {}},
         {"whole-table listing", {"--search", dir.path(), "-1", "", ""}, {}},
     };
@@ -209,9 +218,13 @@ int main(int argc, char **argv)
     }
     const double decode = cases[0].best[0];
     const double mode1 = cases[1].best[0] / decode;
-    const double mode6 = cases[2].best[0] / decode;
-    std::printf("\ntargets (CPU ms, first search / full decode): mode 1 %.2f (at most 0.25: %s); mode 6 %.2f "
-                "(at most 0.50: %s)\n",
-                mode1, mode1 <= 0.25 ? "met" : "MISSED", mode6, mode6 <= 0.5 ? "met" : "MISSED");
+    const double prefix = cases[2].best[0] / decode;
+    const double mode6 = cases[3].best[0] / decode;
+    const double listing = cases[4].best[0] / decode;
+    std::printf(
+        "\ntargets (CPU ms, first search / full decode): mode 1 exact %.2f, prefix %.2f (at most 0.25: "
+        "%s); mode 6 %.2f (at most 0.50: %s); listing %.2f\n",
+        mode1, prefix, std::max(mode1, prefix) <= 0.25 ? "met" : "MISSED", mode6,
+        mode6 <= 0.5 ? "met" : "MISSED", listing);
     return 0;
 }

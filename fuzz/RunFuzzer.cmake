@@ -1,8 +1,10 @@
 # A short fuzz run as a test: seeds the corpus with real inputs, then lets libFuzzer mutate them for a
 # bounded time. Fails on any finding (crash, leak, out-of-bounds read, undefined behaviour, time-out).
 # SEEDS is a folder; SEED_GLOB picks its seed files (default: the Access-format files). SEED_MAKER, when
-# given, adds the Jet3 seed made over in the double-byte code pages. DICT is a libFuzzer dictionary.
-#   cmake -DFUZZER=... -DSEEDS=<dir> -DWORK=<dir> [-DSEED_GLOB=*.ini] [-DSEED_MAKER=...] [-DDICT=...]
+# given, adds the Jet3 seed made over in the double-byte code pages. MORE_SEEDS is a second folder of
+# seeds (same glob). DICT is a libFuzzer dictionary.
+#   cmake -DFUZZER=... -DSEEDS=<dir> -DWORK=<dir> [-DSEED_GLOB=*.ini] [-DSEED_MAKER=...] [-DMORE_SEEDS=<dir>]
+#         [-DDICT=...]
 #         [-DMAX_LEN=4194304] [-DSECONDS=60] -P RunFuzzer.cmake
 if(NOT SECONDS)
     set(SECONDS 60)
@@ -18,6 +20,9 @@ file(MAKE_DIRECTORY "${WORK}/seeds" "${WORK}/corpus" "${WORK}/artifacts")
 set(patterns)
 foreach(glob IN LISTS SEED_GLOB)
     list(APPEND patterns "${SEEDS}/${glob}")
+    if(MORE_SEEDS)
+        list(APPEND patterns "${MORE_SEEDS}/${glob}")
+    endif()
 endforeach()
 file(GLOB seeds ${patterns})
 if(NOT seeds)
@@ -42,7 +47,7 @@ if(DICT)
     list(APPEND options "-dict=${DICT}")
 endif()
 execute_process(
-    COMMAND "${FUZZER}" "${WORK}/corpus" -max_total_time=${SECONDS} -timeout=20 -rss_limit_mb=2048
+    COMMAND "${FUZZER}" "${WORK}/corpus" -max_total_time=${SECONDS} -timeout=20 -rss_limit_mb=1024 -malloc_limit_mb=256
             -max_len=${MAX_LEN} ${options} -print_final_stats=1 "-artifact_prefix=${WORK}/artifacts/"
     RESULT_VARIABLE result)
 if(NOT result EQUAL 0)

@@ -1,6 +1,6 @@
 // libFuzzer target: open any bytes as an Access-format file, list its tables and read every one, as
-// the program and quorvel-db do: whole, in chunks and filtered. Success and errors are both fine; a crash,
-// hang, leak or out-of-bounds read is a finding.
+// the program and quorvel-db do: whole, in chunks, filtered, and a column at a time. Success and errors are
+// both fine; a crash, hang, leak or out-of-bounds read is a finding.
 #include "AccessFile.h"
 #include "CsvExport.h"
 
@@ -35,6 +35,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             db->readMatchingRows(
                 name, columns->front().name,
                 [](std::string_view value, bool) { return value.size() % 2 == 1; }, &error);
+        // A column first, then every column of every other row by where it lies.
+        std::vector<uint64_t> locations;
+        if (columns && !columns->empty() &&
+            db->readColumns(name, {columns->back().name}, &locations, &error)) {
+            std::vector<uint64_t> chosen;
+            for (size_t k = locations.size(); k-- > 0;) {
+                if (k % 2 == 0)
+                    chosen.push_back(locations[k]);
+            }
+            db->readRowsAt(name, chosen, &error);
+        }
     }
     return 0;
 }

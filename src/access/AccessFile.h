@@ -26,13 +26,13 @@ enum class ErrorKind {
     FileNotFound,
     Io, // the file exists but could not be read
     NotAccessFile,
-    OfficeEncrypted,       // an .accdb with Office encryption we cannot (yet) decrypt
     UnsupportedEncryption, // an Office encryption variant we do not support; the message names it
     WrongPassword,         // also a missing password where one is set
     Damaged,               // `page` names the page where the damage was found
     TableNotFound,
     ColumnNotFound,
     InvalidInput, // writer: a name, value or password the format cannot store
+    TooLarge,     // beyond the limits of Limits.h, which are the same on every platform
 };
 
 struct Error
@@ -68,6 +68,7 @@ enum class ColumnType : uint8_t {
 struct ColumnInfo
 {
     std::string name; // UTF-8
+    // A calculated column (Access 2010 and later) has its result type: its values read as that type's.
     ColumnType type = ColumnType::Text;
     uint16_t length = 0; // bytes in the file's declaration (text: 2 x characters in Jet4)
 };
@@ -80,7 +81,8 @@ struct ColumnInfo
 //   DateTime  "MM/DD/YY HH:MM:SS" (seconds rounded; outside 0..1e6 days "01/00/00 00:00:00")
 //   Guid      "{6B29FC40-CA47-1067-B31D-00DD010662DA}"
 //   Numeric   the scaled decimal, "-12.34"  Binary, OLE          the raw bytes
-// Decimal points are always '.', whatever the C locale says.
+// Decimal points are always '.', whatever the C locale says. A calculated column's values have its result
+// type's forms; a calculated boolean can be NULL.
 class ColumnData
 {
 public:
@@ -163,6 +165,17 @@ public:
     readMatchingRows(std::string_view name, std::string_view column,
                      const std::function<bool(std::string_view value, bool isNull)> &keep,
                      Error *error) const = 0;
+
+    // Only the named columns (matched as columnIndex matches, in the order given) of every row, and where
+    // each row lies, so that the other columns of chosen rows can be read later with readRowsAt():
+    //   readColumns("data", {"SMD_code"}, &locations) -> one column; locations.size() == its rows
+    virtual std::optional<TableData> readColumns(std::string_view name,
+                                                 const std::vector<std::string> &columns,
+                                                 std::vector<uint64_t> *locations, Error *error) const = 0;
+    // Every column of the rows at `locations`, in that order. The locations must come from readColumns
+    // on this same file; others are reported as damage.
+    virtual std::optional<TableData> readRowsAt(std::string_view name, const std::vector<uint64_t> &locations,
+                                                Error *error) const = 0;
 };
 
 } // namespace adb

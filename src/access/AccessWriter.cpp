@@ -8,14 +8,18 @@
 //                        the page-list form of the usage map
 //   last                 MSysObjects data pages (the catalog is written once every table's page is known)
 //
-// No indexes, no properties: Access itself may want more than this (untested there).
+// No indexes, and properties only for calculated columns (their result type and expression, which
+// readers need): Access itself may want more than this (untested there).
 #include "AccessWriter.h"
+#include "Limits.h"
 #include "Rc4.h"
 #include "Utf8.h"
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -32,13 +36,13 @@ constexpr size_t MaxRowSize = PageSize - DataPageHeader - 2; // a row alone on a
 constexpr size_t MaxRowsPerPage = 255;                       // rows are addressed as (page << 8 | row)
 constexpr size_t TextColumnChars = 255;                      // UTF-16 units a text column holds
 constexpr size_t MemoHeader = 12;
-constexpr size_t MaxMemoBytes = 0xFFFFFF; // the length field has 24 bits
+constexpr size_t MaxMemoBytes = maxLongValueBytes; // the length field has 24 bits
 constexpr size_t MaxColumns = 255;
 constexpr size_t MaxNameChars = 64;
 constexpr size_t MaxPasswordChars = 20;
-constexpr uint32_t MaxPages = uint32_t((uint64_t(2) << 30) / PageSize); // 2 GB, the format's file limit
-constexpr uint32_t Type0MapPages = 64 * 8;                              // bitmap of an inline usage map
-constexpr uint32_t Type1MapPages = (PageSize - 4) * 8;                  // pages one bitmap page covers
+constexpr uint32_t MaxPages = uint32_t(maxFileBytes / PageSize); // 2 GB, the format's file limit
+constexpr uint32_t Type0MapPages = 64 * 8;                       // bitmap of an inline usage map
+constexpr uint32_t Type1MapPages = (PageSize - 4) * 8;           // pages one bitmap page covers
 
 constexpr uint8_t PageData = 0x01;
 constexpr uint8_t PageTableDefinition = 0x02;
@@ -49,6 +53,16 @@ constexpr uint8_t TypeInt32 = 0x04;
 constexpr uint8_t TypeText = 0x0A;
 constexpr uint8_t TypeOle = 0x0B;
 constexpr uint8_t TypeMemo = 0x0C;
+
+constexpr uint8_t ExtCompressedText = 0x01;
+constexpr uint8_t ExtCalculated = 0xC0;
+// A calculated value: 16 bytes, a u32 length, the value, 3 bytes; Access declares every calculated column
+// of a fixed-size type this long.
+constexpr size_t CalculatedLengthAt = 16;
+constexpr size_t CalculatedHeader = 20;
+constexpr size_t CalculatedTrailer = 3;
+constexpr uint16_t CalculatedFixedLength = 39;
+constexpr size_t MaxExpressionChars = 32000; // a property value's length has 16 bits
 
 constexpr uint16_t SortGeneral = 0x0409;
 constexpr uint32_t ColumnStamp = 0x0659; // constant in every Jet4 definition and column descriptor
@@ -72,6 +86,11 @@ inline void append16(std::vector<uint8_t> &out, uint32_t v)
 {
     out.push_back(uint8_t(v));
     out.push_back(uint8_t(v >> 8));
+}
+inline void append32(std::vector<uint8_t> &out, uint32_t v)
+{
+    append16(out, v);
+    append16(out, v >> 16);
 }
 
 void encodePage(uint8_t *page, uint32_t number, uint32_t pageKey)
@@ -222,6 +241,158 @@ void appendName(const std::u16string &name, std::vector<uint8_t> &out)
         append16(out, u);
 }
 
+// ---- Calculated values -------------------------------------------------------------------------------
+
+bool calculable(ColumnType type)
+{
+    return type == ColumnType::Text || type == ColumnType::Int32 || type == ColumnType::Double ||
+           type == ColumnType::DateTime || type == ColumnType::Bool;
+}
+
+// Days from 1970-01-01 to a proleptic Gregorian date, counted in 400-year eras from 0000-03-01 so that
+// a leap day ends its year.
+int64_t daysFromEpoch(int64_t year, int64_t month, int64_t day)
+{
+    year -= month <= 2 ? 1 : 0;
+    const int64_t era = year / 400; // years here are at least 1899
+    const int64_t yearOfEra = year - era * 400;
+    const int64_t dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+    const int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra - 719468;
+}
+
+// "YYYY-MM-DD" or "YYYY-MM-DD HH:MM:SS" as days since 1899-12-30, the format's date.
+bool parseDate(std::string_view text, double &days)
+{
+    auto number = [&](size_t at, size_t digits, int64_t &value) {
+        if (at + digits > text.size())
+            return false;
+        value = 0;
+        for (size_t k = at; k < at + digits; ++k) {
+            if (text[k] < '0' || text[k] > '9')
+                return false;
+            value = value * 10 + (text[k] - '0');
+        }
+        return true;
+    };
+    int64_t year, month, day, hour = 0, minute = 0, second = 0;
+    if (!(text.size() == 10 || text.size() == 19) || !number(0, 4, year) || text[4] != '-' ||
+        !number(5, 2, month) || text[7] != '-' || !number(8, 2, day))
+        return false;
+    if (text.size() == 19 && (text[10] != ' ' || !number(11, 2, hour) || text[13] != ':' ||
+                              !number(14, 2, minute) || text[16] != ':' || !number(17, 2, second)))
+        return false;
+    static const int monthDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+    if (year < 1900 || month < 1 || month > 12 || day < 1 || day > monthDays[month - 1] ||
+        (month == 2 && day == 29 && !leap) || hour > 23 || minute > 59 || second > 59)
+        return false;
+    days = double(daysFromEpoch(year, month, day) + 25569) +
+           double(hour * 3600 + minute * 60 + second) / 86400.0;
+    return true;
+}
+
+// Appends a calculated column's stored value: zeros, the value's length, the value as its result type
+// stores it, and the trailing zeros. Returns what is wrong with `text`, or nullptr.
+const char *appendCalculatedValue(ColumnType result, std::string_view text, std::vector<uint8_t> &out)
+{
+    const size_t start = out.size();
+    out.resize(start + CalculatedHeader, 0);
+    uint8_t value[8] = {};
+    size_t size = 0;
+    const char *end = text.data() + text.size();
+    switch (result) {
+    case ColumnType::Text: {
+        std::u16string units;
+        if (!utf8ToUtf16(text, units) || units.size() > TextColumnChars)
+            return "is longer than a calculated text holds (255 characters)";
+        if (appendJetText(units, out) == TextStatus::Unstorable)
+            return "starts with U+FEFF and holds a character the format cannot store after it";
+        break;
+    }
+    case ColumnType::Int32: {
+        int32_t number = 0;
+        auto parsed = std::from_chars(text.data(), end, number);
+        if (text.empty() || parsed.ec != std::errc() || parsed.ptr != end)
+            return "is not a whole number from -2147483648 to 2147483647";
+        put32(value, 0, uint32_t(number));
+        size = 4;
+        break;
+    }
+    case ColumnType::Double:
+    case ColumnType::DateTime: {
+        double number = 0;
+        if (result == ColumnType::DateTime) {
+            if (!parseDate(text, number))
+                return "is not a date from 1900 to 9999 as YYYY-MM-DD or YYYY-MM-DD HH:MM:SS";
+        } else {
+            auto parsed = std::from_chars(text.data(), end, number);
+            if (text.empty() || parsed.ec != std::errc() || parsed.ptr != end || !std::isfinite(number))
+                return "is not a number";
+        }
+        uint64_t bits;
+        std::memcpy(&bits, &number, 8);
+        put32(value, 0, uint32_t(bits));
+        put32(value, 4, uint32_t(bits >> 32));
+        size = 8;
+        break;
+    }
+    case ColumnType::Bool:
+        if (text != "1" && text != "0")
+            return "is not 1 or 0";
+        value[0] = text == "1" ? 0xFF : 0x00;
+        size = 1;
+        break;
+    default:
+        return "has a result type calculated columns are not written with";
+    }
+    out.insert(out.end(), value, value + size);
+    put32(out.data(), start + CalculatedLengthAt, uint32_t(out.size() - start - CalculatedHeader));
+    out.resize(out.size() + CalculatedTrailer, 0);
+    return nullptr;
+}
+
+// A table's properties as its catalog row's LvProp holds them: the property names once, then per
+// calculated column its result type (a byte) and expression (a memo).
+std::vector<uint8_t> calculatedProperties(const std::vector<std::pair<std::u16string, ColumnType>> &columns,
+                                          const std::vector<std::u16string> &expressions)
+{
+    std::vector<uint8_t> blob = {'M', 'R', '2', 0};
+    auto beginChunk = [&](uint16_t type) {
+        const size_t at = blob.size();
+        blob.resize(at + 4);
+        append16(blob, type);
+        return at;
+    };
+    auto endChunk = [&](size_t at) { put32(blob.data(), at, uint32_t(blob.size() - at)); };
+    auto value = [&](uint8_t dataType, uint16_t nameIndex, const std::vector<uint8_t> &data) {
+        append16(blob, uint32_t(8 + data.size()));
+        blob.push_back(0); // not a DDL property
+        blob.push_back(dataType);
+        append16(blob, nameIndex);
+        append16(blob, uint32_t(data.size()));
+        blob.insert(blob.end(), data.begin(), data.end());
+    };
+    size_t chunk = beginChunk(0x80);
+    appendName(u"ResultType", blob);
+    appendName(u"Expression", blob);
+    endChunk(chunk);
+    for (size_t k = 0; k < columns.size(); ++k) {
+        chunk = beginChunk(0x01);
+        append32(blob, uint32_t(4 + 2 + 2 * columns[k].first.size()));
+        appendName(columns[k].first, blob);
+        value(0x02, 0, {uint8_t(columns[k].second)});
+        std::vector<uint8_t> expression;
+        for (char16_t u : expressions[k]) {
+            expression.push_back(uint8_t(u));
+            expression.push_back(uint8_t(u >> 8));
+        }
+        value(TypeMemo, 1, expression);
+        endChunk(chunk);
+    }
+    return blob;
+}
+
 // ---- Pages -----------------------------------------------------------------------------------------
 
 // Pages in blocks: a large table has tens of thousands of pages, and a heap full of the caller's small
@@ -308,6 +479,7 @@ struct ColumnDef
     uint16_t varIndex; // among variable columns
     uint16_t fixedOffset;
     uint16_t length; // bytes (text: 2 x characters; memo and OLE: 0)
+    bool calculated = false;
 };
 
 // The definition's bytes as one run; pages split it later (continuation pages repeat an 8-byte header).
@@ -338,8 +510,10 @@ std::vector<uint8_t> tableDefinition(uint8_t tableType, uint32_t rowCount,
         put16(e, 9, uint32_t(i));
         if (c.type == TypeText || c.type == TypeMemo) {
             put16(e, 11, SortGeneral);
-            e[16] = 0x01; // compressed text allowed
+            e[16] = ExtCompressedText;
         }
+        if (c.calculated)
+            e[16] = ExtCalculated;
         e[15] = c.flags;
         put16(e, 21, c.fixedOffset);
         put16(e, 23, c.length);
@@ -402,6 +576,7 @@ struct PlacedTable
     uint32_t definitionPage = 0;
     uint32_t mapPage = 0;
     std::vector<uint32_t> dataPages;
+    std::vector<uint8_t> properties; // its catalog row's LvProp; empty: none
 };
 
 class FileBuilder
@@ -429,6 +604,7 @@ private:
     void writeHeader(const std::u16string &password);
 
     Error *error_;
+    bool ace_ = false; // calculated columns need ACE
     PageStore store_;
     std::unique_ptr<RowPage> longValues_;
     uint32_t pageKey_ = 0;
@@ -551,8 +727,45 @@ bool FileBuilder::writeTable(const WriteTable &table, PlacedTable &placed)
         }
     }
 
+    // Calculated columns: their result types (Text for the others, which are told apart by `isCalculated`).
+    std::vector<ColumnType> result(columnCount, ColumnType::Text);
+    std::vector<bool> isCalculated(columnCount, false);
+    std::vector<std::pair<std::u16string, ColumnType>> calculatedColumns;
+    std::vector<std::u16string> expressions;
+    for (const CalculatedColumn &calc : table.calculated) {
+        std::u16string name;
+        utf8ToUtf16(calc.column, name);
+        size_t c = 0;
+        while (c < columnCount && !sameNameIgnoringAsciiCase(names[c], name))
+            ++c;
+        if (c == columnCount)
+            return fail("table " + quotedName(table.name) + " has no column " + quotedName(calc.column) +
+                        " to calculate");
+        if (isCalculated[c])
+            return fail("table " + quotedName(table.name) + " column " + quotedName(calc.column) +
+                        " is calculated twice");
+        if (!calculable(calc.result))
+            return fail("table " + quotedName(table.name) + " column " + quotedName(calc.column) +
+                        ": calculated columns are written as text, Int32, Double, DateTime or Bool");
+        std::u16string expression;
+        if (!utf8ToUtf16(calc.expression, expression))
+            return fail("the expression of table " + quotedName(table.name) + " column " +
+                        quotedName(calc.column) + " is not valid UTF-8");
+        if (expression.size() > MaxExpressionChars)
+            return fail("the expression of table " + quotedName(table.name) + " column " +
+                        quotedName(calc.column) + " is longer than " + std::to_string(MaxExpressionChars) +
+                        " characters");
+        isCalculated[c] = true;
+        result[c] = calc.result;
+        calculatedColumns.emplace_back(names[c], calc.result);
+        expressions.push_back(std::move(expression));
+    }
+    if (!calculatedColumns.empty())
+        placed.properties = calculatedProperties(calculatedColumns, expressions);
+
     // Types first: text unless a value is longer than a text column holds, or the row cannot fit a page.
     const size_t overhead = 2 + 2 * (columnCount + 1) + 2 + (columnCount + 7) / 8;
+    std::vector<uint8_t> calculatedBytes;
     std::vector<bool> memo(columnCount, false);
     std::vector<size_t> tightRows; // rows whose size must be worked out exactly
     for (size_t r = 0; r < table.rows.size(); ++r) {
@@ -570,6 +783,13 @@ bool FileBuilder::writeTable(const WriteTable &table, PlacedTable &placed)
                 return fail(cell(table, r, c) + " is not valid UTF-8");
             if (v.find('\0') != std::string::npos)
                 return fail(cell(table, r, c) + " contains a NUL character");
+            if (isCalculated[c]) {
+                calculatedBytes.clear();
+                if (const char *wrong = appendCalculatedValue(result[c], v, calculatedBytes))
+                    return fail(cell(table, r, c) + " " + wrong);
+                bound += calculatedBytes.size();
+                continue;
+            }
             const size_t units = utf16Length(v);
             if (units > TextColumnChars)
                 memo[c] = true;
@@ -587,9 +807,13 @@ bool FileBuilder::writeTable(const WriteTable &table, PlacedTable &placed)
             for (size_t c = 0; c < columnCount; ++c) {
                 if (!row[c])
                     continue;
-                utf8ToUtf16(*row[c], units);
                 bytes.clear();
-                appendJetText(units, bytes);
+                if (isCalculated[c]) {
+                    appendCalculatedValue(result[c], *row[c], bytes);
+                } else {
+                    utf8ToUtf16(*row[c], units);
+                    appendJetText(units, bytes);
+                }
                 sizes[k][c] = bytes.size();
             }
         }
@@ -600,7 +824,8 @@ bool FileBuilder::writeTable(const WriteTable &table, PlacedTable &placed)
                 for (size_t c = 0; c < columnCount; ++c) {
                     const bool isNull = !table.rows[tightRows[k]][c];
                     total += isNull ? 0 : memo[c] ? MemoHeader : sizes[k][c];
-                    if (!memo[c] && !isNull && (widest == columnCount || sizes[k][c] > sizes[k][widest]))
+                    if (!memo[c] && !isCalculated[c] && !isNull &&
+                        (widest == columnCount || sizes[k][c] > sizes[k][widest]))
                         widest = c;
                 }
                 if (total <= MaxRowSize || widest == columnCount)
@@ -615,6 +840,14 @@ bool FileBuilder::writeTable(const WriteTable &table, PlacedTable &placed)
         defs[c] = ColumnDef{names[c], memo[c] ? TypeMemo : TypeText,
                             0x02,     uint16_t(c),
                             0,        uint16_t(memo[c] ? 0 : 2 * TextColumnChars)};
+        if (isCalculated[c]) {
+            // Variable-length whatever the result type, declared with room for the value's header.
+            defs[c].type = uint8_t(result[c]);
+            defs[c].calculated = true;
+            defs[c].length = result[c] == ColumnType::Text
+                                 ? uint16_t(2 * TextColumnChars + CalculatedHeader + CalculatedTrailer)
+                                 : CalculatedFixedLength;
+        }
     }
     const std::vector<uint8_t> def = tableDefinition(0x4E, uint32_t(table.rows.size()), defs);
     const uint32_t defPages = definitionPageCount(def.size());
@@ -647,7 +880,11 @@ bool FileBuilder::writeTable(const WriteTable &table, PlacedTable &placed)
         size_t size = overhead;
         for (size_t c = 0; c < columnCount; ++c) {
             start[c] = values.size();
-            if (row[c]) {
+            if (row[c] && isCalculated[c]) {
+                appendCalculatedValue(result[c], *row[c], values);
+                size += values.size() - start[c];
+                inlineMemo[c] = false;
+            } else if (row[c]) {
                 utf8ToUtf16(*row[c], units);
                 if (appendJetText(units, values) == TextStatus::Unstorable)
                     return fail(cell(table, r, c) +
@@ -785,10 +1022,12 @@ void FileBuilder::writeCatalog(const std::vector<PlacedTable> &tables)
         uint32_t id;
         uint32_t flags;
         std::u16string name;
+        const std::vector<uint8_t> *properties;
     };
-    std::vector<Entry> entries = {{2, 0x80000002u, u"MSysObjects"}};
+    static const std::vector<uint8_t> none;
+    std::vector<Entry> entries = {{2, 0x80000002u, u"MSysObjects", &none}};
     for (const PlacedTable &t : tables)
-        entries.push_back({t.definitionPage, 0, t.name16});
+        entries.push_back({t.definitionPage, 0, t.name16, &t.properties});
 
     const std::vector<uint8_t> def = tableDefinition(0x53, uint32_t(entries.size()), columns);
     std::vector<uint8_t> defCopy = def;
@@ -811,12 +1050,27 @@ void FileBuilder::writeCatalog(const std::vector<PlacedTable> &tables)
         put32(row.data(), 12, e.flags);
         const size_t nameAt = row.size();
         row.insert(row.end(), name.begin(), name.end());
+        const size_t propertiesAt = row.size();
+        const std::vector<uint8_t> &properties = *e.properties;
+        if (!properties.empty()) {
+            // In the row while it leaves room for the rest of it, else on a long-value page.
+            uint8_t header[MemoHeader] = {};
+            if (properties.size() <= MaxRowSize - 64 - row.size()) {
+                put24(header, 0, uint32_t(properties.size()));
+                header[3] = 0x80;
+                row.insert(row.end(), header, header + MemoHeader);
+                row.insert(row.end(), properties.begin(), properties.end());
+            } else {
+                writeLongValue(properties.data(), properties.size(), header);
+                row.insert(row.end(), header, header + MemoHeader);
+            }
+        }
         const size_t end = row.size();
-        append16(row, uint32_t(end));    // end of variable data
-        append16(row, uint32_t(end));    // LvProp (NULL, empty)
-        append16(row, uint32_t(nameAt)); // Name
-        append16(row, 2);                // variable columns
-        row.push_back(0x1F);             // all but LvProp are set
+        append16(row, uint32_t(end));          // end of variable data
+        append16(row, uint32_t(propertiesAt)); // LvProp (NULL when empty)
+        append16(row, uint32_t(nameAt));       // Name
+        append16(row, 2);                      // variable columns
+        row.push_back(properties.empty() ? 0x1F : 0x3F);
         if (!page || !page->fits(row.size())) {
             page = std::make_unique<RowPage>(store_, owner);
             catalog.dataPages.push_back(page->number());
@@ -830,8 +1084,8 @@ void FileBuilder::writeHeader(const std::u16string &password)
 {
     uint8_t *p = store_.page(0);
     p[1] = 0x01;
-    std::memcpy(p + 4, "Standard Jet DB", 16);
-    p[0x14] = 0x01; // Jet4
+    std::memcpy(p + 4, ace_ ? "Standard ACE DB" : "Standard Jet DB", 16);
+    p[0x14] = ace_ ? 0x03 : 0x01; // ACE 14 (Access 2010, the first with calculated columns), or Jet4
     put16(p, 0x3C, 1252);
     put32(p, 0x3E, pageKey_);
     // Access stores the creation date and masks the password with its whole days.
@@ -864,6 +1118,11 @@ bool FileBuilder::build(const std::vector<WriteTable> &tables, const WriteOption
         return fail("the password is longer than " + std::to_string(MaxPasswordChars) + " characters");
     if (password.find(u'\0') != std::u16string::npos)
         return fail("the password contains a NUL character");
+
+    ace_ =
+        std::any_of(tables.begin(), tables.end(), [](const WriteTable &t) { return !t.calculated.empty(); });
+    if (ace_ && options.encodePages)
+        return fail("RC4-encoded pages are a Jet4 feature; a file with calculated columns is ACE");
 
     std::vector<PlacedTable> placed(tables.size());
     for (size_t t = 0; t < tables.size(); ++t) {

@@ -88,12 +88,54 @@ std::optional<TableData> JetDatabase::emptyTable(std::string_view name, TableDef
     }
     if (!reader.readDefinition(found->definitionPage, def, error))
         return std::nullopt;
+    const bool calculated =
+        std::any_of(def.columns.begin(), def.columns.end(), [](const ColumnDef &c) { return c.calculated; });
+    if (calculated && !readResultTypes(*found, def, reader, error))
+        return std::nullopt;
     TableData table;
     table.name = found->name;
     table.columns.reserve(def.columns.size());
     for (const ColumnDef &c : def.columns)
-        table.columns.push_back({c.name, ColumnType(c.type), c.length});
+        table.columns.push_back({c.name, ColumnType(c.resultType), c.length});
     return table;
+}
+
+// The table's properties are in its catalog row's LvProp, read only for a table with calculated columns:
+// the catalog is read at every open, and most tables have none.
+bool JetDatabase::readResultTypes(const CatalogEntry &entry, TableDef &def, Reader &reader,
+                                  Error *error) const
+{
+    TableDef catalog;
+    if (!reader.readDefinition(2, catalog, error))
+        return false;
+    TableData objects;
+    objects.name = "MSysObjects";
+    for (const char *wanted : {"Name", "Id", "Type", "LvProp"}) {
+        auto found = std::find_if(catalog.columns.begin(), catalog.columns.end(), [&](const ColumnDef &c) {
+            return equalsIgnoringAsciiCase(c.name, wanted);
+        });
+        if (found == catalog.columns.end())
+            return true; // no properties: each column keeps its own type
+        objects.columns.push_back({found->name, ColumnType(found->type), found->length});
+    }
+    const RowFilter sameName{
+        0, [&](std::string_view name, bool isNull) { return !isNull && name == entry.name; }};
+    if (!reader.readRows(catalog, objects, sameName, RowChunks{}, error))
+        return false;
+    for (size_t r = 0; r < objects.rowCount(); ++r) {
+        int64_t id = 0, type = 0;
+        const std::string_view idText = objects.column(1).value(r), typeText = objects.column(2).value(r);
+        std::from_chars(idText.data(), idText.data() + idText.size(), id);
+        std::from_chars(typeText.data(), typeText.data() + typeText.size(), type);
+        if ((type & 0x7F) != 1 || (uint32_t(id) & 0x00FFFFFF) != entry.definitionPage)
+            continue;
+        const std::string_view blob = objects.column(3).value(r);
+        std::string what;
+        if (!applyResultTypes(reinterpret_cast<const uint8_t *>(blob.data()), blob.size(), def.columns, what))
+            return damaged(error, entry.definitionPage, "table \"" + entry.name + "\": " + what);
+        break;
+    }
+    return true;
 }
 
 std::optional<TableData> JetDatabase::readTable(std::string_view name, Error *error) const
@@ -156,6 +198,51 @@ JetDatabase::readMatchingRows(std::string_view name, std::string_view column,
         return std::nullopt;
     }
     if (!reader.readRows(def, *table, RowFilter{size_t(index), keep}, RowChunks{}, error))
+        return std::nullopt;
+    if (error)
+        *error = Error{};
+    return table;
+}
+
+std::optional<TableData> JetDatabase::readColumns(std::string_view name,
+                                                  const std::vector<std::string> &columns,
+                                                  std::vector<uint64_t> *locations, Error *error) const
+{
+    Reader reader(info_);
+    TableDef def;
+    auto table = emptyTable(name, def, reader, error);
+    if (!table)
+        return std::nullopt;
+    std::vector<ColumnInfo> chosen;
+    for (const std::string &column : columns) {
+        // The exact name first: a table may hold names that differ only in letter case.
+        const auto exact = std::find_if(table->columns.begin(), table->columns.end(),
+                                        [&](const ColumnInfo &info) { return info.name == column; });
+        const int index =
+            exact != table->columns.end() ? int(exact - table->columns.begin()) : table->columnIndex(column);
+        if (index < 0) {
+            setError(error, ErrorKind::ColumnNotFound,
+                     "Table \"" + table->name + "\" has no column \"" + column + "\".");
+            return std::nullopt;
+        }
+        chosen.push_back(table->columns[size_t(index)]);
+    }
+    table->columns = std::move(chosen);
+    std::vector<uint64_t> noted;
+    if (!reader.readRowsLocated(def, *table, locations ? *locations : noted, error))
+        return std::nullopt;
+    if (error)
+        *error = Error{};
+    return table;
+}
+
+std::optional<TableData> JetDatabase::readRowsAt(std::string_view name,
+                                                 const std::vector<uint64_t> &locations, Error *error) const
+{
+    Reader reader(info_);
+    TableDef def;
+    auto table = emptyTable(name, def, reader, error);
+    if (!table || !reader.readRowsAt(def, *table, locations, error))
         return std::nullopt;
     if (error)
         *error = Error{};

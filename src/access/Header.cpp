@@ -6,7 +6,6 @@
 #include "Rc4.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace adb::detail {
 
@@ -60,14 +59,14 @@ bool JetDatabase::readHeader(const uint8_t *firstBytes, size_t firstSize, std::s
         info.layout = PageLayout{};
     }
     const uint32_t pageSize = info.layout.pageSize;
+    if (info.fileSize > maxFileBytes)
+        return setError(error, ErrorKind::TooLarge,
+                        "The file is larger than 2 GB, the most an Access-format database holds.");
     if (info.fileSize < pageSize || firstSize < pageSize)
         return damaged(error, 0, "the header page is cut short");
     if (info.fileSize % pageSize != 0)
         return damaged(error, uint32_t(std::min<uint64_t>(info.fileSize / pageSize, UINT32_MAX)),
                        "the file ends inside this page");
-    if (info.fileSize / pageSize > std::numeric_limits<uint32_t>::max())
-        return setError(error, ErrorKind::NotAccessFile,
-                        "The file is too large for an Access-format database.");
     info.pageCount = uint32_t(info.fileSize / pageSize);
 
     info.header.assign(firstBytes, firstBytes + pageSize);

@@ -10,9 +10,41 @@ constexpr size_t longValueHeader = 12;
 
 } // namespace
 
+bool RowClaims::claim(uint32_t pointer)
+{
+    if (bits_.empty())
+        bits_.resize(size_t(pageCount_) * 4);
+    const size_t bit = pointer; // page << 8 | row: 256 bits, four words, a page
+    uint64_t &word = bits_[bit / 64];
+    const uint64_t mask = uint64_t(1) << (bit % 64);
+    if (word & mask)
+        return false;
+    word |= mask;
+    return true;
+}
+
+// A row a long value names: live, on a page of long values, and not yet part of another value.
+bool Reader::readLongValueRow(uint32_t pointer, uint32_t referringPage, RowClaims &claims, RowLocation &row,
+                              Error *error)
+{
+    if (!resolveRow(pointer, referringPage, row, error))
+        return false;
+    const uint32_t pg = pointer >> 8;
+    if (row.flags & rowDeleted)
+        return damaged(error, pg,
+                       "a long value from page " + std::to_string(referringPage) + " names a deleted row");
+    if (get32(row.page + 4) != longValueOwner)
+        return damaged(error, pg,
+                       "a long value from page " + std::to_string(referringPage) +
+                           " names a row of a table, not of long values");
+    if (!claims.claim(pointer))
+        return damaged(error, pg, "a long-value row belongs to more than one value");
+    return true;
+}
+
 // Memo and OLE values: inline after a 12-byte header, in one long-value row, or in a chain of them.
-bool Reader::readLongValue(const Field &field, uint32_t pg, const uint8_t *&data, size_t &size,
-                           std::string &scratch, Error *error)
+bool Reader::readLongValue(const Field &field, uint32_t pg, RowClaims &claims, const uint8_t *&data,
+                           size_t &size, std::string &scratch, Error *error)
 {
     if (field.size < longValueHeader) {
         data = field.data;
@@ -28,7 +60,7 @@ bool Reader::readLongValue(const Field &field, uint32_t pg, const uint8_t *&data
     }
     RowLocation row;
     if (lengthAndFlags & 0x40000000u) {
-        if (!resolveRow(pointer, pg, row, error))
+        if (!readLongValueRow(pointer, pg, claims, row, error))
             return false;
         data = row.page + row.start;
         size = row.end - row.start;
@@ -37,11 +69,17 @@ bool Reader::readLongValue(const Field &field, uint32_t pg, const uint8_t *&data
     const size_t total = lengthAndFlags & 0x3FFFFFFFu;
     if (total > info_.fileSize)
         return damaged(error, pg, "a long value claims " + std::to_string(total) + " bytes");
+    if (total > maxLongValueBytes)
+        return setError(error, ErrorKind::TooLarge,
+                        "A memo or OLE value on page " + std::to_string(pg) + " holds " +
+                            std::to_string(total) +
+                            " bytes, more than the 16 MB an Access-format value holds.",
+                        pg);
     scratch.clear();
     uint32_t next = pointer;
     uint32_t from = pg;
     while (next != 0) {
-        if (!resolveRow(next, from, row, error))
+        if (!readLongValueRow(next, from, claims, row, error))
             return false;
         from = next >> 8;
         if (row.end - row.start < 4)

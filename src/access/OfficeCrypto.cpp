@@ -3,6 +3,8 @@
 #include "OfficeCryptoInternal.h"
 #include "Utf8.h"
 
+#include <openssl/crypto.h>
+
 namespace adb::office {
 
 namespace detail {
@@ -51,6 +53,20 @@ namespace {
 constexpr uint32_t kAgileReserved = 0x40;
 constexpr size_t kMaxPasswordUnits = 255;
 
+// The password in UTF-16 is as secret as the password itself: wiped on every way out, as the keys
+// derived from it are.
+class WipedOnExit
+{
+public:
+    explicit WipedOnExit(std::string &bytes) : bytes_(bytes) {}
+    ~WipedOnExit() { OPENSSL_cleanse(bytes_.data(), bytes_.size()); }
+    WipedOnExit(const WipedOnExit &) = delete;
+    WipedOnExit &operator=(const WipedOnExit &) = delete;
+
+private:
+    std::string &bytes_;
+};
+
 } // namespace
 
 PageDecryptor::~PageDecryptor() = default;
@@ -74,6 +90,8 @@ bool PageDecryptor::decryptPages(uint32_t first, uint8_t *pages, size_t count, s
 std::string passwordUtf16le(std::string_view utf8)
 {
     std::string out;
+    // Room for the longest password at once: growing would leave copies behind in freed memory.
+    out.reserve(2 * kMaxPasswordUnits);
     size_t units = 0;
     auto put = [&](uint32_t unit) {
         out += char(unit & 0xFF);
@@ -118,7 +136,8 @@ std::unique_ptr<PageDecryptor> PageDecryptor::create(std::span<const uint8_t> he
         setError(error, ErrorKind::Damaged, damaged("encryption info too short"));
         return nullptr;
     }
-    const std::string passwordBytes = passwordUtf16le(password);
+    std::string passwordBytes = passwordUtf16le(password);
+    const WipedOnExit wipe(passwordBytes);
     if (major == 4 && minor == 4) {
         uint32_t reserved = version.u32();
         if (!version.ok() || reserved != kAgileReserved) {

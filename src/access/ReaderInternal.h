@@ -12,11 +12,13 @@
 //   UsageMaps.cpp        which pages hold a table's rows
 //   Rows.cpp             row tables, row pointers, cracking a row into fields, their values, the row loop
 //   LongValues.cpp       memo and OLE values kept outside their row
+//   Calculated.cpp       calculated columns: their result types (table properties) and value header
 //   Database.cpp         the catalog, reading a table, opening a file or bytes
 //   TableData.cpp        the public ColumnData and TableData
 #pragma once
 
 #include "AccessFile.h"
+#include "Limits.h"
 #include "Text.h"
 
 #include <cstdint>
@@ -122,6 +124,7 @@ struct PageLayout
     size_t columnVarIndex = 7;
     size_t columnScale = 11;
     size_t columnFlags = 15;
+    size_t columnExtFlags = 16; // not in Jet3
     size_t columnFixedOffset = 21;
     size_t columnLength = 23;
 };
@@ -129,6 +132,12 @@ struct PageLayout
 constexpr uint8_t pageTypeData = 0x01;
 constexpr uint8_t pageTypeDefinition = 0x02;
 constexpr uint8_t pageTypeUsageMap = 0x05;
+// Owner of the data pages that hold long values ("LVAL"), in place of a table definition page.
+constexpr uint32_t longValueOwner = 0x4C41564C;
+
+// A row table entry's flags, above its 13-bit offset.
+constexpr uint16_t rowDeleted = 0x8000;
+constexpr uint16_t rowOverflow = 0x4000;
 
 struct ColumnDef
 {
@@ -140,6 +149,10 @@ struct ColumnDef
     uint16_t length = 0;
     uint8_t scale = 0;
     bool fixed = false;
+    // Access 2010 and later: the value is an expression's result, stored behind a header, and has
+    // the type the table's properties name (the column's own type byte need not be it).
+    bool calculated = false;
+    uint8_t resultType = 0; // the type values are read as: `type` unless calculated
 };
 
 struct TableDef
@@ -165,6 +178,19 @@ struct Field
     size_t size = 0;
     bool null = true;
 };
+
+// ---------------------------------------------------------------------------------------------
+// Calculated columns (Calculated.cpp)
+
+// Sets the result type of each calculated column that a table's property blob (its MSysObjects
+// LvProp value) names; the others keep their own type. False and `what` set when the blob is damaged.
+bool applyResultTypes(const uint8_t *blob, size_t size, std::vector<ColumnDef> &columns, std::string &what);
+
+// The value inside a calculated column's stored bytes: a 16-byte header, a u32 length, the value, and a
+// few bytes after it. False and `what` set when the header is cut short or the length runs past the
+// bytes.
+bool unwrapCalculated(const uint8_t *data, size_t size, const uint8_t *&value, size_t &valueSize,
+                      std::string &what);
 
 // ---------------------------------------------------------------------------------------------
 // Page sources (PageSource.cpp)
@@ -242,6 +268,21 @@ struct RowLocation
     uint16_t flags = 0; // rowDeleted, rowOverflow
 };
 
+// The rows one table read reaches through pointers. A long-value row belongs to one value and a row is
+// the far end of one overflow pointer, so a row claimed twice is damage: without this, a small crafted
+// file could name one large value from every row and make the read decode it again and again.
+class RowClaims
+{
+public:
+    explicit RowClaims(uint32_t pageCount) : pageCount_(pageCount) {}
+    // False when the row was claimed before in this read. `pointer` is page << 8 | row, page in the file.
+    bool claim(uint32_t pointer);
+
+private:
+    uint32_t pageCount_;
+    std::vector<uint64_t> bits_; // 256 rows a page; allocated at the first claim
+};
+
 // One reading operation (the catalog, or one table). It owns its page cache, so operations on one
 // database may run on several threads at once.
 //
@@ -283,15 +324,26 @@ public:
     bool readRows(const TableDef &table, TableData &out, const RowFilter &filter, const RowChunks &chunks,
                   Error *error);
 
+    // As readRows, noting where each row read lies (for readRowsAt). (Rows.cpp)
+    bool readRowsLocated(const TableDef &table, TableData &out, std::vector<uint64_t> &locations,
+                         Error *error);
+    // The rows at `locations`, noted by readRowsLocated in this file, in that order. (Rows.cpp)
+    bool readRowsAt(const TableDef &table, TableData &out, const std::vector<uint64_t> &locations,
+                    Error *error);
+
     // Finds the bytes of the row a page-and-row pointer (page << 8 | row) names. (Rows.cpp)
     bool resolveRow(uint32_t pointer, uint32_t referringPage, RowLocation &row, Error *error);
     // The pages the table's usage map marks, in file order. (UsageMaps.cpp)
     bool collectDataPages(const TableDef &table, std::vector<uint32_t> &pages, Error *error);
-    // A memo or OLE value; `data` may point into `scratch` or into the page cache. (LongValues.cpp)
-    bool readLongValue(const Field &field, uint32_t pageNumber, const uint8_t *&data, size_t &size,
-                       std::string &scratch, Error *error);
+    // A memo or OLE value; `data` may point into `scratch` or into the page cache. The rows it is read
+    // from are claimed in `claims`. (LongValues.cpp)
+    bool readLongValue(const Field &field, uint32_t pageNumber, RowClaims &claims, const uint8_t *&data,
+                       size_t &size, std::string &scratch, Error *error);
 
 private:
+    bool readLongValueRow(uint32_t pointer, uint32_t referringPage, RowClaims &claims, RowLocation &row,
+                          Error *error);
+
     // Pages are read in blocks of this many, into a few cache slots reused least recently used first.
     static constexpr uint32_t blockPages = 32;
     static constexpr size_t cacheSlots = 4;
@@ -328,6 +380,10 @@ public:
     std::optional<TableData> readMatchingRows(std::string_view name, std::string_view column,
                                               const std::function<bool(std::string_view, bool)> &keep,
                                               Error *error) const override;
+    std::optional<TableData> readColumns(std::string_view name, const std::vector<std::string> &columns,
+                                         std::vector<uint64_t> *locations, Error *error) const override;
+    std::optional<TableData> readRowsAt(std::string_view name, const std::vector<uint64_t> &locations,
+                                        Error *error) const override;
 
 private:
     JetDatabase() = default;
@@ -339,6 +395,8 @@ private:
     // there is none or the definition cannot be read.
     std::optional<TableData> emptyTable(std::string_view name, TableDef &def, Reader &reader,
                                         Error *error) const;
+    // Gives the definition's calculated columns the result types the table's properties name.
+    bool readResultTypes(const CatalogEntry &entry, TableDef &def, Reader &reader, Error *error) const;
 
     FileInfo info_;
     std::vector<CatalogEntry> catalog_;

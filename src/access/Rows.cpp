@@ -1,19 +1,17 @@
 // Rows: a data page's row table, row pointers and overflow rows, cracking a row into its fields, turning
 // fields into values, and the loop that reads every row of a table into its columns.
+#include "MemoryHint.h"
 #include "ReaderInternal.h"
 
 #include "Render.h"
 
 #include <algorithm>
 #include <iterator>
-#include <limits>
 
 namespace adb::detail {
 
 namespace {
 
-constexpr uint16_t rowDeleted = 0x8000;
-constexpr uint16_t rowOverflow = 0x4000;
 constexpr uint16_t rowOffsetMask = 0x1FFF;
 // A bound no real file comes near; it keeps a damaged file from making us loop forever.
 constexpr int maxOverflowHops = 8;
@@ -188,8 +186,8 @@ bool locateField(const ColumnDef &col, const uint8_t *row, size_t dataEnd, const
         }
         ++fixedFound;
     }
-    if (f.null || col.type == uint8_t(ColumnType::Bool))
-        return true; // a boolean's value is the null-mask bit itself
+    if (f.null || (col.type == uint8_t(ColumnType::Bool) && !col.calculated))
+        return true; // a boolean's value is the null-mask bit itself; a calculated one's is stored
     if (col.fixed) {
         size_t start = size_t(col.fixedOffset) + shape.countSize;
         size_t size = fixedSize(col.type, col.length);
@@ -250,24 +248,28 @@ bool crackRow(const TableDef &table, bool jet3, const uint8_t *row, size_t lengt
 // ---------------------------------------------------------------------------------------------
 // Values
 
-bool appendText(const FileInfo &info, const uint8_t *data, size_t size, ColumnData &out, Error *error)
+// The row loop's limits, checked after every value, keep a column within its 32-bit offsets: a value
+// adds at most 1.5 times 16 MB to what the limit allows.
+void appendText(const FileInfo &info, const uint8_t *data, size_t size, ColumnData &out)
 {
     const bool jet3 = info.layout.jet3;
     const size_t room = jet3 ? text::maxUtf8ForCodePage(size) : text::maxUtf8ForJetText(size);
-    if (out.offsets().back() + room > std::numeric_limits<uint32_t>::max())
-        return setError(error, ErrorKind::Io, "The table is too large to load into memory.");
     char *dst = out.beginAppend(room);
     size_t n =
         jet3 ? text::codePageToUtf8(info.codePage, data, size, dst) : text::jetTextToUtf8(data, size, dst);
     out.commitAppend(n);
-    return true;
 }
+
+bool appendCalculated(Reader &reader, const ColumnDef &col, const Field &f, uint32_t pg, RowClaims &claims,
+                      ColumnData &out, std::string &scratch, Error *error);
 
 // Appends a field's value to its column, rendered as AccessFile.h describes; memo and OLE values are
 // fetched from their long-value rows.
-bool appendValue(Reader &reader, const ColumnDef &col, const Field &f, uint32_t pg, ColumnData &out,
-                 std::string &scratch, Error *error)
+bool appendValue(Reader &reader, const ColumnDef &col, const Field &f, uint32_t pg, RowClaims &claims,
+                 ColumnData &out, std::string &scratch, Error *error)
 {
+    if (col.calculated)
+        return appendCalculated(reader, col, f, pg, claims, out, scratch, error);
     if (col.type == uint8_t(ColumnType::Bool)) {
         out.append(f.null ? "0" : "1");
         return true;
@@ -280,15 +282,16 @@ bool appendValue(Reader &reader, const ColumnDef &col, const Field &f, uint32_t 
     size_t n = 0;
     switch (ColumnType(col.type)) {
     case ColumnType::Text:
-        return appendText(reader.info(), f.data, f.size, out, error);
+        appendText(reader.info(), f.data, f.size, out);
+        return true;
     case ColumnType::Memo:
     case ColumnType::Ole: {
         const uint8_t *data = nullptr;
         size_t size = 0;
-        if (!reader.readLongValue(f, pg, data, size, scratch, error))
+        if (!reader.readLongValue(f, pg, claims, data, size, scratch, error))
             return false;
         if (col.type == uint8_t(ColumnType::Memo))
-            return appendText(reader.info(), data, size, out, error);
+            appendText(reader.info(), data, size, out);
         else
             out.append(std::string_view(reinterpret_cast<const char *>(data), size));
         return true;
@@ -333,6 +336,94 @@ bool appendValue(Reader &reader, const ColumnDef &col, const Field &f, uint32_t 
     return true;
 }
 
+// A calculated decimal: u16 length of what follows it, u8 scale, u8 sign (non-zero: negative), then the
+// magnitude in as few bytes as hold it, a multiple of 4 (at most 16): big-endian once its leading 4
+// bytes (when not a multiple of 8) and then each 8 bytes are reversed. Rendered through the plain
+// decimal's 17-byte form.
+bool appendCalculatedNumeric(const ColumnDef &col, const uint8_t *value, size_t size, uint32_t pg,
+                             ColumnData &out, Error *error)
+{
+    if (size < 4)
+        return damaged(error, pg,
+                       "calculated column \"" + col.name + "\": a decimal of " + std::to_string(size) +
+                           " bytes, shorter than its 4-byte header");
+    const size_t declared = get16(value);
+    const size_t available = size - 4;
+    size_t digits = declared > 2 ? declared - 2 : declared == 0 ? available : 0;
+    digits = std::min<size_t>(digits / 4 * 4, 16);
+    if (digits > available)
+        return damaged(error, pg, "calculated column \"" + col.name + "\": a decimal runs past its value");
+    uint8_t magnitude[16] = {};
+    uint8_t *m = magnitude + 16 - digits;
+    std::memcpy(m, value + 4, digits);
+    size_t at = 0;
+    if (digits % 8 != 0) {
+        std::reverse(m, m + 4);
+        at = 4;
+    }
+    for (; at < digits; at += 8)
+        std::reverse(m + at, m + at + 8);
+    uint8_t plain[17];
+    plain[0] = value[3] != 0 ? 0x80 : 0x00;
+    for (size_t w = 0; w < 4; ++w) {
+        for (size_t k = 0; k < 4; ++k)
+            plain[1 + 4 * w + k] = magnitude[4 * w + 3 - k];
+    }
+    char buffer[render::maxRendered];
+    out.append(std::string_view(buffer, render::renderNumeric(plain, value[2], buffer)));
+    return true;
+}
+
+// A calculated column's value, unwrapped from its header and read as its result type. A memo result is
+// a long value whose bytes carry the header.
+bool appendCalculated(Reader &reader, const ColumnDef &col, const Field &f, uint32_t pg, RowClaims &claims,
+                      ColumnData &out, std::string &scratch, Error *error)
+{
+    if (f.null) {
+        out.appendNull();
+        return true;
+    }
+    const ColumnType result = ColumnType(col.resultType);
+    const uint8_t *stored = f.data;
+    size_t storedSize = f.size;
+    if (result == ColumnType::Memo &&
+        !reader.readLongValue(f, pg, claims, stored, storedSize, scratch, error))
+        return false;
+    const uint8_t *value = nullptr;
+    size_t size = 0;
+    std::string what;
+    if (!unwrapCalculated(stored, storedSize, value, size, what))
+        return damaged(error, pg, "calculated column \"" + col.name + "\": " + what);
+    switch (result) {
+    case ColumnType::Text:
+    case ColumnType::Memo:
+        appendText(reader.info(), value, size, out);
+        return true;
+    case ColumnType::Bool:
+        if (size < 1)
+            return damaged(error, pg, "calculated column \"" + col.name + "\": an empty boolean");
+        out.append(value[0] != 0 ? "1" : "0");
+        return true;
+    case ColumnType::Numeric:
+        return appendCalculatedNumeric(col, value, size, pg, out, error);
+    case ColumnType::Ole:
+    case ColumnType::Binary:
+        out.append(std::string_view(reinterpret_cast<const char *>(value), size));
+        return true;
+    default:
+        break;
+    }
+    const size_t needed = fixedSize(col.resultType, 0);
+    if (size < needed)
+        return damaged(error, pg,
+                       "calculated column \"" + col.name + "\": a value of " + std::to_string(size) +
+                           " bytes, too short for its type");
+    ColumnDef plain; // without the name: no allocation per value
+    plain.type = col.resultType;
+    plain.scale = col.scale;
+    return appendValue(reader, plain, Field{value, size, false}, pg, claims, out, scratch, error);
+}
+
 // ---------------------------------------------------------------------------------------------
 // The row loop
 
@@ -343,6 +434,10 @@ public:
     RowLoop(Reader &reader, const TableDef &table, TableData &out, const RowFilter &filter,
             const RowChunks &chunks);
     bool run(std::vector<uint32_t> &pages, Error *error);
+    // Reads the rows at `locations` (as noted by run), in that order.
+    bool runAt(const std::vector<uint64_t> &locations, Error *error);
+    // Notes where each row read lies: page << 16 | its entry in the page's row table.
+    void noteLocations(std::vector<uint64_t> *locations) { located_ = locations; }
 
 private:
     bool findOwnPages(std::vector<uint32_t> &pages, Error *error);
@@ -353,6 +448,7 @@ private:
     bool appendRow(uint32_t pg, Error *error);
     bool appendColumn(size_t c, uint32_t pg, Error *error);
     bool handOver();
+    bool countValue(uint64_t bytes, uint32_t pg, Error *error);
 
     Reader &reader_;
     const TableDef &table_;
@@ -368,18 +464,32 @@ private:
     std::vector<Field> fields_;
     std::vector<uint8_t> row_;
     std::string scratch_;
+    RowClaims claims_;
+    // Guards on what one read decodes, beside the claims: the bytes of every value decoded, against a
+    // multiple of the file, and the bytes held at once (values plus their offsets and null flags).
+    uint64_t decodeBudget_;
+    uint64_t decoded_ = 0;
+    uint64_t held_ = 0;
+    std::vector<uint64_t> *located_ = nullptr;
+    bool readsLongValues_ = false; // some column read is memo or OLE
 };
 
 RowLoop::RowLoop(Reader &reader, const TableDef &table, TableData &out, const RowFilter &filter,
                  const RowChunks &chunks)
     : reader_(reader), table_(table), out_(out), filter_(filter), chunks_(chunks),
-      layout_(reader.info().layout)
+      layout_(reader.info().layout), claims_(reader.info().pageCount),
+      decodeBudget_(16 * reader.info().fileSize + (uint64_t(64) << 20))
 {
     for (const ColumnInfo &info : out.columns) {
         size_t k = 0;
         while (k < table.columns.size() && table.columns[k].name != info.name)
             ++k;
         source_.push_back(k);
+        if (k < table.columns.size()) {
+            const ColumnDef &col = table.columns[k];
+            const auto type = ColumnType(col.calculated ? col.resultType : col.type);
+            readsLongValues_ = readsLongValues_ || type == ColumnType::Memo || type == ColumnType::Ole;
+        }
     }
     out.data.resize(out.columns.size());
 }
@@ -392,6 +502,10 @@ bool RowLoop::run(std::vector<uint32_t> &pages, Error *error)
     const bool whole = !filter_.keep && !chunks_.sink;
     if (whole)
         reserveRows();
+    if (located_) {
+        located_->reserve(located_->size() + slots_);
+        adviseLargePages(located_->data(), located_->capacity() * sizeof(uint64_t));
+    }
     fields_.resize(table_.columns.size());
     row_.resize(layout_.pageSize);
     for (size_t k = 0; k < own_.size(); ++k) {
@@ -416,6 +530,7 @@ bool RowLoop::handOver()
     const bool more = chunks_.sink(out_);
     for (ColumnData &column : out_.data)
         column = ColumnData();
+    held_ = 0;
     return more;
 }
 
@@ -452,23 +567,30 @@ bool RowLoop::findOwnPages(std::vector<uint32_t> &pages, Error *error)
     return true;
 }
 
-// The definition's row count may be stale, so it only sizes the buffers, capped by the slots.
+// The definition's row count may be stale, so it only sizes the buffers, capped by the slots and by what
+// the limit on a table held at once lets these columns hold.
 void RowLoop::reserveRows()
 {
-    const size_t expectedRows = std::min<size_t>(table_.rowCount, slots_);
+    const uint64_t rowsWithinLimit =
+        maxLoadedTableBytes / (loadedBytesPerValue * std::max<uint64_t>(out_.data.size(), 1));
+    const size_t expectedRows = size_t(std::min<uint64_t>({table_.rowCount, slots_, rowsWithinLimit}));
     for (ColumnData &column : out_.data)
         column.reserve(expectedRows, 0);
 }
 
 // Once a few pages are read, each column's share of the row bytes so far sizes its buffer for the whole
-// table; the share varies little from page to page.
+// table; the share varies little from page to page. Long values do not count among the row bytes, so a
+// projection can run far past what the table holds: all the columns together reserve no more than the
+// read may decode.
 void RowLoop::reserveBytes()
 {
+    uint64_t left = std::min(decodeBudget_, maxLoadedTableBytes);
     for (ColumnData &column : out_.data) {
         const uint64_t used = column.offsets().back();
         const uint64_t projected = used * rowBytes_ / rowBytesRead_;
-        if (projected < std::numeric_limits<uint32_t>::max())
-            column.reserve(0, size_t(projected + projected / 32 + 4096));
+        const uint64_t wanted = std::min(projected + projected / 32 + 4096, left);
+        column.reserve(0, size_t(wanted));
+        left -= wanted;
     }
 }
 
@@ -494,9 +616,43 @@ bool RowLoop::readPage(uint32_t pg, Error *error)
         if (row.start == row.end)
             continue;
         rowBytesRead_ += row.end - row.start;
+        if (located_)
+            located_->push_back(uint64_t(pg) << 16 | r);
         if (!readRow(row, pg, error))
             return false;
     }
+}
+
+// The file must be the one the locations were noted in: a location that names no live row of this table
+// is damage.
+bool RowLoop::runAt(const std::vector<uint64_t> &locations, Error *error)
+{
+    fields_.resize(table_.columns.size());
+    row_.resize(layout_.pageSize);
+    for (ColumnData &column : out_.data)
+        column.reserve(locations.size(), 0);
+    for (const uint64_t location : locations) {
+        const uint32_t pg = uint32_t(location >> 16);
+        const size_t r = size_t(location & 0xFFFF);
+        const uint8_t *p = reader_.page(pg, error).data();
+        if (!p)
+            return false;
+        if (p[0] != pageTypeData || get32(p + 4) != table_.page)
+            return damaged(error, pg, "a row read before is no longer on this page");
+        const RowTable table(p, layout_);
+        if (!table.fitsPage())
+            return damaged(error, pg, "the row table runs past the page");
+        if (r >= table.rows() || (table.entry(r) & rowDeleted))
+            return damaged(error, pg, "a row read before is no longer on this page");
+        const RowLocation row{p, table.rowStart(r), table.rowEnd(r), table.entry(r)};
+        if (!table.rowInPage(row.start, row.end) || row.start == row.end)
+            return damaged(error, pg, "row " + std::to_string(r) + " lies outside its page");
+        if (!readRow(row, pg, error))
+            return false;
+    }
+    for (ColumnData &column : out_.data)
+        column.shrinkToFit();
+    return true;
 }
 
 // One live row: followed through its overflow pointers to where its bytes are, cracked, and appended.
@@ -509,12 +665,23 @@ bool RowLoop::readRow(RowLocation row, uint32_t pg, Error *error)
         const uint32_t pointer = get32(row.page + row.start);
         if (!reader_.resolveRow(pointer, rowPageNumber, row, error))
             return false;
+        // The far end is marked deleted, so that the loop meets it only through its pointer.
+        if (get32(row.page + 4) != table_.page)
+            return damaged(error, pointer >> 8,
+                           "an overflow row pointer from page " + std::to_string(rowPageNumber) +
+                               " names a row of another table");
+        if (!claims_.claim(pointer))
+            return damaged(error, pointer >> 8, "a row is the far end of more than one overflow pointer");
         rowPageNumber = pointer >> 8;
     }
-    // The row is copied: its long values may be read from pages that take its page's place.
+    // The row is copied when long values are read: they may come from pages that take its page's place.
     const size_t length = row.end - row.start;
-    std::memcpy(row_.data(), row.page + row.start, length);
-    if (!crackRow(table_, layout_.jet3, row_.data(), length, rowPageNumber, fields_, error))
+    const uint8_t *bytes = row.page + row.start;
+    if (readsLongValues_) {
+        std::memcpy(row_.data(), bytes, length);
+        bytes = row_.data();
+    }
+    if (!crackRow(table_, layout_.jet3, bytes, length, rowPageNumber, fields_, error))
         return false;
     return appendRow(rowPageNumber, error);
 }
@@ -530,6 +697,7 @@ bool RowLoop::appendRow(uint32_t pg, Error *error)
             return false;
         const size_t last = probe.size() - 1;
         if (!filter_.keep(probe.value(last), probe.isNull(last))) {
+            held_ -= probe.value(last).size() + loadedBytesPerValue;
             probe.removeLast();
             return true;
         }
@@ -544,11 +712,22 @@ bool RowLoop::appendRow(uint32_t pg, Error *error)
 bool RowLoop::appendColumn(size_t c, uint32_t pg, Error *error)
 {
     ColumnData &column = out_.data[c];
-    if (!appendValue(reader_, table_.columns[source_[c]], fields_[source_[c]], pg, column, scratch_, error))
+    const uint32_t before = column.offsets().back();
+    if (!appendValue(reader_, table_.columns[source_[c]], fields_[source_[c]], pg, claims_, column, scratch_,
+                     error))
         return false;
-    if (column.offsets().back() > std::numeric_limits<uint32_t>::max() - 65536)
-        return setError(error, ErrorKind::Io,
-                        "Table \"" + out_.name + "\" is too large to load into memory.");
+    return countValue(column.offsets().back() - before, pg, error);
+}
+
+bool RowLoop::countValue(uint64_t bytes, uint32_t pg, Error *error)
+{
+    decoded_ += bytes;
+    if (decoded_ > decodeBudget_)
+        return damaged(error, pg, "the table's values come to more than 16 times the file's size");
+    held_ += bytes + loadedBytesPerValue;
+    if (held_ > maxLoadedTableBytes)
+        return setError(error, ErrorKind::TooLarge,
+                        "The table takes more than 512 MB once read, the most this program reads.");
     return true;
 }
 
@@ -594,6 +773,28 @@ bool Reader::readRows(const TableDef &table, TableData &out, const RowFilter &fi
         return false;
     RowLoop loop(*this, table, out, filter, chunks);
     return loop.run(pages, error);
+}
+
+bool Reader::readRowsLocated(const TableDef &table, TableData &out, std::vector<uint64_t> &locations,
+                             Error *error)
+{
+    std::vector<uint32_t> pages;
+    if (!collectDataPages(table, pages, error))
+        return false;
+    const RowFilter noFilter;
+    const RowChunks noChunks;
+    RowLoop loop(*this, table, out, noFilter, noChunks);
+    loop.noteLocations(&locations);
+    return loop.run(pages, error);
+}
+
+bool Reader::readRowsAt(const TableDef &table, TableData &out, const std::vector<uint64_t> &locations,
+                        Error *error)
+{
+    const RowFilter noFilter;
+    const RowChunks noChunks;
+    RowLoop loop(*this, table, out, noFilter, noChunks);
+    return loop.runAt(locations, error);
 }
 
 } // namespace adb::detail

@@ -1,6 +1,10 @@
 #include "CachedTable.h"
 
 #include "CaseFold.h"
+#include "DataSetError.h"
+#include "TableCache.h"
+
+#include <access/MemoryHint.h>
 
 #include <algorithm>
 #include <cstring>
@@ -22,21 +26,144 @@ uint32_t shortHashOf(uint64_t hash)
     return static_cast<uint32_t>(hash ^ (hash >> 32));
 }
 
+// The fold of appendFolded, written straight into one buffer: a column of a million values is folded byte
+// by byte through a table, decoding only the characters outside ASCII.
+// A buffer of a million rows' worth: reserved at once, on large pages where the system has them (one
+// page fault per 4 KiB would otherwise cost as much as filling it).
+template <typename Buffer> void reserveLarge(Buffer &buffer, size_t count)
+{
+    buffer.reserve(count);
+    adb::adviseLargePages(buffer.data(), buffer.capacity() * sizeof(*buffer.data()));
+}
+
+inline char lowerAscii(unsigned char b)
+{
+    return static_cast<char>(b >= 'A' && b <= 'Z' ? b + 32 : b);
+}
+
+inline void prefetch(const void *address)
+{
+#if defined(__GNUC__)
+    __builtin_prefetch(address);
+#else
+    (void)address;
+#endif
+}
+
 std::unique_ptr<FoldedColumn> foldColumn(const adb::ColumnData &column)
 {
+    static const auto lower = [] {
+        std::array<char, 128> table{};
+        for (int b = 0; b < 128; ++b)
+            table[static_cast<size_t>(b)] = static_cast<char>(b >= 'A' && b <= 'Z' ? b + 32 : b);
+        return table;
+    }();
     auto folded = std::make_unique<FoldedColumn>();
     const size_t rows = column.size();
-    folded->bytes.reserve(column.bytes().size() + column.bytes().size() / 16);
-    folded->offsets.reserve(rows + 1);
+    std::string &out = folded->bytes;
+    reserveLarge(out, column.offsets().back() + column.offsets().back() / 16 + 64);
+    out.resize(out.capacity());
+    size_t used = 0;
+    std::string wide;
+    reserveLarge(folded->offsets, rows + 1);
     folded->offsets.push_back(0);
     for (size_t row = 0; row < rows; ++row) {
-        if (!column.isNull(row))
-            appendFolded(column.value(row), folded->bytes);
-        folded->offsets.push_back(static_cast<uint32_t>(folded->bytes.size()));
+        const std::string_view value = column.isNull(row) ? std::string_view() : column.value(row);
+        size_t pos = 0;
+        while (pos < value.size()) {
+            // Room for the rest of the value as it is, or for one folded character (at most 4 bytes).
+            if (used + value.size() - pos + 4 > out.size())
+                out.resize(std::max(out.size() + out.size() / 4, used + value.size() + 4096));
+            char *dst = out.data() + used;
+            const size_t start = pos;
+            while (pos < value.size() && static_cast<unsigned char>(value[pos]) < 0x80) {
+                *dst++ = lower[static_cast<unsigned char>(value[pos])];
+                ++pos;
+            }
+            used += pos - start;
+            if (pos < value.size()) {
+                wide.clear();
+                appendUtf8(foldCodePoint(decodeUtf8(value, pos)), wide);
+                std::memcpy(out.data() + used, wide.data(), wide.size());
+                used += wide.size();
+            }
+        }
+        folded->offsets.push_back(static_cast<uint32_t>(used));
     }
-    for (const char b : folded->bytes)
-        ++folded->byteCounts[static_cast<unsigned char>(b)];
+    out.resize(used);
+    if (out.capacity() > used + used / 8 + 4096)
+        out.shrink_to_fit();
+    // Four counts interleaved: a run of one byte would otherwise wait on its own last increment.
+    std::array<std::array<uint64_t, 256>, 4> counts{};
+    const auto *bytes = reinterpret_cast<const unsigned char *>(out.data());
+    size_t i = 0;
+    for (; i + 4 <= used; i += 4) {
+        ++counts[0][bytes[i]];
+        ++counts[1][bytes[i + 1]];
+        ++counts[2][bytes[i + 2]];
+        ++counts[3][bytes[i + 3]];
+    }
+    for (; i < used; ++i)
+        ++counts[0][bytes[i]];
+    for (size_t b = 0; b < 256; ++b)
+        folded->byteCounts[b] = counts[0][b] + counts[1][b] + counts[2][b] + counts[3][b];
     return folded;
+}
+
+} // namespace
+
+namespace {
+
+// Rows whose folded value equals `needle` (`whole`) or starts with it, from the folded column when there
+// is one, else from the values themselves: a value is folded only when it holds a byte outside ASCII,
+// which spares a first search the fold of the whole column.
+void scanStart(const adb::ColumnData &values, const FoldedColumn *folded, std::string_view needle, bool whole,
+               std::vector<uint32_t> &rows)
+{
+    const size_t count = values.size();
+    const size_t n = needle.size();
+    if (folded) {
+        const char *base = folded->bytes.data();
+        for (size_t r = 0; r < count; ++r) {
+            const size_t begin = folded->offsets[r];
+            const size_t length = folded->offsets[r + 1] - begin;
+            if ((whole ? length == n : length >= n) && !values.isNull(r) &&
+                std::memcmp(base + begin, needle.data(), n) == 0)
+                rows.push_back(static_cast<uint32_t>(r));
+        }
+        return;
+    }
+    std::string scratch;
+    for (size_t r = 0; r < count; ++r) {
+        if (values.isNull(r))
+            continue;
+        const std::string_view value = values.value(r);
+        // Up to the first byte outside ASCII the fold is byte for byte, and adds bytes after it.
+        bool slow = false;
+        bool match = true;
+        const size_t end = whole ? value.size() : std::min(value.size(), n);
+        size_t i = 0;
+        for (; i < end; ++i) {
+            const auto b = static_cast<unsigned char>(value[i]);
+            if (b >= 0x80) {
+                slow = true;
+                break;
+            }
+            if (i >= n || lowerAscii(b) != needle[i]) {
+                match = false;
+                break;
+            }
+        }
+        if (slow) {
+            scratch.clear();
+            appendFolded(value, scratch);
+            match = whole ? scratch == needle : std::string_view(scratch).starts_with(needle);
+        } else if (match) {
+            match = whole ? value.size() == n : value.size() >= n;
+        }
+        if (match)
+            rows.push_back(static_cast<uint32_t>(r));
+    }
 }
 
 } // namespace
@@ -47,26 +174,39 @@ ExactIndex::ExactIndex(const FoldedColumn &folded, const adb::ColumnData &column
     size_t slotCount = 16;
     while (slotCount < rows * 2)
         slotCount *= 2;
-    slots_.assign(slotCount, 0);
-    hashes_.assign(slotCount, 0);
+    reserveLarge(slots_, slotCount);
+    slots_.assign(slotCount, Slot{});
+    reserveLarge(next_, rows);
     next_.assign(rows, 0);
     mask_ = slotCount - 1;
+    // The slots are reached at random, one cache miss each: the hash of a row some way ahead is taken
+    // early and its slot fetched while the rows before it are placed.
+    constexpr size_t ahead = 16;
+    std::array<uint64_t, ahead> hashAhead{};
+    const auto look = [&](size_t r) {
+        const uint64_t hash = column.isNull(r) ? 0 : hashBytes(folded.value(r));
+        hashAhead[r % ahead] = hash;
+        prefetch(&slots_[hash & mask_]);
+    };
+    for (size_t k = 0; k < ahead && k < rows; ++k)
+        look(rows - 1 - k);
     // Backwards, so each chain lists its rows in ascending order.
     for (size_t r = rows; r-- > 0;) {
+        const uint64_t hash = hashAhead[r % ahead];
+        if (r >= ahead)
+            look(r - ahead);
         if (column.isNull(r))
             continue;
         const std::string_view key = folded.value(r);
-        const uint64_t hash = hashBytes(key);
         const uint32_t shortHash = shortHashOf(hash);
         size_t slot = hash & mask_;
-        while (slots_[slot] != 0) {
-            if (hashes_[slot] == shortHash && folded.value(slots_[slot] - 1) == key)
+        while (slots_[slot].head != 0) {
+            if (slots_[slot].hash == shortHash && folded.value(slots_[slot].head - 1) == key)
                 break;
             slot = (slot + 1) & mask_;
         }
-        next_[r] = slots_[slot];
-        slots_[slot] = static_cast<uint32_t>(r + 1);
-        hashes_[slot] = shortHash;
+        next_[r] = slots_[slot].head;
+        slots_[slot] = Slot{static_cast<uint32_t>(r + 1), shortHash};
     }
 }
 
@@ -75,9 +215,9 @@ void ExactIndex::lookup(std::string_view foldedKey, std::vector<uint32_t> &rows)
     const uint64_t hash = hashBytes(foldedKey);
     const uint32_t shortHash = shortHashOf(hash);
     size_t slot = hash & mask_;
-    while (slots_[slot] != 0) {
-        if (hashes_[slot] == shortHash && folded_.value(slots_[slot] - 1) == foldedKey) {
-            for (uint32_t row = slots_[slot]; row != 0; row = next_[row - 1])
+    while (slots_[slot].head != 0) {
+        if (slots_[slot].hash == shortHash && folded_.value(slots_[slot].head - 1) == foldedKey) {
+            for (uint32_t row = slots_[slot].head; row != 0; row = next_[row - 1])
                 rows.push_back(row - 1);
             return;
         }
@@ -96,7 +236,7 @@ SortedIndex::SortedIndex(const FoldedColumn &folded, const adb::ColumnData &colu
     };
     std::vector<Keyed> keyed;
     const size_t rows = column.size();
-    keyed.reserve(rows);
+    reserveLarge(keyed, rows);
     for (size_t r = 0; r < rows; ++r) {
         if (column.isNull(r))
             continue;
@@ -111,7 +251,7 @@ SortedIndex::SortedIndex(const FoldedColumn &folded, const adb::ColumnData &colu
             return a.lead < b.lead;
         return folded.value(a.row) < folded.value(b.row);
     });
-    order_.reserve(keyed.size());
+    reserveLarge(order_, keyed.size());
     for (const Keyed &k : keyed)
         order_.push_back(k.row);
 }
@@ -169,17 +309,146 @@ void scanContains(const FoldedColumn &folded, const adb::ColumnData &column, std
     }
 }
 
-CachedTable::CachedTable(adb::TableData data) : data_(std::move(data))
+CachedTable::CachedTable(adb::TableData data)
+    : name_(std::move(data.name)), columns_(std::move(data.columns)), rowCount_(data.rowCount()),
+      columnData_(std::make_unique<std::atomic<const adb::ColumnData *>[]>(columns_.size()))
 {
-    foldedNames_.reserve(data_.columns.size());
-    for (const auto &column : data_.columns)
+    for (size_t c = 0; c < columns_.size(); ++c) {
+        owned_.push_back(std::make_unique<adb::ColumnData>(std::move(data.data[c])));
+        columnData_[c].store(owned_.back().get(), std::memory_order_release);
+    }
+    init();
+}
+
+CachedTable::CachedTable(TableSource source, std::string name, std::vector<adb::ColumnInfo> columns,
+                         std::vector<uint64_t> locations, std::vector<std::pair<int, adb::ColumnData>> read)
+    : name_(std::move(name)), columns_(std::move(columns)), rowCount_(locations.size()),
+      source_(std::move(source)), locations_(std::move(locations)),
+      columnData_(std::make_unique<std::atomic<const adb::ColumnData *>[]>(columns_.size()))
+{
+    for (auto &[column, values] : read) {
+        owned_.push_back(std::make_unique<adb::ColumnData>(std::move(values)));
+        columnData_[static_cast<size_t>(column)].store(owned_.back().get(), std::memory_order_release);
+    }
+    init();
+}
+
+void CachedTable::init()
+{
+    foldedNames_.reserve(columns_.size());
+    for (const auto &column : columns_)
         foldedNames_.push_back(QString::fromStdString(column.name).toCaseFolded());
-    folded_.resize(data_.columns.size());
-    exact_.resize(data_.columns.size());
-    sorted_.resize(data_.columns.size());
+    folded_.resize(columns_.size());
+    exact_.resize(columns_.size());
+    sorted_.resize(columns_.size());
 }
 
 CachedTable::~CachedTable() = default;
+
+const adb::ColumnData *CachedTable::readColumn(int column) const
+{
+    return columnData_[static_cast<size_t>(column)].load(std::memory_order_acquire);
+}
+
+const adb::ColumnData &CachedTable::column(int column) const
+{
+    if (const adb::ColumnData *values = readColumn(column))
+        return *values;
+    readColumns({column});
+    return *readColumn(column);
+}
+
+bool CachedTable::allRead() const
+{
+    for (int c = 0; c < columnCount(); ++c) {
+        if (!readColumn(c))
+            return false;
+    }
+    return true;
+}
+
+void CachedTable::readAll() const
+{
+    std::vector<int> wanted;
+    for (int c = 0; c < columnCount(); ++c) {
+        if (!readColumn(c))
+            wanted.push_back(c);
+    }
+    if (!wanted.empty())
+        readColumns(std::move(wanted));
+}
+
+namespace {
+
+// The table's file again, refused when it is no longer the version the table was read from.
+std::unique_ptr<adb::Database> reopen(const TableSource &source)
+{
+    auto database = openDataFile(source.path, source.password);
+    if (stampOf(source.nativePath) != source.stamp)
+        throw DataSetError(
+            fileErrorMessage(source.path, QStringLiteral("文件在读取后已被替换，请重新查询。")));
+    return database;
+}
+
+} // namespace
+
+void CachedTable::readColumns(std::vector<int> wanted) const
+{
+    std::lock_guard lock(readMutex_);
+    std::erase_if(wanted, [this](int c) { return readColumn(c) != nullptr; });
+    if (wanted.empty())
+        return;
+    const TableSource &source = *source_;
+    const auto database = reopen(source);
+    std::vector<std::string> names;
+    for (const int c : wanted)
+        names.push_back(columns_[static_cast<size_t>(c)].name);
+    adb::Error error;
+    auto data = database->readColumns(name_, names, nullptr, &error);
+    if (!data)
+        throwReadError(error, source.path, source.tableName);
+    if (data->rowCount() != rowCount_)
+        throw DataSetError(
+            fileErrorMessage(source.path, QStringLiteral("文件在读取后已被替换，请重新查询。")));
+    for (size_t k = 0; k < wanted.size(); ++k) {
+        owned_.push_back(std::make_unique<adb::ColumnData>(std::move(data->data[k])));
+        columnData_[static_cast<size_t>(wanted[k])].store(owned_.back().get(), std::memory_order_release);
+    }
+}
+
+adb::TableData CachedTable::readRows(const std::vector<uint32_t> &rows) const
+{
+    adb::TableData result;
+    if (!source_ || allRead()) {
+        result.name = name_;
+        result.columns = columns_;
+        for (int c = 0; c < columnCount(); ++c) {
+            const adb::ColumnData &values = column(c);
+            adb::ColumnData &out = result.data.emplace_back();
+            for (const uint32_t row : rows) {
+                if (values.isNull(row))
+                    out.appendNull();
+                else
+                    out.append(values.value(row));
+            }
+        }
+        return result;
+    }
+    std::vector<uint64_t> locations;
+    locations.reserve(rows.size());
+    for (const uint32_t row : rows)
+        locations.push_back(locations_[row]);
+    const TableSource &source = *source_;
+    const auto database = reopen(source);
+    adb::Error error;
+    auto data = database->readRowsAt(name_, locations, &error);
+    if (!data)
+        throwReadError(error, source.path, source.tableName);
+    if (data->columns.size() != columns_.size())
+        throw DataSetError(
+            fileErrorMessage(source.path, QStringLiteral("文件在读取后已被替换，请重新查询。")));
+    return std::move(*data);
+}
 
 int CachedTable::columnIndex(const QString &name) const
 {
@@ -193,7 +462,7 @@ int CachedTable::columnIndex(const QString &name) const
 
 QString CachedTable::columnName(int column) const
 {
-    return QString::fromStdString(data_.columns[column].name);
+    return QString::fromStdString(columns_[static_cast<size_t>(column)].name);
 }
 
 const FoldedColumn &CachedTable::folded(int column) const
@@ -201,7 +470,7 @@ const FoldedColumn &CachedTable::folded(int column) const
     std::lock_guard lock(buildMutex_);
     auto &slot = folded_[column];
     if (!slot)
-        slot = foldColumn(data_.column(column));
+        slot = foldColumn(this->column(column));
     return *slot;
 }
 
@@ -211,8 +480,20 @@ const ExactIndex &CachedTable::exactIndex(int column) const
     std::lock_guard lock(buildMutex_);
     auto &slot = exact_[column];
     if (!slot)
-        slot = std::make_unique<ExactIndex>(foldedColumn, data_.column(column));
+        slot = std::make_unique<ExactIndex>(foldedColumn, this->column(column));
     return *slot;
+}
+
+const FoldedColumn *CachedTable::builtFolded(int column) const
+{
+    std::lock_guard lock(buildMutex_);
+    return folded_[static_cast<size_t>(column)].get();
+}
+
+const ExactIndex *CachedTable::builtExactIndex(int column) const
+{
+    std::lock_guard lock(buildMutex_);
+    return exact_[static_cast<size_t>(column)].get();
 }
 
 const SortedIndex &CachedTable::sortedIndex(int column) const
@@ -221,21 +502,28 @@ const SortedIndex &CachedTable::sortedIndex(int column) const
     std::lock_guard lock(buildMutex_);
     auto &slot = sorted_[column];
     if (!slot)
-        slot = std::make_unique<SortedIndex>(foldedColumn, data_.column(column));
+        slot = std::make_unique<SortedIndex>(foldedColumn, this->column(column));
     return *slot;
 }
 
 std::optional<std::vector<uint32_t>> CachedTable::filter(int column, const LikePattern &pattern) const
 {
-    const adb::ColumnData &values = data_.column(column);
+    const adb::ColumnData &values = this->column(column);
     const size_t rows = values.size();
     std::vector<uint32_t> result;
     const std::string &needle = pattern.needle();
 
     switch (pattern.shape()) {
-    case LikePattern::Shape::Exact:
-        exactIndex(column).lookup(needle, result);
+    case LikePattern::Shape::Exact: {
+        if (const ExactIndex *index = builtExactIndex(column)) {
+            index->lookup(needle, result);
+            return result;
+        }
+        // Without its index a column is scanned: a few milliseconds, where building the index first
+        // would cost a first search many times that. Callers with many lookups build it (exactIndex).
+        scanStart(values, builtFolded(column), needle, true, result);
         return result;
+    }
     case LikePattern::Shape::AnyNonNull: {
         bool anyNull = false;
         for (size_t r = 0; r < rows && !anyNull; ++r)
@@ -249,17 +537,17 @@ std::optional<std::vector<uint32_t>> CachedTable::filter(int column, const LikeP
         return result;
     }
     case LikePattern::Shape::Prefix:
+        scanStart(values, builtFolded(column), needle, false, result);
+        return result;
     case LikePattern::Shape::Suffix: {
         const FoldedColumn &f = folded(column);
-        const bool prefix = pattern.shape() == LikePattern::Shape::Prefix;
         const char *base = f.bytes.data();
         for (size_t r = 0; r < rows; ++r) {
             const size_t begin = f.offsets[r];
             const size_t length = f.offsets[r + 1] - begin;
             if (length < needle.size() || values.isNull(r))
                 continue;
-            const size_t at = prefix ? begin : begin + length - needle.size();
-            if (std::memcmp(base + at, needle.data(), needle.size()) == 0)
+            if (std::memcmp(base + begin + length - needle.size(), needle.data(), needle.size()) == 0)
                 result.push_back(static_cast<uint32_t>(r));
         }
         return result;

@@ -2,10 +2,15 @@
 // a folded, contiguous copy of a column (prefix, suffix and contains scans) and a hash index of the
 // folded values (exact patterns). Built pieces are kept for the life of the table.
 //
+// A table may be read a column at a time: it then knows where each row lies in its file, reads a column
+// whole when it is first asked for, and reads chosen rows whole for a result that shows a few. Those
+// reads check that the file is still the version first read; any may run on any thread.
+//
 //   CachedTable table(std::move(tableData));
 //   auto rows = table.filter(table.columnIndex(u"SMD_code"_s), LikePattern("1am")); // row numbers
 #pragma once
 
+#include "FileStamp.h"
 #include "Like.h"
 
 #include <access/AccessFile.h>
@@ -13,7 +18,9 @@
 #include <QString>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -44,10 +51,14 @@ public:
     void lookup(std::string_view foldedKey, std::vector<uint32_t> &rows) const;
 
 private:
+    struct Slot
+    {
+        uint32_t head = 0; // chain head row + 1, 0 for an empty slot
+        uint32_t hash = 0; // to skip most byte comparisons
+    };
     const FoldedColumn &folded_;
-    std::vector<uint32_t> slots_;  // chain head row + 1, 0 for an empty slot
-    std::vector<uint32_t> hashes_; // per slot, to skip most byte comparisons
-    std::vector<uint32_t> next_;   // per row: next row of the same value + 1, 0 at the chain's end
+    std::vector<Slot> slots_;
+    std::vector<uint32_t> next_; // per row: next row of the same value + 1, 0 at the chain's end
     size_t mask_ = 0;
 };
 
@@ -69,18 +80,44 @@ private:
 void scanContains(const FoldedColumn &folded, const adb::ColumnData &column, std::string_view needle,
                   std::vector<uint32_t> &rows);
 
+// The file a table read a column at a time came from, for reading its other columns.
+struct TableSource
+{
+    QString path;      // as the caller named it, for messages
+    QString tableName; // as the caller named it, for messages
+    std::filesystem::path nativePath;
+    QString password;
+    FileStamp stamp; // the version read first; the later reads need the same
+};
+
 class CachedTable
 {
 public:
+    // Every column read.
     explicit CachedTable(adb::TableData data);
+    // Only the columns in `read` (by index into `columns`); `locations` as readColumns gave them.
+    CachedTable(TableSource source, std::string name, std::vector<adb::ColumnInfo> columns,
+                std::vector<uint64_t> locations, std::vector<std::pair<int, adb::ColumnData>> read);
     ~CachedTable();
 
-    const adb::TableData &data() const { return data_; }
-    size_t rowCount() const { return data_.rowCount(); }
-    int columnCount() const { return static_cast<int>(data_.columns.size()); }
+    const std::string &name() const { return name_; }
+    const std::vector<adb::ColumnInfo> &columns() const { return columns_; }
+    size_t rowCount() const { return rowCount_; }
+    int columnCount() const { return static_cast<int>(columns_.size()); }
     // Column by name without regard to letter case (Unicode), or -1.
     int columnIndex(const QString &name) const;
     QString columnName(int column) const;
+
+    // The column's values, read from the file on first use: DataSetError as TableCache::table gives it
+    // for a damaged file, or when the file was replaced since the table was read.
+    const adb::ColumnData &column(int column) const;
+    // The column when it has been read, else nullptr; reads nothing.
+    const adb::ColumnData *readColumn(int column) const;
+    bool allRead() const;
+    // Reads every column not read yet, at once (errors as column()).
+    void readAll() const;
+    // Every column of the given rows, in that order, as a table of their own (errors as column()).
+    adb::TableData readRows(const std::vector<uint32_t> &rows) const;
 
     // Rows of `column` matching `pattern`, ascending; std::nullopt means every row (nothing copied).
     std::optional<std::vector<uint32_t>> filter(int column, const LikePattern &pattern) const;
@@ -90,7 +127,20 @@ public:
     const SortedIndex &sortedIndex(int column) const;
 
 private:
-    adb::TableData data_;
+    const FoldedColumn *builtFolded(int column) const;
+    const ExactIndex *builtExactIndex(int column) const;
+    void init();
+    void readColumns(std::vector<int> wanted) const;
+
+    std::string name_;
+    std::vector<adb::ColumnInfo> columns_;
+    size_t rowCount_ = 0;
+    std::optional<TableSource> source_; // none: every column was read at once
+    std::vector<uint64_t> locations_;
+    mutable std::mutex readMutex_;
+    mutable std::vector<std::unique_ptr<adb::ColumnData>> owned_;
+    // Published once complete; never changed after.
+    std::unique_ptr<std::atomic<const adb::ColumnData *>[]> columnData_;
     std::vector<QString> foldedNames_;
     mutable std::mutex buildMutex_;
     mutable std::vector<std::unique_ptr<FoldedColumn>> folded_;

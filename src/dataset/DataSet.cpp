@@ -9,6 +9,14 @@
 using dataset::LikePattern;
 using dataset::TableCache;
 
+namespace {
+
+// Result rows are read whole this many at a time, as they are shown: the first block at Open holds the
+// details of the first row and the grid's first screens.
+constexpr size_t kShownRows = 256;
+
+} // namespace
+
 QString Field::AsString() const
 {
     const int row = dataSet_->RecNo();
@@ -93,7 +101,8 @@ void DataSet::Open()
         throw DataSetError(QStringLiteral("数据集没有连接字符串，无法打开。"));
     const ConnectionSettings settings = parseConnectionString(connectionString_);
 
-    auto table = TableCache::instance().table(settings.dataSource, settings.password, statement.table);
+    auto table = TableCache::instance().table(settings.dataSource, settings.password, statement.table,
+                                              statement.column);
     std::optional<std::vector<uint32_t>> rows;
     if (value) {
         const int column = table->columnIndex(statement.column);
@@ -104,20 +113,25 @@ void DataSet::Open()
         const QByteArray pattern = value->toUtf8();
         rows = table->filter(column, LikePattern(std::string_view(pattern.constData(), pattern.size())));
     }
+    auto shown = readShownRows(*table, rows, 0);
 
     table_ = std::move(table);
     rows_ = std::move(rows);
+    shownRows_.clear();
+    if (shown)
+        shownRows_.emplace(0, std::move(*shown));
     currentRow_ = RecordCount() > 0 ? 0 : -1;
     emit activeChanged(true);
     emit dataChanged();
 }
 
-std::shared_ptr<const dataset::CachedTable> DataSet::cachedTable(const QString &tableName) const
+std::shared_ptr<const dataset::CachedTable> DataSet::cachedTable(const QString &tableName,
+                                                                 const QString &searchedColumn) const
 {
     if (connectionString_.isEmpty())
         throw DataSetError(QStringLiteral("数据集没有连接字符串，无法打开。"));
     const ConnectionSettings settings = parseConnectionString(connectionString_);
-    return TableCache::instance().table(settings.dataSource, settings.password, tableName);
+    return TableCache::instance().table(settings.dataSource, settings.password, tableName, searchedColumn);
 }
 
 void DataSet::openRows(std::shared_ptr<const dataset::CachedTable> table, std::vector<uint32_t> rows,
@@ -132,9 +146,13 @@ void DataSet::openRows(std::shared_ptr<const dataset::CachedTable> table, std::v
     }
     if (!extraColumn.isEmpty() && extraValues.size() != qsizetype(rows.size()))
         throw DataSetError(QStringLiteral("附加列“%1”的值与行数不符。").arg(extraColumn));
+    std::optional<std::vector<uint32_t>> chosen(std::move(rows));
+    auto shown = readShownRows(*table, chosen, 0);
     Close();
     table_ = std::move(table);
-    rows_ = std::move(rows);
+    rows_ = std::move(chosen);
+    if (shown)
+        shownRows_.emplace(0, std::move(*shown));
     extraColumn_ = extraColumn;
     extraValues_ = extraColumn.isEmpty() ? QStringList() : std::move(extraValues);
     currentRow_ = RecordCount() > 0 ? 0 : -1;
@@ -148,6 +166,7 @@ void DataSet::Close()
         return;
     table_.reset();
     rows_.reset();
+    shownRows_.clear();
     extraColumn_.clear();
     extraValues_.clear();
     currentRow_ = -1;
@@ -221,12 +240,46 @@ QString DataSet::value(int row, int column) const
     ++valuesRead_;
     if (isExtraColumn(column))
         return extraValues_[row];
-    const adb::ColumnData &data = table_->data().column(column);
-    const size_t r = tableRow(row);
-    if (data.isNull(r))
+    const auto [data, r] = cell(row, column);
+    if (data->isNull(r))
         return QString();
-    const std::string_view bytes = data.value(r);
+    const std::string_view bytes = data->value(r);
     return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+std::optional<adb::TableData> DataSet::readShownRows(const dataset::CachedTable &table,
+                                                     const std::optional<std::vector<uint32_t>> &rows,
+                                                     size_t block)
+{
+    if (table.allRead())
+        return std::nullopt;
+    // Every row is shown (the whole-table listing): every column is read whole, and kept.
+    if (!rows) {
+        table.readAll();
+        return std::nullopt;
+    }
+    const size_t first = block * kShownRows;
+    const size_t end = std::min(rows->size(), first + kShownRows);
+    if (first >= end)
+        return std::nullopt;
+    return table.readRows(
+        std::vector<uint32_t>(rows->begin() + std::ptrdiff_t(first), rows->begin() + std::ptrdiff_t(end)));
+}
+
+std::pair<const adb::ColumnData *, size_t> DataSet::cell(int row, int column) const
+{
+    if (const adb::ColumnData *data = table_->readColumn(column))
+        return {data, tableRow(row)};
+    // Only a result of chosen rows gets here: the listing read every column at Open.
+    const size_t block = static_cast<size_t>(row) / kShownRows;
+    auto found = shownRows_.find(block);
+    if (found == shownRows_.end()) {
+        auto rows = readShownRows(*table_, rows_, block);
+        if (!rows) // every column was read meanwhile
+            return {&table_->column(column), tableRow(row)};
+        found = shownRows_.emplace(block, std::move(*rows)).first;
+    }
+    return {&found->second.column(static_cast<size_t>(column)), static_cast<size_t>(row) % kShownRows};
 }
 
 bool DataSet::isNull(int row, int column) const
@@ -235,7 +288,8 @@ bool DataSet::isNull(int row, int column) const
         return true;
     if (isExtraColumn(column))
         return false;
-    return table_->data().column(column).isNull(tableRow(row));
+    const auto [data, r] = cell(row, column);
+    return data->isNull(r);
 }
 
 adb::TableData DataSet::resultTable() const
@@ -243,18 +297,19 @@ adb::TableData DataSet::resultTable() const
     adb::TableData result;
     if (!table_)
         return result;
-    const adb::TableData &source = table_->data();
-    result.name = source.name;
-    result.columns = source.columns;
+    // Every row at once: the columns not read yet are read whole rather than a block at a time.
+    table_->readAll();
+    result.name = table_->name();
+    result.columns = table_->columns();
     const int rows = RecordCount();
-    for (const adb::ColumnData &column : source.data) {
+    for (int column = 0; column < table_->columnCount(); ++column) {
         adb::ColumnData &out = result.data.emplace_back();
         for (int row = 0; row < rows; ++row) {
-            const size_t r = tableRow(row);
-            if (column.isNull(r))
+            const auto [data, r] = cell(row, column);
+            if (data->isNull(r))
                 out.appendNull();
             else
-                out.append(column.value(r));
+                out.append(data->value(r));
         }
     }
     if (!extraColumn_.isEmpty()) {

@@ -21,6 +21,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -70,8 +71,10 @@ public:
     // data set does nothing. Emits activeChanged(true), then dataChanged().
     void Open();
     // The table `tableName` of the connection's file, through the table cache (read on first use; the
-    // errors of Open). For searches that choose the rows themselves and then call openRows.
-    std::shared_ptr<const dataset::CachedTable> cachedTable(const QString &tableName) const;
+    // errors of Open). For searches that choose the rows themselves and then call openRows. A table read
+    // for the first time reads `searchedColumn` first and its other columns when needed.
+    std::shared_ptr<const dataset::CachedTable> cachedTable(const QString &tableName,
+                                                            const QString &searchedColumn = {}) const;
     // Opens on the given rows of `table`, in this order, with one more text column after the table's
     // own: `extraColumn` (empty: none), whose value at result row i is extraValues[i] (never NULL). An
     // open data set is closed first; then as Open: current row the first, activeChanged(true),
@@ -117,6 +120,14 @@ signals:
 
 private:
     size_t tableRow(int row) const { return rows_ ? (*rows_)[row] : static_cast<size_t>(row); }
+    // Every column of block `block` of the result's rows while `table` has not read all its columns (the
+    // first block before the data set takes the result, so that a damaged file fails the Open as it
+    // always has); the listing reads every column instead.
+    static std::optional<adb::TableData> readShownRows(const dataset::CachedTable &table,
+                                                       const std::optional<std::vector<uint32_t>> &rows,
+                                                       size_t block);
+    // The column holding the value of result row `row` in `column` (a table column), and its row there.
+    std::pair<const adb::ColumnData *, size_t> cell(int row, int column) const;
     void statementChanged();
     int columnTotal() const { return table_->columnCount() + (extraColumn_.isEmpty() ? 0 : 1); }
     bool isExtraColumn(int column) const
@@ -130,7 +141,9 @@ private:
 
     std::shared_ptr<const dataset::CachedTable> table_;
     std::optional<std::vector<uint32_t>> rows_; // std::nullopt: every row of the table
-    QString extraColumn_;                       // set only by openRows
+    // Blocks of result rows read whole as they are shown, while the table has not read all its columns.
+    mutable std::map<size_t, adb::TableData> shownRows_;
+    QString extraColumn_; // set only by openRows
     QStringList extraValues_;
     int currentRow_ = -1;
     mutable quint64 valuesRead_ = 0;

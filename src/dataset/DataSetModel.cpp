@@ -1,6 +1,7 @@
 #include "DataSetModel.h"
 
 #include "DataSet.h"
+#include "DataSetError.h"
 
 #include <QSize>
 
@@ -16,6 +17,7 @@ void DataSetModel::reset()
     beginResetModel();
     shown_.clear();
     sourceColumns_.clear();
+    failureReported_ = false;
     for (qsizetype i = 0; i < columns_.size(); ++i) {
         const int source = dataSet_->columnIndex(columns_[i].field);
         if (source < 0 && columns_[i].onlyWhenPresent)
@@ -43,7 +45,15 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
     const int source = sourceColumns_.value(index.column(), -1);
     if (source < 0)
         return QString();
-    return dataSet_->value(index.row(), source);
+    try {
+        return dataSet_->value(index.row(), source);
+    } catch (const DataSetError &error) {
+        if (!failureReported_) {
+            failureReported_ = true;
+            emit readFailed(error.message());
+        }
+        return QString();
+    }
 }
 
 QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -42,6 +42,11 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
+signals:
+    // A value could not be read (a damaged file found while scrolling): reported once per reset, and
+    // the cell shows empty. Connect it queued: it may come while the view paints.
+    void readFailed(const QString &message) const;
+
 private:
     void reset();
 
@@ -49,4 +54,5 @@ private:
     QList<GridColumn> columns_;
     QList<int> shown_;         // per shown column: its index in columns_
     QList<int> sourceColumns_; // per shown column: the data set's column, or -1
+    mutable bool failureReported_ = false;
 };

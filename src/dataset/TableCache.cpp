@@ -47,9 +47,6 @@ void throwReadError(const adb::Error &error, const QString &path, const QString 
     case adb::ErrorKind::NotAccessFile:
         reason = QStringLiteral("这不是 Access 格式的数据库文件。");
         break;
-    case adb::ErrorKind::OfficeEncrypted:
-        reason = QStringLiteral("文件使用了 Office 加密，暂不支持打开。");
-        break;
     case adb::ErrorKind::UnsupportedEncryption:
         reason = QStringLiteral("文件的加密方式不受支持。");
         break;
@@ -58,6 +55,9 @@ void throwReadError(const adb::Error &error, const QString &path, const QString 
         break;
     case adb::ErrorKind::Damaged:
         reason = QStringLiteral("文件已损坏（第 %1 页）。").arg(error.page);
+        break;
+    case adb::ErrorKind::TooLarge:
+        reason = QStringLiteral("文件过大，超出本程序能读取的上限。");
         break;
     case adb::ErrorKind::TableNotFound:
         throw DataSetError(QStringLiteral("数据文件“%1”中没有名为“%2”的表。")
@@ -95,6 +95,34 @@ CheckedFile checkedFile(const QString &path)
     return file;
 }
 
+// The table with only `column` read, or nullptr when the table lacks that column (then the caller reads
+// it whole, and reports the missing column as it always has).
+std::shared_ptr<const CachedTable> readFirstColumn(const adb::Database &database, TableSource source,
+                                                   std::string_view name, const QString &column)
+{
+    adb::Error error;
+    auto columns = database.tableColumns(name, &error);
+    if (!columns)
+        throwReadError(error, source.path, source.tableName);
+    // Matched as CachedTable::columnIndex matches: Unicode case folding.
+    const QString wanted = column.toCaseFolded();
+    int index = -1;
+    for (size_t c = 0; c < columns->size() && index < 0; ++c) {
+        if (QString::fromStdString((*columns)[c].name).toCaseFolded() == wanted)
+            index = int(c);
+    }
+    if (index < 0)
+        return nullptr;
+    std::vector<uint64_t> locations;
+    auto data = database.readColumns(name, {(*columns)[size_t(index)].name}, &locations, &error);
+    if (!data)
+        throwReadError(error, source.path, source.tableName);
+    std::vector<std::pair<int, adb::ColumnData>> read;
+    read.emplace_back(index, std::move(data->data.front()));
+    return std::make_shared<const CachedTable>(std::move(source), std::move(data->name), std::move(*columns),
+                                               std::move(locations), std::move(read));
+}
+
 } // namespace
 
 std::unique_ptr<adb::Database> openDataFile(const QString &path, const QString &password)
@@ -122,7 +150,7 @@ void TableCache::clear()
 }
 
 std::shared_ptr<const CachedTable> TableCache::table(const QString &path, const QString &password,
-                                                     const QString &tableName)
+                                                     const QString &tableName, const QString &firstColumn)
 {
     const auto [key, nativePath, stamp] = checkedFile(path);
 
@@ -155,10 +183,18 @@ std::shared_ptr<const CachedTable> TableCache::table(const QString &path, const 
     if (found != file->tables.end())
         return found->second;
     const QByteArray nameUtf8 = tableName.toUtf8();
-    auto data = database->readTable(std::string_view(nameUtf8.constData(), nameUtf8.size()), &error);
-    if (!data)
-        throwReadError(error, path, tableName);
-    auto table = std::make_shared<const CachedTable>(std::move(*data));
+    const std::string_view name(nameUtf8.constData(), size_t(nameUtf8.size()));
+    std::shared_ptr<const CachedTable> table;
+    if (!firstColumn.isEmpty()) {
+        table = readFirstColumn(*database, TableSource{path, tableName, nativePath, password, stamp}, name,
+                                firstColumn);
+    }
+    if (!table) {
+        auto data = database->readTable(name, &error);
+        if (!data)
+            throwReadError(error, path, tableName);
+        table = std::make_shared<const CachedTable>(std::move(*data));
+    }
     file->tables.emplace(tableKey, table);
     return table;
 }

@@ -22,9 +22,11 @@ public:
 
     // Throws DataSetError with a message that names the file (never the password): the file is
     // missing, not an Access-format file, encrypted in a way we cannot read, damaged, the password is
-    // wrong, or the table is missing.
+    // wrong, or the table is missing. A table read for the first time with a `firstColumn` that it has
+    // is read that column only; the others are read when first asked for (CachedTable::column). Without
+    // one, every column is read at once.
     std::shared_ptr<const CachedTable> table(const QString &path, const QString &password,
-                                             const QString &tableName);
+                                             const QString &tableName, const QString &firstColumn = {});
 
     // Forgets every file (the next use reads again).
     void clear();

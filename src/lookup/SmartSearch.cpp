@@ -216,7 +216,7 @@ std::vector<Smart_hit> Smart_search(DataSet &qry1, const QString &typed)
     const QString tableName = QStringLiteral("data");
     const QString columnName = QStringLiteral("SMD_code");
     qry1.Close();
-    auto table = qry1.cachedTable(tableName);
+    auto table = qry1.cachedTable(tableName, columnName);
     const int column = table->columnIndex(columnName);
     if (column < 0) {
         const QString file = qry1.dataSource();

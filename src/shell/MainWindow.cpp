@@ -225,6 +225,9 @@ void Tmainf::createControls()
                             {Smart_match_column(), Smart_match_column(), 150, true}},
                            this);
     ds1->setObjectName(QStringLiteral("ds1"));
+    connect(
+        ds1, &DataSetModel::readFailed, this, [](const QString &message) { Dialogs::errorBox(message); },
+        Qt::QueuedConnection);
     dbgrd1->setModel(ds1);
     // A reset may bring the smart search's column back, at the header's default width.
     const auto applyColumnWidths = [this] {

@@ -1,11 +1,13 @@
 // Opening files: passwords, Office encryption, and broken files each giving their own error.
 #include "AccessFile.h"
 #include "AccessWriter.h"
+#include "Limits.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 
 using adb::ErrorKind;
@@ -64,6 +66,100 @@ uint32_t firstDataPage(const std::vector<uint8_t> &b, uint32_t definitionPage)
     }
     qFatal("no data page for table definition %u", definitionPage);
     return 0;
+}
+
+// The definition page of the first table after the catalog in a file from our writer.
+uint32_t firstTableDefinition(const std::vector<uint8_t> &b)
+{
+    for (uint32_t p = 3; p < b.size() / page; ++p) {
+        if (b[p * page] == 0x02)
+            return p;
+    }
+    qFatal("no table definition");
+    return 0;
+}
+
+// Where the first 12-byte memo header with this length (u24) and these flags starts on `dataPage`.
+size_t memoHeader(const std::vector<uint8_t> &b, uint32_t dataPage, uint32_t length, uint8_t flags)
+{
+    const uint8_t wanted[4] = {uint8_t(length), uint8_t(length >> 8), uint8_t(length >> 16), flags};
+    for (size_t at = dataPage * page; at + 12 <= (dataPage + 1) * page; ++at) {
+        if (std::equal(wanted, wanted + 4, b.begin() + at) && get32(b, at + 8) == 0)
+            return at;
+    }
+    qFatal("no memo header on page %u", dataPage);
+    return 0;
+}
+
+bool writeAt(QFile &file, qint64 at, const uint8_t *data, size_t size)
+{
+    return file.seek(at) && file.write(reinterpret_cast<const char *>(data), qint64(size)) == qint64(size);
+}
+
+// Row entries with the overflow flag (and not deleted) on the data pages of user tables.
+std::vector<size_t> overflowEntries(const std::vector<uint8_t> &b)
+{
+    std::vector<size_t> found;
+    for (uint32_t p = 3; p < b.size() / page; ++p) {
+        if (b[p * page] != 0x01 || get32(b, p * page + 4) <= 2)
+            continue;
+        for (uint32_t r = 0; r < get16(b, p * page + 12); ++r) {
+            if ((get16(b, p * page + 14 + 2 * r) & 0xC000) == 0x4000)
+                found.push_back(p * page + 14 + 2 * r);
+        }
+    }
+    return found;
+}
+
+std::vector<uint8_t> written(const adb::WriteTable &table)
+{
+    adb::Error error;
+    auto bytes = adb::writeBytes({table}, {}, &error);
+    if (!bytes)
+        qFatal("%s", error.message.c_str());
+    return std::move(*bytes);
+}
+
+// A writer-made table "parts" whose second row's memo ("mm", inline) is given the header of the first
+// row's memo, stored on long-value pages in `firstMemo`'s form; `patch` then changes the file further.
+std::vector<uint8_t> sharedMemo(size_t firstMemoChars, uint8_t form,
+                                const std::function<void(std::vector<uint8_t> &, uint32_t longValue)> &patch)
+{
+    // Two memos too large for one row put the larger on a long-value page: one row of its own when it fits a
+    // page, a chain of rows otherwise.
+    const std::string first(firstMemoChars, 'x');
+    std::vector<uint8_t> b =
+        written({"parts",
+                 {"Code", "A", "B"},
+                 {{"C0", first, std::string(2500, 'y')}, {"C1", std::string("mm"), std::string("b")}}});
+    const uint32_t data = firstDataPage(b, firstTableDefinition(b));
+    const size_t stored = memoHeader(b, data, uint32_t(first.size() + 2), form);
+    std::copy(b.begin() + stored, b.begin() + stored + 12, b.begin() + memoHeader(b, data, 4, 0x80));
+    if (patch)
+        patch(b, get32(b, stored + 4));
+    return b;
+}
+
+// Two memos stored as chains of long-value rows; the second chain's first link is bent to the first
+// chain's second row.
+std::vector<uint8_t> chainIntoAnother()
+{
+    std::vector<uint8_t> b =
+        written({"parts", {"Code", "A"}, {{"C0", std::string(9000, 'x')}, {"C1", std::string(6000, 'z')}}});
+    const uint32_t data = firstDataPage(b, firstTableDefinition(b));
+    const uint32_t first = get32(b, memoHeader(b, data, 9002, 0x00) + 4);
+    const uint32_t second = get32(b, memoHeader(b, data, 6002, 0x00) + 4);
+    const uint32_t firstLink = get32(b, rowOffset(b, first >> 8, first & 0xFF));
+    put32(b, rowOffset(b, second >> 8, second & 0xFF), firstLink);
+    return b;
+}
+
+// A read beyond one of the limits: refused as TooLarge, in these words.
+void verifyTooLarge(bool read, const adb::Error &error, const QString &refusal)
+{
+    QVERIFY(!read);
+    QCOMPARE(error.kind, ErrorKind::TooLarge);
+    QCOMPARE(QString::fromStdString(error.message), refusal);
 }
 
 using Mutation = std::function<void(std::vector<uint8_t> &)>;
@@ -341,6 +437,12 @@ private slots:
                    qFatal("no overflow row found");
                })
             << QStringLiteral("Table1") << ErrorKind::Damaged;
+        QTest::newRow("an overflow pointer to a row of another table")
+            << QStringLiteral("jackcess__overflowTestV2000.mdb") << Mutation([](auto &b) {
+                   const size_t entry = overflowEntries(b).at(0);
+                   put32(b, (entry / page) * page + (get16(b, entry) & 0x1FFF), firstDataPage(b, 2) << 8);
+               })
+            << QStringLiteral("Table1") << ErrorKind::Damaged;
         QTest::newRow("wrong page key")
             << QStringLiteral("jackcessencrypt__db-enc.mdb") << Mutation([](auto &b) { b[0x3E] ^= 0x55; })
             << QString() << ErrorKind::Damaged;
@@ -372,6 +474,214 @@ private slots:
             QVERIFY2(error.message.find(pageText) != std::string::npos, error.message.c_str());
             QVERIFY2(error.page <= std::max<size_t>(pages, 100000), error.message.c_str());
         }
+    }
+
+    // The limits of Limits.h hold alike on 32-bit and 64-bit builds: what one reads the other reads, and
+    // what lies beyond is refused with the same error kind and words. A 2 GB file is sparse here: only its
+    // written pages take room on disk.
+    void fileSizeLimit_data()
+    {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<QString>("refusal"); // empty: the file reads
+        const qint64 limit = qint64(adb::maxFileBytes);
+        QTest::newRow("a file of exactly 2 GB reads, rows on its last page too") << limit << QString();
+        QTest::newRow("a page more is refused")
+            << limit + qint64(page)
+            << QStringLiteral("The file is larger than 2 GB, the most an Access-format database holds.");
+    }
+
+    void fileSizeLimit()
+    {
+        QFETCH(qint64, size);
+        QFETCH(QString, refusal);
+        adb::WriteTable parts{"parts", {"Code", "Note"}, {{"1AM", "MMBT3904"}, {"1A", std::nullopt}}};
+        adb::Error error;
+        auto bytes = adb::writeBytes({parts}, {}, &error);
+        QVERIFY2(bytes, error.message.c_str());
+        // The table's only data page moves to the file's last page, and its usage map (type 0: first page,
+        // then a bitmap whose bit 0 is set) follows it there.
+        const uint32_t definition = firstTableDefinition(*bytes);
+        const uint32_t data = firstDataPage(*bytes, definition);
+        const uint32_t last = uint32_t(size / qint64(page)) - 1;
+        const uint32_t map = get32(*bytes, definition * page + 55);
+        const size_t mapRow = rowOffset(*bytes, map >> 8, map & 0xFF);
+        QCOMPARE(bytes->at(mapRow), uint8_t(0));
+        QCOMPARE(get32(*bytes, mapRow + 1), data);
+        put32(*bytes, mapRow + 1, last);
+
+        QTemporaryDir dir;
+        QFile file(dir.filePath(QStringLiteral("large.mdb")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(writeAt(file, 0, bytes->data(), bytes->size()));
+        QVERIFY(file.resize(size));
+        QVERIFY(writeAt(file, qint64(last) * qint64(page), bytes->data() + data * page, page));
+        file.close();
+
+        auto db = adb::Database::open(file.fileName().toStdString(), "", &error);
+        if (!refusal.isEmpty())
+            return verifyTooLarge(bool(db), error, refusal);
+        QVERIFY2(db, error.message.c_str());
+        auto table = db->readTable("parts", &error);
+        QVERIFY2(table, error.message.c_str());
+        QCOMPARE(table->rowCount(), size_t(2));
+        QCOMPARE(std::string(table->column(0).value(0)), std::string("1AM"));
+        QCOMPARE(std::string(table->column(1).value(0)), std::string("MMBT3904"));
+        QCOMPARE(std::string(table->column(0).value(1)), std::string("1A"));
+        QVERIFY(table->column(1).isNull(1));
+    }
+
+    // A memo of the format's largest size (FF FE and a byte per character: 16,777,215 bytes) reads back;
+    // one whose header claims a byte more is refused, before any of it is read.
+    void longValueLimit_data()
+    {
+        QTest::addColumn<uint32_t>("claimed");
+        QTest::addColumn<QString>("refusal"); // empty: the memo reads; %1 stands for its row's page
+        const uint32_t limit = uint32_t(adb::maxLongValueBytes);
+        QTest::newRow("the largest memo reads back") << limit << QString();
+        QTest::newRow("a memo claiming a byte more is refused")
+            << limit + 1
+            << QStringLiteral("A memo or OLE value on page %1 holds 16777216 bytes, more than the 16 MB an "
+                              "Access-format value holds.");
+    }
+
+    void longValueLimit()
+    {
+        QFETCH(uint32_t, claimed);
+        QFETCH(QString, refusal);
+        const std::string memo(size_t(adb::maxLongValueBytes) - 2, 'x');
+        adb::WriteTable parts{"parts", {"Code", "Memo"}, {{"1AM", memo}}};
+        adb::Error error;
+        auto bytes = adb::writeBytes({parts}, {}, &error);
+        QVERIFY2(bytes, error.message.c_str());
+        const uint32_t data = firstDataPage(*bytes, firstTableDefinition(*bytes));
+        // A chain of long-value rows (flags 0) of exactly the largest length.
+        const size_t header = memoHeader(*bytes, data, uint32_t(adb::maxLongValueBytes), 0x00);
+        put32(*bytes, header, claimed); // a byte more spills into the flags, as a 30-bit length reads it
+
+        auto db = adb::Database::fromBytes(std::move(*bytes), "", &error);
+        QVERIFY2(db, error.message.c_str());
+        auto table = db->readTable("parts", &error);
+        if (!refusal.isEmpty())
+            return verifyTooLarge(bool(table), error, refusal.arg(data));
+        QVERIFY2(table, error.message.c_str());
+        QCOMPARE(table->column(1).value(0).size(), memo.size());
+        QVERIFY(table->column(1).value(0) == memo);
+    }
+
+    // What a table takes once read has one limit on both widths. The cheapest rows that reach it carry
+    // one short value each and read as 255 values: the rows of a one-column table handed to a table of 255
+    // columns, which reads the 254 it lacks as NULL (as for rows written before columns were added). Each
+    // row then holds 1,276 bytes: 255 values of 5 bytes (offset and null flag) and the one byte of "a".
+    void loadedTableLimit_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QString>("refusal"); // empty: the table reads
+        const int fitting = int(adb::maxLoadedTableBytes / (255 * adb::loadedBytesPerValue + 1));
+        QTest::newRow("as many rows as fit in 512 MB read") << fitting << QString();
+        QTest::newRow("a row more is refused")
+            << fitting + 1
+            << QStringLiteral("The table takes more than 512 MB once read, the most this program reads.");
+    }
+
+    void loadedTableLimit()
+    {
+        QFETCH(int, rows);
+        QFETCH(QString, refusal);
+        adb::WriteTable wide{"wide", {}, {}};
+        for (int c = 0; c < 255; ++c)
+            wide.columns.push_back("c" + std::to_string(c));
+        adb::WriteTable narrow{"narrow", {"c0"}, {}};
+        narrow.rows.assign(size_t(rows), {std::string("a")});
+        adb::Error error;
+        auto bytes = adb::writeBytes({wide, narrow}, {}, &error);
+        QVERIFY2(bytes, error.message.c_str());
+        std::vector<uint8_t> &b = *bytes;
+        // "wide" takes over the rows of "narrow": its usage map, and the owner of every data page.
+        const uint32_t wideDefinition = firstTableDefinition(b);
+        uint32_t narrowDefinition = 0; // "wide" has no rows, so the first data page of a table is narrow's
+        for (uint32_t p = wideDefinition + 1; narrowDefinition == 0; ++p) {
+            if (b[p * page] == 0x01 && get32(b, p * page + 4) != wideDefinition)
+                narrowDefinition = get32(b, p * page + 4);
+        }
+        put32(b, wideDefinition * page + 55, get32(b, narrowDefinition * page + 55));
+        for (uint32_t p = 3; p < b.size() / page; ++p) {
+            if (b[p * page] == 0x01 && get32(b, p * page + 4) == narrowDefinition)
+                put32(b, p * page + 4, wideDefinition);
+        }
+
+        auto db = adb::Database::fromBytes(std::move(b), "", &error);
+        QVERIFY2(db, error.message.c_str());
+        auto table = db->readTable("wide", &error);
+        if (!refusal.isEmpty())
+            return verifyTooLarge(bool(table), error, refusal);
+        QVERIFY2(table, error.message.c_str());
+        QCOMPARE(table->rowCount(), size_t(rows));
+        QCOMPARE(table->columns.size(), size_t(255));
+        for (size_t r : {size_t(0), size_t(rows - 1)}) {
+            QCOMPARE(std::string(table->column(0).value(r)), std::string("a"));
+            QVERIFY(table->column(254).isNull(r));
+        }
+    }
+
+    // Pointers that make one stored row stand for several: each is damage, found before the read decodes
+    // the same bytes twice. Without the checks a file of a few hundred KB, every row naming one 16 MB
+    // value, made the reader decode gigabytes.
+    void rowsReachedTwice_data()
+    {
+        QTest::addColumn<std::vector<uint8_t>>("bytes");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("complaint");
+
+        using Patch = std::function<void(std::vector<uint8_t> &, uint32_t)>;
+        const auto lvalEntry = [](uint32_t pointer) {
+            return size_t(pointer >> 8) * page + 14 + 2 * (pointer & 0xFF);
+        };
+        const QString parts = QStringLiteral("parts");
+        QTest::newRow("two memos name one long-value row")
+            << sharedMemo(3000, 0x40, Patch()) << parts << QStringLiteral("belongs to more than one value");
+        QTest::newRow("two memos name one long-value chain")
+            << sharedMemo(6000, 0x00, Patch()) << parts << QStringLiteral("belongs to more than one value");
+        QTest::newRow("a chain runs into another value's rows")
+            << chainIntoAnother() << parts << QStringLiteral("belongs to more than one value");
+        QTest::newRow("a memo names a deleted row")
+            << sharedMemo(3000, 0x40,
+                          [&](std::vector<uint8_t> &b, uint32_t pointer) {
+                              const size_t entry = lvalEntry(pointer);
+                              put16(b, entry, get16(b, entry) | 0x8000);
+                          })
+            << parts << QStringLiteral("names a deleted row");
+        QTest::newRow("a memo names a row of a table")
+            << sharedMemo(3000, 0x40,
+                          [](std::vector<uint8_t> &b, uint32_t) {
+                              const uint32_t data = firstDataPage(b, firstTableDefinition(b));
+                              put32(b, memoHeader(b, data, 3002, 0x40) + 4, data << 8);
+                          })
+            << parts << QStringLiteral("not of long values");
+
+        std::vector<uint8_t> overflow = readBytes(QStringLiteral("jackcess__overflowTestV2000.mdb"));
+        const std::vector<size_t> entries = overflowEntries(overflow);
+        QVERIFY(entries.size() >= 2);
+        const auto pointerAt = [&](size_t entry) {
+            return (entry / page) * page + (get16(overflow, entry) & 0x1FFF);
+        };
+        put32(overflow, pointerAt(entries[1]), get32(overflow, pointerAt(entries[0])));
+        QTest::newRow("two overflow pointers name one row")
+            << overflow << QStringLiteral("Table1") << QStringLiteral("more than one overflow pointer");
+    }
+
+    void rowsReachedTwice()
+    {
+        QFETCH(std::vector<uint8_t>, bytes);
+        QFETCH(QString, table);
+        QFETCH(QString, complaint);
+        adb::Error error;
+        auto db = adb::Database::fromBytes(std::move(bytes), "", &error);
+        QVERIFY2(db, error.message.c_str());
+        QVERIFY(!db->readTable(table.toStdString(), &error));
+        QCOMPARE(error.kind, ErrorKind::Damaged);
+        QVERIFY2(QString::fromStdString(error.message).contains(complaint), error.message.c_str());
+        QVERIFY2(error.message.find("page " + std::to_string(error.page)) != std::string::npos,
+                 error.message.c_str());
     }
 };
 

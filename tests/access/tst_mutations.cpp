@@ -3,6 +3,7 @@
 // out-of-bounds read; the plain build still proves every copy ends with a result.
 #include "../support/Jet3CodePageFixture.h"
 #include "AccessFile.h"
+#include "AccessWriter.h"
 #include "CsvExport.h"
 
 #include <QDir>
@@ -26,18 +27,12 @@ struct Seed
 std::vector<Seed> loadSeeds()
 {
     std::vector<Seed> seeds;
-    QDir dir(QStringLiteral(QUORVEL_SHARED_TESTDATA));
-    for (const QString &name :
-         dir.entryList({QStringLiteral("*.mdb"), QStringLiteral("*.accdb")}, QDir::Files, QDir::Name)) {
-        QFile file(dir.filePath(name));
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
-        QByteArray data = file.readAll();
+    auto add = [&](const QString &name, std::vector<uint8_t> bytes) {
         Seed seed;
         seed.name = name;
-        seed.bytes.assign(data.begin(), data.end());
+        seed.bytes = std::move(bytes);
         if (seed.bytes.size() < 0x20)
-            continue;
+            return;
         seed.pageSize = seed.bytes[0x14] == 0 ? 2048 : 4096;
         // Damage where the reader looks: pages whose type byte says header, rows, definition or map.
         // (Encoded pages look random; for those every page counts.)
@@ -48,7 +43,34 @@ std::vector<Seed> loadSeeds()
                 seed.structuralPages.push_back(p);
         }
         seeds.push_back(std::move(seed));
+    };
+    // The shared files, and ours (calculated columns).
+    for (const char *folder : {QUORVEL_SHARED_TESTDATA, QUORVEL_SOURCE_DIR "/tests/data/access"}) {
+        QDir dir(QString::fromUtf8(folder));
+        for (const QString &name :
+             dir.entryList({QStringLiteral("*.mdb"), QStringLiteral("*.accdb")}, QDir::Files, QDir::Name)) {
+            QFile file(dir.filePath(name));
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            QByteArray data = file.readAll();
+            add(name, std::vector<uint8_t>(data.begin(), data.end()));
+        }
     }
+    // Our writer's calculated columns, of every result type it writes.
+    adb::WriteTable calculated{"calculated",
+                               {"Code", "Text", "Number", "Ratio", "Made", "Ok"},
+                               {{"1AM", "1AM-x", "12", "2.5", "2024-02-29 13:05:09", "1"},
+                                {"2B", std::nullopt, "-3", "-0.25", "1981-12-12", "0"}},
+                               {{"Text", adb::ColumnType::Text, "[Code] & \"-x\""},
+                                {"Number", adb::ColumnType::Int32, "Len([Code])"},
+                                {"Ratio", adb::ColumnType::Double, "1/4"},
+                                {"Made", adb::ColumnType::DateTime, "Now()"},
+                                {"Ok", adb::ColumnType::Bool, "True"}}};
+    adb::Error error;
+    auto written = adb::writeBytes({calculated}, {}, &error);
+    if (!written)
+        qFatal("cannot write the calculated columns: %s", error.message.c_str());
+    add(QStringLiteral("written calculated columns"), std::move(*written));
     // The Jet3 file in the double-byte code pages, with text the code-page converters decode.
     for (size_t i = 0, count = seeds.size(); i < count; ++i) {
         if (seeds[i].name != QStringLiteral("mdbreader__V1997_test.mdb"))
@@ -188,7 +210,6 @@ private slots:
                 const bool expected = error.kind == adb::ErrorKind::Damaged ||
                                       error.kind == adb::ErrorKind::NotAccessFile ||
                                       error.kind == adb::ErrorKind::WrongPassword ||
-                                      error.kind == adb::ErrorKind::OfficeEncrypted ||
                                       error.kind == adb::ErrorKind::UnsupportedEncryption;
                 QVERIFY2(expected && !error.message.empty(), where(error));
                 continue;
@@ -228,13 +249,12 @@ private slots:
                 }
             }
         }
-        qInfo("%d copies: %d tables read, %d damaged, %d not Access files, %d wrong password, %d Office",
+        qInfo("%d copies: %d tables read, %d damaged, %d not Access files, %d wrong password, %d unsupported "
+              "encryption",
               copies, read, outcomes[adb::ErrorKind::Damaged], outcomes[adb::ErrorKind::NotAccessFile],
-              outcomes[adb::ErrorKind::WrongPassword], outcomes[adb::ErrorKind::OfficeEncrypted]);
+              outcomes[adb::ErrorKind::WrongPassword], outcomes[adb::ErrorKind::UnsupportedEncryption]);
         // Damage must be noticed, not silently read past, in a good share of the copies.
-        QVERIFY(outcomes[adb::ErrorKind::Damaged] + outcomes[adb::ErrorKind::NotAccessFile] +
-                    outcomes[adb::ErrorKind::OfficeEncrypted] >
-                copies / 10);
+        QVERIFY(outcomes[adb::ErrorKind::Damaged] + outcomes[adb::ErrorKind::NotAccessFile] > copies / 10);
     }
 
 private:

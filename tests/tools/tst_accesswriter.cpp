@@ -346,6 +346,10 @@ void TestAccessWriter::refusedInput_data()
         tooWide.columns.push_back("c" + std::to_string(c));
     QTest::newRow("256 columns") << std::vector<Table>{tooWide} << ""
                                  << "255";
+    // The reader's limit too (Limits.h): FF FE and one byte per character make 16,777,216 bytes.
+    QTest::newRow("memo a byte over the format's 16 MB")
+        << std::vector<Table>{oneColumn("t", {std::string(16777214, 'x')})} << ""
+        << "is longer than the format's 16 MB limit for one value";
     QTest::newRow("password of 21 characters") << good << "123456789012345678901"
                                                << "20";
     QTest::newRow("password of 11 characters beyond U+FFFF: 22 units")
