@@ -1,5 +1,6 @@
 # quorvel_add_test(NAME SOURCES a.cpp b.cpp LIBS lib... [LABELS l...] [TIMEOUT s])
-# One Qt Test executable, run by CTest with the offscreen platform.
+# One Qt Test executable, run by CTest with the offscreen platform. QUORVEL_TEST_TIMEOUT_SCALE multiplies
+# every time-out (an emulated build runs several times slower).
 function(quorvel_add_test name)
     cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
@@ -11,6 +12,9 @@ function(quorvel_add_test name)
     add_test(NAME ${name} COMMAND ${name})
     if(NOT T_TIMEOUT)
         set(T_TIMEOUT 300)
+    endif()
+    if(QUORVEL_TEST_TIMEOUT_SCALE)
+        math(EXPR T_TIMEOUT "${T_TIMEOUT} * ${QUORVEL_TEST_TIMEOUT_SCALE}")
     endif()
     set_tests_properties(${name} PROPERTIES
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;${QUORVEL_SANITIZER_ENV}"

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the sample run need; does nothing when all are present.
+#   --i386   also the 32-bit x86 build's (scripts/test-i386.sh): i386 libraries beside the native ones
+#            (multiarch), the multilib compilers and qemu-user to run its programs
 set -euo pipefail
 
 packages=(
@@ -19,6 +21,21 @@ if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
     packages+=(nodejs npm)
 fi
 
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then
+    sudo_cmd=(sudo)
+fi
+
+if [ "${1:-}" = "--i386" ]; then
+    packages+=(
+        g++-multilib qemu-user
+        qt6-base-dev:i386 libcurl4-openssl-dev:i386 libssl-dev:i386 libexpat1-dev:i386 libxcb1-dev:i386
+    )
+    if ! dpkg --print-foreign-architectures | grep -qx i386; then
+        "${sudo_cmd[@]}" dpkg --add-architecture i386
+    fi
+fi
+
 missing=()
 for p in "${packages[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
@@ -31,9 +48,5 @@ if [ ${#missing[@]} -eq 0 ]; then
 fi
 
 echo "Installing: ${missing[*]}"
-sudo_cmd=()
-if [ "$(id -u)" -ne 0 ]; then
-    sudo_cmd=(sudo)
-fi
 "${sudo_cmd[@]}" apt-get update -q
 DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"

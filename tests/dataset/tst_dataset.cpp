@@ -4,6 +4,7 @@
 #include "DataSet.h"
 #include "DataSetError.h"
 #include "DataSetModel.h"
+#include "FileStamp.h"
 
 #include <access/AccessWriter.h>
 
@@ -70,6 +71,7 @@ private slots:
     void openErrors_data();
     void openErrors();
     void statementCheckedBeforeTheFile();
+    void fileBeyondFourGigabytesIsSeenWhole();
 
     void modelShowsNamedColumns();
     void modelFollowsOpenAndClose();
@@ -361,6 +363,33 @@ void TestDataSet::openErrors()
         set.setConnectionString(connection());
         set.Open();
         QCOMPARE(set.RecordCount(), 6);
+    }
+}
+
+// Sizes past 2 and 4 GiB overflow 32-bit file calls: such a file must be neither missing nor taken for a
+// smaller one. Sparse, so it costs no disk.
+void TestDataSet::fileBeyondFourGigabytesIsSeenWhole()
+{
+    const QString path = dir_->filePath(QStringLiteral("huge.kzx"));
+    const qint64 size = (qint64(5) << 30) + 2048;
+    QFile huge(path);
+    QVERIFY(huge.open(QIODevice::WriteOnly));
+    QVERIFY(huge.resize(size));
+    huge.close();
+
+    const dataset::FileStamp stamp = dataset::stampOf(path.toStdString());
+    QVERIFY(stamp.exists);
+    QVERIFY(stamp.regular);
+    QCOMPARE(stamp.size, uint64_t(size));
+
+    DataSet set;
+    set.setConnectionString(connection(QStringLiteral("huge.kzx")));
+    set.setSql(QStringLiteral("select * from data"));
+    try {
+        set.Open();
+        QFAIL("opened");
+    } catch (const DataSetError &error) {
+        QVERIFY2(!error.message().contains(QStringLiteral("文件不存在")), qPrintable(error.message()));
     }
 }
 
