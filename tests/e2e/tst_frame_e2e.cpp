@@ -141,9 +141,10 @@ void TestFrameE2e::layoutFollowsTheFrame()
     x.screenshot(shots + QStringLiteral("/e2e-frame-2-resized.png"), main);
 
     // Re-decorated: the frame changes, the client's size and its place on the screen do not, so no resize
-    // or move reaches Qt. Shortly after a resize openbox may pass a request over: ask until it is done.
+    // or move reaches Qt. Shortly after a resize openbox may pass a request over: ask until it is done
+    // (on a loaded or emulated machine that can take many seconds).
     const auto redecorate = [&](bool undecorated) {
-        for (int attempt = 0; attempt < 10; ++attempt) {
+        for (int attempt = 0; attempt < 30; ++attempt) {
             if ((Frame_height(x, main) < decorated) == undecorated)
                 return true;
             x.requestWindowState(main, undecorated, "_OB_WM_STATE_UNDECORATED");
