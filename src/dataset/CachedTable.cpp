@@ -277,16 +277,23 @@ void SortedIndex::lookupPrefix(std::string_view foldedPrefix, std::vector<uint32
     std::sort(rows.begin() + static_cast<std::ptrdiff_t>(start), rows.end());
 }
 
+// Where the needle's rarest byte is, by `countOf` (how often a byte occurs in the column scanned).
+template <typename CountOf> size_t rarestByte(std::string_view needle, const CountOf &countOf)
+{
+    size_t anchor = 0;
+    for (size_t i = 1; i < needle.size(); ++i) {
+        if (countOf(needle[i]) < countOf(needle[anchor]))
+            anchor = i;
+    }
+    return anchor;
+}
+
 void scanContains(const FoldedColumn &folded, const adb::ColumnData &column, std::string_view needle,
                   std::vector<uint32_t> &rows)
 {
     // memchr for the needle's rarest byte in this column, then compare the whole needle around it.
-    size_t anchor = 0;
-    for (size_t i = 1; i < needle.size(); ++i) {
-        if (folded.byteCounts[static_cast<unsigned char>(needle[i])] <
-            folded.byteCounts[static_cast<unsigned char>(needle[anchor])])
-            anchor = i;
-    }
+    const size_t anchor =
+        rarestByte(needle, [&](char c) { return folded.byteCounts[static_cast<unsigned char>(c)]; });
     const char anchorByte = needle[anchor];
     const char *base = folded.bytes.data();
     const size_t total = folded.bytes.size();
@@ -379,11 +386,7 @@ void scanContainsRaw(const adb::ColumnData &values, const RawScanAid &aid, std::
         const uint64_t n = aid.byteCounts[static_cast<unsigned char>(c)];
         return upper(c) == c ? n : n + aid.byteCounts[static_cast<unsigned char>(upper(c))];
     };
-    size_t anchor = 0;
-    for (size_t i = 1; i < n; ++i) {
-        if (countOf(needle[i]) < countOf(needle[anchor]))
-            anchor = i;
-    }
+    const size_t anchor = rarestByte(needle, countOf);
     const char first = needle[anchor];
     const char other = upper(first);
     // Where the next byte of either case lies; the end when there is none.
