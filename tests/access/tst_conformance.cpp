@@ -1,4 +1,5 @@
 // Our reader against mdb-export on every table of every real file that mdbtools can read.
+#include "../SharedTestFiles.h"
 #include "AccessFile.h"
 #include "CsvExport.h"
 
@@ -120,25 +121,9 @@ QByteArray run(const QString &program, const QStringList &arguments)
     return process.readAllStandardOutput();
 }
 
-// Files mdbtools cannot read (Office encryption) are left out; the password file opens in mdbtools
-// because it ignores passwords.
-struct ConformanceFile
-{
-    const char *name;
-    const char *password;
-};
-
-const ConformanceFile conformanceFiles[] = {
-    {"jackcess__emptyJet4.mdb", ""},
-    {"jackcess__overflowTestV2000.mdb", ""},
-    {"jackcess__testUnicodeCompV2003.mdb", ""},
-    {"jackcessencrypt__db-enc.mdb", ""},
-    {"mdbreader__V1997_test.mdb", ""},
-    {"mdbreader__V2003_test.mdb", ""},
-    {"mdbreader__V2010_test.accdb", ""},
-    {"mdbreader__V2016_longtext.accdb", ""},
-    {"mdbreader__password_V2000_with-password.mdb", "password"},
-};
+// Files mdbtools cannot read (Office encryption) are left out.
+using ConformanceFile = testfiles::SharedFile;
+constexpr const auto &conformanceFiles = testfiles::readableFiles;
 
 uint32_t get32(const QByteArray &b, qsizetype at)
 {

@@ -1,6 +1,7 @@
 // A table read a column at a time: each column read when first asked for, and rows read by where they
 // lie, give exactly what reading the whole table at once gives; a replaced file is read again; a damaged
 // column read late reports the error reading the whole table reports.
+#include "../SharedTestFiles.h"
 #include "CachedTable.h"
 #include "ConnectionString.h"
 #include "DataSet.h"
@@ -147,22 +148,7 @@ void TestLazyColumns::columnsReadLaterEqualTheWholeRead_data()
     QTest::addColumn<QString>("password");
     QTest::addColumn<QString>("table");
 
-    const struct
-    {
-        const char *name;
-        const char *password;
-    } shared[] = {
-        {"jackcess__emptyJet4.mdb", ""},
-        {"jackcess__overflowTestV2000.mdb", ""},
-        {"jackcess__testUnicodeCompV2003.mdb", ""},
-        {"jackcessencrypt__db-enc.mdb", ""},
-        {"mdbreader__V1997_test.mdb", ""},
-        {"mdbreader__V2003_test.mdb", ""},
-        {"mdbreader__V2010_test.accdb", ""},
-        {"mdbreader__V2016_longtext.accdb", ""},
-        {"mdbreader__password_V2000_with-password.mdb", "password"},
-    };
-    for (const auto &f : shared) {
+    for (const auto &f : testfiles::readableFiles) {
         adb::Error error;
         const auto db = adb::Database::open(sharedFile(f.name).toStdString(), f.password, &error);
         QVERIFY2(db, error.message.c_str());
