@@ -2,6 +2,9 @@
 // controls found by name (a missing one ends the run, since its figures would mean nothing).
 #pragma once
 
+#include "Dialogs.h"
+#include "OpenAddress.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -11,6 +14,17 @@
 
 #include <cstdio>
 #include <cstdlib>
+
+// Message boxes are answered Ok, counted in `boxes` and printed; nothing is opened on the desktop.
+inline void answerBoxesOpenNothing(int &boxes)
+{
+    Dialogs::setHandler([&boxes](const Dialogs::Request &request) {
+        ++boxes;
+        std::fprintf(stderr, "box: %s\n", qPrintable(request.text));
+        return Dialogs::Answer::Ok;
+    });
+    setOpenHandler([](const QUrl &) {});
+}
 
 inline bool copyTree(const QString &from, const QString &to)
 {

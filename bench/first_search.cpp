@@ -14,9 +14,7 @@
 #include "AccessWriter.h"
 #include "AppDir.h"
 #include "ComponentTable.h"
-#include "Dialogs.h"
 #include "MainWindow.h"
-#include "OpenAddress.h"
 #include "PackageWindow.h"
 #include "Settings.h"
 #include "WindowBenchSupport.h"
@@ -93,12 +91,7 @@ int searchTwice(const QString &dir, int mode, const QString &first, const QStrin
 {
     useDirectory(dir);
     int boxes = 0;
-    Dialogs::setHandler([&boxes](const Dialogs::Request &request) {
-        ++boxes;
-        std::fprintf(stderr, "box: %s\n", qPrintable(request.text));
-        return Dialogs::Answer::Ok;
-    });
-    setOpenHandler([](const QUrl &) {});
+    answerBoxesOpenNothing(boxes);
     auto window = std::make_unique<Tmainf>();
     udata = new Tudata;
     window->show();

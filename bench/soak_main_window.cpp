@@ -8,9 +8,7 @@
 // Target: resident size grows at most 5% from the end of the warm-up to the end. Exit status 1 when the
 // target is missed, 2 when the run itself fails (an error box, a missing sample).
 #include "AppDir.h"
-#include "Dialogs.h"
 #include "MainWindow.h"
-#include "OpenAddress.h"
 #include "PackageWindow.h"
 #include "Settings.h"
 #include "WindowBenchSupport.h"
@@ -75,12 +73,7 @@ int main(int argc, char **argv)
     // Port 1 on loopback refuses at once: the soak never reaches out.
     appSettings().infoFileUrl = QStringLiteral("http://127.0.0.1:1/Freeinfo.ini");
     int boxes = 0;
-    Dialogs::setHandler([&boxes](const Dialogs::Request &request) {
-        ++boxes;
-        std::fprintf(stderr, "box: %s\n", qPrintable(request.text));
-        return Dialogs::Answer::Ok;
-    });
-    setOpenHandler([](const QUrl &) {});
+    answerBoxesOpenNothing(boxes);
 
     auto window = std::make_unique<Tmainf>();
     udata = new Tudata;
