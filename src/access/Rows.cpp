@@ -132,18 +132,6 @@ bool jet3VarOffsets(const uint8_t *row, size_t length, const RowShape &shape, si
     return true;
 }
 
-// Jet4 and ACE: u16 offsets, offset[0] just below the u16 variable count.
-bool jet4VarOffsets(const uint8_t *row, size_t length, const RowShape &shape, size_t *offsets, uint32_t pg,
-                    Error *error)
-{
-    const size_t n = shape.varColumns;
-    if (shape.maskSize + 2 + (n + 1) * 2 + shape.countSize > length)
-        return damaged(error, pg, "a row's variable column table runs outside the row");
-    for (size_t i = 0; i <= n; ++i)
-        offsets[i] = get16(row + length - shape.maskSize - 4 - 2 * i);
-    return true;
-}
-
 size_t fixedSize(uint8_t type, uint16_t declared)
 {
     switch (ColumnType(type)) {
@@ -170,21 +158,19 @@ size_t fixedSize(uint8_t type, uint16_t declared)
     }
 }
 
-// Where one column's value lies in the row, or that it is null. `fixedFound` counts the fixed columns
-// met so far, in column-number order.
-bool locateField(const ColumnDef &col, const uint8_t *row, size_t dataEnd, const RowShape &shape,
-                 const size_t *offsets, size_t &fixedFound, uint32_t pg, Field &f, Error *error)
+// Where one column's value lies in the row, or that it is null. `fixedOrdinal` counts the fixed columns
+// before it, in column-number order; `offsets` gives a variable value's start, and its end at index + 1.
+template <typename Offsets>
+bool locateField(const ColumnDef &col, size_t fixedOrdinal, const uint8_t *row, size_t dataEnd,
+                 const RowShape &shape, const Offsets &offsets, uint32_t pg, Field &f, Error *error)
 {
     f.data = nullptr;
     f.size = 0;
     f.null = col.number >= shape.columns || !(shape.nullMask[col.number / 8] & (1u << (col.number % 8)));
-    if (col.fixed) {
-        // Rows written before a column was added lack it; they hold fewer fixed columns.
-        if (fixedFound >= shape.fixedColumns) {
-            f.null = true;
-            return true;
-        }
-        ++fixedFound;
+    // Rows written before a column was added lack it; they hold fewer fixed columns.
+    if (col.fixed && fixedOrdinal >= shape.fixedColumns) {
+        f.null = true;
+        return true;
     }
     if (f.null || (col.type == uint8_t(ColumnType::Bool) && !col.calculated))
         return true; // a boolean's value is the null-mask bit itself; a calculated one's is stored
@@ -200,8 +186,8 @@ bool locateField(const ColumnDef &col, const uint8_t *row, size_t dataEnd, const
             f.null = true;
             return true;
         }
-        size_t start = offsets[col.varIndex];
-        size_t end = offsets[col.varIndex + 1];
+        size_t start = offsets(col.varIndex);
+        size_t end = offsets(col.varIndex + 1);
         if (start > end || end > dataEnd)
             return damaged(error, pg, "column \"" + col.name + "\" lies outside its row");
         f.data = row + start;
@@ -210,40 +196,76 @@ bool locateField(const ColumnDef &col, const uint8_t *row, size_t dataEnd, const
     return true;
 }
 
-// Splits a row (a copy, `length` bytes, from page `pg`) into one Field per column of the definition.
-bool crackRow(const TableDef &table, bool jet3, const uint8_t *row, size_t length, uint32_t pg,
-              std::vector<Field> &fields, Error *error)
+// Splits rows into Fields, for the columns a read wants only: a search reads one column of every row,
+// and locating the others would cost it more than the value itself.
+class RowCracker
 {
-    RowShape shape;
-    if (!readRowShape(row, length, jet3, pg, shape, error))
-        return false;
-
-    // Offsets of the variable-length values, and the end of the last one.
-    size_t varOffsets[257 * 2];
-    std::vector<size_t> manyOffsets;
-    size_t *offsets = varOffsets;
-    if (table.varColumnCount > 0) {
-        if (!readVarColumnCount(row, length, jet3, pg, shape, error))
-            return false;
-        if (shape.varColumns + 1 > std::size(varOffsets)) {
-            manyOffsets.resize(shape.varColumns + 1);
-            offsets = manyOffsets.data();
+public:
+    RowCracker(const TableDef &table, bool jet3, std::vector<size_t> wanted)
+        : table_(table), jet3_(jet3), wanted_(std::move(wanted))
+    {
+        std::sort(wanted_.begin(), wanted_.end());
+        wanted_.erase(std::unique(wanted_.begin(), wanted_.end()), wanted_.end());
+        size_t fixed = 0;
+        for (const ColumnDef &col : table.columns) {
+            fixedOrdinal_.push_back(fixed);
+            fixed += col.fixed ? 1 : 0;
         }
-        if (!(jet3 ? jet3VarOffsets(row, length, shape, offsets, pg, error)
-                   : jet4VarOffsets(row, length, shape, offsets, pg, error)))
-            return false;
     }
 
-    const size_t dataEnd = length - shape.maskSize;
-    shape.fixedColumns = shape.columns >= shape.varColumns ? shape.columns - shape.varColumns : 0;
-    const size_t columnCount = table.columns.size();
-    size_t fixedFound = 0;
-    for (size_t i = 0; i < columnCount; ++i) {
-        if (!locateField(table.columns[i], row, dataEnd, shape, offsets, fixedFound, pg, fields[i], error))
+    // Fills fields[i] for each wanted definition column i of a row (a copy, `length` bytes, from page
+    // `pg`); the other fields are left as they were. Damage is reported for the first wanted column it
+    // touches, in column-number order, as a whole read meets it.
+    bool crack(const uint8_t *row, size_t length, uint32_t pg, std::vector<Field> &fields, Error *error)
+    {
+        RowShape shape;
+        if (!readRowShape(row, length, jet3_, pg, shape, error))
             return false;
+        if (table_.varColumnCount > 0) {
+            if (!readVarColumnCount(row, length, jet3_, pg, shape, error))
+                return false;
+            if (jet3_) {
+                offsets_.resize(shape.varColumns + 1);
+                if (!jet3VarOffsets(row, length, shape, offsets_.data(), pg, error))
+                    return false;
+            } else if (!jet4VarOffsetsFit(length, shape, pg, error)) {
+                return false;
+            }
+        }
+        const size_t dataEnd = length - shape.maskSize;
+        shape.fixedColumns = shape.columns >= shape.varColumns ? shape.columns - shape.varColumns : 0;
+        // Jet4 and ACE: u16 offsets, offset[0] just below the u16 variable count; read only where wanted.
+        const uint8_t *jet4Offsets = row + length - shape.maskSize - 4;
+        for (const size_t i : wanted_) {
+            const bool found =
+                jet3_ ? locateField(
+                            table_.columns[i], fixedOrdinal_[i], row, dataEnd, shape,
+                            [this](size_t k) { return offsets_[k]; }, pg, fields[i], error)
+                      : locateField(
+                            table_.columns[i], fixedOrdinal_[i], row, dataEnd, shape,
+                            [jet4Offsets](size_t k) { return size_t(get16(jet4Offsets - 2 * k)); }, pg,
+                            fields[i], error);
+            if (!found)
+                return false;
+        }
+        return true;
     }
-    return true;
-}
+
+private:
+    // The bounds check of the whole offset table, so that every offset the row claims may be read.
+    static bool jet4VarOffsetsFit(size_t length, const RowShape &shape, uint32_t pg, Error *error)
+    {
+        if (shape.maskSize + 2 + (shape.varColumns + 1) * 2 + shape.countSize > length)
+            return damaged(error, pg, "a row's variable column table runs outside the row");
+        return true;
+    }
+
+    const TableDef &table_;
+    bool jet3_;
+    std::vector<size_t> wanted_;       // definition columns, ascending
+    std::vector<size_t> fixedOrdinal_; // per definition column
+    std::vector<size_t> offsets_;      // Jet3's variable offsets, decoded whole for its jump table
+};
 
 // ---------------------------------------------------------------------------------------------
 // Values
@@ -440,9 +462,8 @@ public:
     void noteLocations(std::vector<uint64_t> *locations) { located_ = locations; }
 
 private:
-    bool findOwnPages(std::vector<uint32_t> &pages, Error *error);
-    void reserveRows();
-    void reserveBytes();
+    size_t expectedRows(size_t pages) const;
+    void reserveBytes(size_t pagesDone, size_t pages);
     bool readPage(uint32_t pg, Error *error);
     bool readRow(RowLocation row, uint32_t pg, Error *error);
     bool appendRow(uint32_t pg, Error *error);
@@ -457,11 +478,9 @@ private:
     const RowChunks &chunks_;
     const PageLayout &layout_;
     std::vector<size_t> source_; // which definition column fills each output column
-    std::vector<uint32_t> own_;  // the table's data pages, in file order
-    size_t slots_ = 0;           // row slots on them, an upper bound on the rows to come
-    uint64_t rowBytes_ = 0;      // bytes of all live rows on them, to size the text buffers
-    uint64_t rowBytesRead_ = 0;
+    size_t ownPagesRead_ = 0;    // pages found to be the table's, of those its usage map names
     std::vector<Field> fields_;
+    RowCracker cracker_;
     std::vector<uint8_t> row_;
     std::string scratch_;
     RowClaims claims_;
@@ -474,17 +493,34 @@ private:
     bool readsLongValues_ = false; // some column read is memo or OLE
 };
 
-RowLoop::RowLoop(Reader &reader, const TableDef &table, TableData &out, const RowFilter &filter,
-                 const RowChunks &chunks)
-    : reader_(reader), table_(table), out_(out), filter_(filter), chunks_(chunks),
-      layout_(reader.info().layout), claims_(reader.info().pageCount),
-      decodeBudget_(16 * reader.info().fileSize + (uint64_t(64) << 20))
+// Which definition column fills each output column; a name the definition lacks gets columns.size().
+std::vector<size_t> sourceColumns(const TableDef &table, const TableData &out)
 {
+    std::vector<size_t> source;
     for (const ColumnInfo &info : out.columns) {
         size_t k = 0;
         while (k < table.columns.size() && table.columns[k].name != info.name)
             ++k;
-        source_.push_back(k);
+        source.push_back(k);
+    }
+    return source;
+}
+
+std::vector<size_t> definedColumns(std::vector<size_t> source, size_t defined)
+{
+    source.erase(std::remove_if(source.begin(), source.end(), [defined](size_t k) { return k >= defined; }),
+                 source.end());
+    return source;
+}
+
+RowLoop::RowLoop(Reader &reader, const TableDef &table, TableData &out, const RowFilter &filter,
+                 const RowChunks &chunks)
+    : reader_(reader), table_(table), out_(out), filter_(filter), chunks_(chunks),
+      layout_(reader.info().layout), source_(sourceColumns(table, out)),
+      cracker_(table, layout_.jet3, definedColumns(source_, table.columns.size())),
+      claims_(reader.info().pageCount), decodeBudget_(16 * reader.info().fileSize + (uint64_t(64) << 20))
+{
+    for (const size_t k : source_) {
         if (k < table.columns.size()) {
             const ColumnDef &col = table.columns[k];
             const auto type = ColumnType(col.calculated ? col.resultType : col.type);
@@ -494,25 +530,29 @@ RowLoop::RowLoop(Reader &reader, const TableDef &table, TableData &out, const Ro
     out.data.resize(out.columns.size());
 }
 
+// Each page is read once: its start tells whether it is the table's (a map may mark pages that now
+// belong elsewhere), and its rows follow.
 bool RowLoop::run(std::vector<uint32_t> &pages, Error *error)
 {
-    if (!findOwnPages(pages, error))
-        return false;
+    std::sort(pages.begin(), pages.end());
+    pages.erase(std::unique(pages.begin(), pages.end()), pages.end());
     // Buffers sized for the whole table only when it is all kept at once.
     const bool whole = !filter_.keep && !chunks_.sink;
-    if (whole)
-        reserveRows();
+    const size_t rows = expectedRows(pages.size());
+    if (whole) {
+        for (ColumnData &column : out_.data)
+            column.reserve(rows, 0);
+    }
     if (located_) {
-        located_->reserve(located_->size() + slots_);
+        located_->reserve(located_->size() + rows);
         adviseLargePages(located_->data(), located_->capacity() * sizeof(uint64_t));
     }
     fields_.resize(table_.columns.size());
     row_.resize(layout_.pageSize);
-    for (size_t k = 0; k < own_.size(); ++k) {
-        if (whole && k == std::min<size_t>(16, own_.size() - 1) && rowBytesRead_ > 0 &&
-            rowBytes_ > rowBytesRead_)
-            reserveBytes();
-        if (!readPage(own_[k], error))
+    for (size_t k = 0; k < pages.size(); ++k) {
+        if (whole && k == std::min<size_t>(16, pages.size() - 1) && ownPagesRead_ > 0)
+            reserveBytes(k, pages.size());
+        if (!readPage(pages[k], error))
             return false;
         if (chunks_.sink && out_.rowCount() >= chunks_.rows && !handOver())
             return false;
@@ -534,60 +574,26 @@ bool RowLoop::handOver()
     return more;
 }
 
-// Keeps the table's own pages (a map may mark pages that now belong elsewhere) and counts their row
-// slots and live row bytes. Only the start of each page is decoded: its type, owner and row table.
-bool RowLoop::findOwnPages(std::vector<uint32_t> &pages, Error *error)
+// The definition's row count may be stale, so it only sizes the buffers, capped by the rows the pages
+// can hold (a live row takes at least its entry and 2 bytes) and by what the limit on a table held at
+// once lets these columns hold.
+size_t RowLoop::expectedRows(size_t pages) const
 {
-    const size_t rco = layout_.rowCountOffset;
-    std::sort(pages.begin(), pages.end());
-    pages.erase(std::unique(pages.begin(), pages.end()), pages.end());
-    for (uint32_t pg : pages) {
-        std::span<const uint8_t> p = reader_.page(pg, error, rco + 2);
-        if (p.empty())
-            return false;
-        if (p[0] != pageTypeData || get32(p.data() + 4) != table_.page)
-            continue;
-        const RowTable head(p.data(), layout_);
-        if (!head.fitsPage())
-            return damaged(error, pg, "the row table runs past the page");
-        p = reader_.page(pg, error, head.end()); // now with its row table
-        if (p.empty())
-            return false;
-        const RowTable table(p.data(), layout_);
-        own_.push_back(pg);
-        slots_ += table.rows();
-        for (size_t r = 0; r < table.rows(); ++r) {
-            const size_t start = table.rowStart(r);
-            const size_t end = table.rowEnd(r);
-            // Only an estimate: a row that lies outside its page is reported when it is read.
-            if (!(table.entry(r) & rowDeleted) && start <= end && end <= layout_.pageSize)
-                rowBytes_ += end - start;
-        }
-    }
-    return true;
-}
-
-// The definition's row count may be stale, so it only sizes the buffers, capped by the slots and by what
-// the limit on a table held at once lets these columns hold.
-void RowLoop::reserveRows()
-{
+    const uint64_t rowsPerPage = (layout_.pageSize - layout_.rowCountOffset - 2) / 4;
     const uint64_t rowsWithinLimit =
         maxLoadedTableBytes / (loadedBytesPerValue * std::max<uint64_t>(out_.data.size(), 1));
-    const size_t expectedRows = size_t(std::min<uint64_t>({table_.rowCount, slots_, rowsWithinLimit}));
-    for (ColumnData &column : out_.data)
-        column.reserve(expectedRows, 0);
+    return size_t(std::min<uint64_t>({table_.rowCount, pages * rowsPerPage, rowsWithinLimit}));
 }
 
-// Once a few pages are read, each column's share of the row bytes so far sizes its buffer for the whole
-// table; the share varies little from page to page. Long values do not count among the row bytes, so a
-// projection can run far past what the table holds: all the columns together reserve no more than the
-// read may decode.
-void RowLoop::reserveBytes()
+// Once a few pages are read, each column's bytes so far, per page, size its buffer for the whole table;
+// that varies little from page to page. Long values do not take room in the pages, so a projection can
+// run far past what the table holds: all the columns together reserve no more than the read may decode.
+void RowLoop::reserveBytes(size_t pagesDone, size_t pages)
 {
     uint64_t left = std::min(decodeBudget_, maxLoadedTableBytes);
     for (ColumnData &column : out_.data) {
         const uint64_t used = column.offsets().back();
-        const uint64_t projected = used * rowBytes_ / rowBytesRead_;
+        const uint64_t projected = used * pages / pagesDone;
         const uint64_t wanted = std::min(projected + projected / 32 + 4096, left);
         column.reserve(0, size_t(wanted));
         left -= wanted;
@@ -597,6 +603,16 @@ void RowLoop::reserveBytes()
 // The page is fetched again for every row: values read from other pages replace it in the cache.
 bool RowLoop::readPage(uint32_t pg, Error *error)
 {
+    {
+        const uint8_t *p = reader_.page(pg, error).data();
+        if (!p)
+            return false;
+        if (p[0] != pageTypeData || get32(p + 4) != table_.page)
+            return true;
+        if (!RowTable(p, layout_).fitsPage())
+            return damaged(error, pg, "the row table runs past the page");
+        ++ownPagesRead_;
+    }
     for (size_t r = 0;; ++r) {
         const uint8_t *p = reader_.page(pg, error).data();
         if (!p)
@@ -615,7 +631,6 @@ bool RowLoop::readPage(uint32_t pg, Error *error)
             return damaged(error, pg, "row " + std::to_string(r) + " lies outside its page");
         if (row.start == row.end)
             continue;
-        rowBytesRead_ += row.end - row.start;
         if (located_)
             located_->push_back(uint64_t(pg) << 16 | r);
         if (!readRow(row, pg, error))
@@ -681,7 +696,7 @@ bool RowLoop::readRow(RowLocation row, uint32_t pg, Error *error)
         std::memcpy(row_.data(), bytes, length);
         bytes = row_.data();
     }
-    if (!crackRow(table_, layout_.jet3, bytes, length, rowPageNumber, fields_, error))
+    if (!cracker_.crack(bytes, length, rowPageNumber, fields_, error))
         return false;
     return appendRow(rowPageNumber, error);
 }
