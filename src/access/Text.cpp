@@ -4,6 +4,7 @@
 #include "Utf8.h"
 
 #include <array>
+#include <cstring>
 
 namespace adb::text {
 namespace {
@@ -165,12 +166,31 @@ inline size_t putUtf8(uint32_t c, char *out)
     return 4;
 }
 
+inline uint64_t load64(const uint8_t *in)
+{
+    uint64_t word;
+    std::memcpy(&word, in, 8);
+    return word;
+}
+
 // Converts `units` UCS-2 code units; a high surrogate waiting for its partner is kept in `pending`
 // so that a pair split by a compression toggle still joins.
 size_t unitsToUtf8(const uint8_t *in, size_t units, char *out, uint32_t &pending)
 {
     char *start = out;
     for (size_t i = 0; i < units; ++i) {
+        // Four ASCII units at a time: text columns are mostly ASCII.
+        while (!pending && i + 4 <= units) {
+            const uint64_t word = load64(in + 2 * i);
+            if (word & 0xFF80FF80FF80FF80u)
+                break;
+            for (size_t k = 0; k < 4; ++k)
+                out[k] = char(in[2 * (i + k)]);
+            out += 4;
+            i += 4;
+        }
+        if (i == units)
+            break;
         uint32_t c = uint32_t(in[2 * i]) | (uint32_t(in[2 * i + 1]) << 8);
         if (pending) {
             if (c >= 0xDC00 && c <= 0xDFFF) {
@@ -225,6 +245,18 @@ size_t jetTextToUtf8(const uint8_t *in, size_t bytes, char *out)
                 out += putUtf8(0xFFFD, out);
                 pending = 0;
             }
+            // Eight ASCII bytes at a time, up to the next toggle or byte beyond ASCII.
+            while (i + 8 <= bytes) {
+                const uint64_t word = load64(in + i);
+                const uint64_t zeroByte = (word - 0x0101010101010101u) & ~word & 0x8080808080808080u;
+                if ((word & 0x8080808080808080u) || zeroByte)
+                    break;
+                std::memcpy(out, in + i, 8);
+                out += 8;
+                i += 8;
+            }
+            if (i >= bytes || in[i] == 0)
+                continue;
             uint8_t c = in[i++];
             if (c < 0x80) {
                 *out++ = char(c);

@@ -80,6 +80,48 @@ private slots:
         QVERIFY(::jetText(stored).size() <= adb::text::maxUtf8ForJetText(size_t(stored.size())));
     }
 
+    // Long ASCII runs are decoded several bytes at a time; a character that ends such a run must come out
+    // the same wherever it falls in a group.
+    void jetTextBreaksRunsAnywhere_data()
+    {
+        QTest::addColumn<bool>("compressed");
+        QTest::addColumn<QByteArray>("special");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("compressed, toggled to UCS-2 and back")
+            << true << QByteArray("\x00\x1F\x04\x00", 4) << QStringLiteral("П");
+        QTest::newRow("compressed, a Latin-1 letter") << true << QByteArray("\xE4") << QStringLiteral("ä");
+        QTest::newRow("compressed, ASCII in UCS-2 mode") << true
+                                                         << QByteArray("\x00"
+                                                                       "a\x00"
+                                                                       "b\x00\x00",
+                                                                       6)
+                                                         << QStringLiteral("ab");
+        QTest::newRow("UCS-2, a character beyond Latin-1")
+            << false << ucs2(QStringLiteral("Ω")) << QStringLiteral("Ω");
+        QTest::newRow("UCS-2, an ASCII low byte under a high byte")
+            << false << ucs2(QStringLiteral("Ł")) << QStringLiteral("Ł");
+        QTest::newRow("UCS-2, a surrogate pair")
+            << false << ucs2(QString::fromUtf8("\xF0\x9F\x98\x80")) << QString::fromUtf8("\xF0\x9F\x98\x80");
+        QTest::newRow("UCS-2, a lone high surrogate before ASCII")
+            << false << QByteArray("\x3D\xD8", 2) << QStringLiteral("\uFFFD");
+    }
+
+    void jetTextBreaksRunsAnywhere()
+    {
+        QFETCH(bool, compressed);
+        QFETCH(QByteArray, special);
+        QFETCH(QString, expected);
+        const QString ascii = QStringLiteral("The quick brown fox jumps over the lazy dog 0123456789");
+        for (qsizetype at = 0; at <= 20; ++at) {
+            const QString before = ascii.left(at);
+            const QString after = ascii.mid(at, 24);
+            QByteArray stored =
+                compressed ? QByteArray("\xFF\xFE", 2) + before.toLatin1() + special + after.toLatin1()
+                           : ucs2(before) + special + ucs2(after);
+            QCOMPARE(QString::fromStdString(::jetText(stored)), before + expected + after);
+        }
+    }
+
     void codePageText_data()
     {
         QTest::addColumn<int>("codePage");
