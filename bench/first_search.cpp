@@ -5,8 +5,9 @@
 //
 //   bench_first_search [--rows N] [--repeat R] [--keep DIR]
 //
-// --keep leaves the deployment in DIR (made anew), for a profiler to run one case on:
-//   perf record bench_first_search --search DIR 0 1A 2B
+// --keep leaves the deployment in a new directory DIR.XXXXXX (its name is printed), for a profiler to run
+// one case on:
+//   perf record bench_first_search --search DIR.XXXXXX 0 1A 2B
 //
 // Targets: the first mode-1 search (exact or prefix) at most 0.25 of the full decode, the first mode-6
 // search at most 0.50; later searches no slower than they were.
@@ -146,7 +147,7 @@ int main(int argc, char **argv)
         return searchTwice(args[2], args[3].toInt(), args[4], args[5]);
 
     size_t rows = 1000000;
-    int repeat = 3;
+    int repeat = 5; // the full decode swings with the machine's load; the best of five is steadier
     QString keep;
     for (int i = 1; i + 1 < args.size(); i += 2) {
         if (args[i] == QLatin1String("--rows"))
@@ -159,6 +160,8 @@ int main(int argc, char **argv)
     QTemporaryDir dir(keep.isEmpty() ? QDir::tempPath() + QStringLiteral("/bench_first_search-XXXXXX")
                                      : keep);
     dir.setAutoRemove(keep.isEmpty());
+    if (!keep.isEmpty())
+        std::printf("deployment kept in %s\n", qPrintable(dir.path()));
     if (!dir.isValid() || !copyTree(QStringLiteral(QUORVEL_SAMPLE_APP_DIR), dir.path())) {
         std::fprintf(stderr, "cannot copy the sample deployment from %s (build the sample_app target)\n",
                      QUORVEL_SAMPLE_APP_DIR);
