@@ -171,10 +171,10 @@ public:
     //   readColumns("data", {"SMD_code"}, &locations) -> one column; locations.size() == its rows
     virtual std::optional<TableData> readColumns(std::string_view name,
                                                  const std::vector<std::string> &columns,
-                                                 std::vector<uint64_t> *locations, Error *error) const = 0;
+                                                 std::vector<uint32_t> *locations, Error *error) const = 0;
     // Every column of the rows at `locations`, in that order. The locations must come from readColumns
     // on this same file; others are reported as damage.
-    virtual std::optional<TableData> readRowsAt(std::string_view name, const std::vector<uint64_t> &locations,
+    virtual std::optional<TableData> readRowsAt(std::string_view name, const std::vector<uint32_t> &locations,
                                                 Error *error) const = 0;
 };
 

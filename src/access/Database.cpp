@@ -206,7 +206,7 @@ JetDatabase::readMatchingRows(std::string_view name, std::string_view column,
 
 std::optional<TableData> JetDatabase::readColumns(std::string_view name,
                                                   const std::vector<std::string> &columns,
-                                                  std::vector<uint64_t> *locations, Error *error) const
+                                                  std::vector<uint32_t> *locations, Error *error) const
 {
     Reader reader(info_);
     TableDef def;
@@ -228,7 +228,7 @@ std::optional<TableData> JetDatabase::readColumns(std::string_view name,
         chosen.push_back(table->columns[size_t(index)]);
     }
     table->columns = std::move(chosen);
-    std::vector<uint64_t> noted;
+    std::vector<uint32_t> noted;
     if (!reader.readRowsLocated(def, *table, locations ? *locations : noted, error))
         return std::nullopt;
     if (error)
@@ -237,7 +237,7 @@ std::optional<TableData> JetDatabase::readColumns(std::string_view name,
 }
 
 std::optional<TableData> JetDatabase::readRowsAt(std::string_view name,
-                                                 const std::vector<uint64_t> &locations, Error *error) const
+                                                 const std::vector<uint32_t> &locations, Error *error) const
 {
     Reader reader(info_);
     TableDef def;

@@ -325,10 +325,10 @@ public:
                   Error *error);
 
     // As readRows, noting where each row read lies (for readRowsAt). (Rows.cpp)
-    bool readRowsLocated(const TableDef &table, TableData &out, std::vector<uint64_t> &locations,
+    bool readRowsLocated(const TableDef &table, TableData &out, std::vector<uint32_t> &locations,
                          Error *error);
     // The rows at `locations`, noted by readRowsLocated in this file, in that order. (Rows.cpp)
-    bool readRowsAt(const TableDef &table, TableData &out, const std::vector<uint64_t> &locations,
+    bool readRowsAt(const TableDef &table, TableData &out, const std::vector<uint32_t> &locations,
                     Error *error);
 
     // Finds the bytes of the row a page-and-row pointer (page << 8 | row) names. (Rows.cpp)
@@ -381,8 +381,8 @@ public:
                                               const std::function<bool(std::string_view, bool)> &keep,
                                               Error *error) const override;
     std::optional<TableData> readColumns(std::string_view name, const std::vector<std::string> &columns,
-                                         std::vector<uint64_t> *locations, Error *error) const override;
-    std::optional<TableData> readRowsAt(std::string_view name, const std::vector<uint64_t> &locations,
+                                         std::vector<uint32_t> *locations, Error *error) const override;
+    std::optional<TableData> readRowsAt(std::string_view name, const std::vector<uint32_t> &locations,
                                         Error *error) const override;
 
 private:

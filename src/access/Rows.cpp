@@ -235,16 +235,17 @@ public:
         const size_t dataEnd = length - shape.maskSize;
         shape.fixedColumns = shape.columns >= shape.varColumns ? shape.columns - shape.varColumns : 0;
         // Jet4 and ACE: u16 offsets, offset[0] just below the u16 variable count; read only where wanted.
-        const uint8_t *jet4Offsets = row + length - shape.maskSize - 4;
+        const size_t jet4Offsets = length - shape.maskSize - 4;
+        const auto jet4Offset = [row, jet4Offsets](size_t k) {
+            return size_t(get16(row + jet4Offsets - 2 * k));
+        };
+        const auto jet3Offset = [this](size_t k) { return offsets_[k]; };
         for (const size_t i : wanted_) {
-            const bool found =
-                jet3_ ? locateField(
-                            table_.columns[i], fixedOrdinal_[i], row, dataEnd, shape,
-                            [this](size_t k) { return offsets_[k]; }, pg, fields[i], error)
-                      : locateField(
-                            table_.columns[i], fixedOrdinal_[i], row, dataEnd, shape,
-                            [jet4Offsets](size_t k) { return size_t(get16(jet4Offsets - 2 * k)); }, pg,
-                            fields[i], error);
+            const ColumnDef &col = table_.columns[i];
+            const bool found = jet3_ ? locateField(col, fixedOrdinal_[i], row, dataEnd, shape, jet3Offset, pg,
+                                                   fields[i], error)
+                                     : locateField(col, fixedOrdinal_[i], row, dataEnd, shape, jet4Offset, pg,
+                                                   fields[i], error);
             if (!found)
                 return false;
         }
@@ -457,11 +458,16 @@ public:
             const RowChunks &chunks);
     bool run(std::vector<uint32_t> &pages, Error *error);
     // Reads the rows at `locations` (as noted by run), in that order.
-    bool runAt(const std::vector<uint64_t> &locations, Error *error);
-    // Notes where each row read lies: page << 16 | its entry in the page's row table.
-    void noteLocations(std::vector<uint64_t> *locations) { located_ = locations; }
+    bool runAt(const std::vector<uint32_t> &locations, Error *error);
+    // Notes where each row read lies: its page times entriesPerPage(), plus its entry in the page's row
+    // table.
+    void noteLocations(std::vector<uint32_t> *locations) { located_ = locations; }
 
 private:
+    // More than a row table can hold (2 bytes an entry), so that a page and an entry make one number; in
+    // a file of at most 2 GB that number stays below 2^30.
+    uint32_t entriesPerPage() const { return uint32_t(layout_.pageSize / 2); }
+    static_assert(maxFileBytes / 2 <= UINT32_MAX);
     size_t expectedRows(size_t pages) const;
     void reserveBytes(size_t pagesDone, size_t pages);
     bool readPage(uint32_t pg, Error *error);
@@ -489,7 +495,7 @@ private:
     uint64_t decodeBudget_;
     uint64_t decoded_ = 0;
     uint64_t held_ = 0;
-    std::vector<uint64_t> *located_ = nullptr;
+    std::vector<uint32_t> *located_ = nullptr;
     bool readsLongValues_ = false; // some column read is memo or OLE
 };
 
@@ -545,7 +551,7 @@ bool RowLoop::run(std::vector<uint32_t> &pages, Error *error)
     }
     if (located_) {
         located_->reserve(located_->size() + rows);
-        adviseLargePages(located_->data(), located_->capacity() * sizeof(uint64_t));
+        adviseLargePages(located_->data(), located_->capacity() * sizeof(uint32_t));
     }
     fields_.resize(table_.columns.size());
     row_.resize(layout_.pageSize);
@@ -632,7 +638,7 @@ bool RowLoop::readPage(uint32_t pg, Error *error)
         if (row.start == row.end)
             continue;
         if (located_)
-            located_->push_back(uint64_t(pg) << 16 | r);
+            located_->push_back(pg * entriesPerPage() + uint32_t(r));
         if (!readRow(row, pg, error))
             return false;
     }
@@ -640,15 +646,15 @@ bool RowLoop::readPage(uint32_t pg, Error *error)
 
 // The file must be the one the locations were noted in: a location that names no live row of this table
 // is damage.
-bool RowLoop::runAt(const std::vector<uint64_t> &locations, Error *error)
+bool RowLoop::runAt(const std::vector<uint32_t> &locations, Error *error)
 {
     fields_.resize(table_.columns.size());
     row_.resize(layout_.pageSize);
     for (ColumnData &column : out_.data)
         column.reserve(locations.size(), 0);
-    for (const uint64_t location : locations) {
-        const uint32_t pg = uint32_t(location >> 16);
-        const size_t r = size_t(location & 0xFFFF);
+    for (const uint32_t location : locations) {
+        const uint32_t pg = location / entriesPerPage();
+        const size_t r = location % entriesPerPage();
         const uint8_t *p = reader_.page(pg, error).data();
         if (!p)
             return false;
@@ -790,7 +796,7 @@ bool Reader::readRows(const TableDef &table, TableData &out, const RowFilter &fi
     return loop.run(pages, error);
 }
 
-bool Reader::readRowsLocated(const TableDef &table, TableData &out, std::vector<uint64_t> &locations,
+bool Reader::readRowsLocated(const TableDef &table, TableData &out, std::vector<uint32_t> &locations,
                              Error *error)
 {
     std::vector<uint32_t> pages;
@@ -803,7 +809,7 @@ bool Reader::readRowsLocated(const TableDef &table, TableData &out, std::vector<
     return loop.run(pages, error);
 }
 
-bool Reader::readRowsAt(const TableDef &table, TableData &out, const std::vector<uint64_t> &locations,
+bool Reader::readRowsAt(const TableDef &table, TableData &out, const std::vector<uint32_t> &locations,
                         Error *error)
 {
     const RowFilter noFilter;

@@ -454,7 +454,7 @@ CachedTable::CachedTable(adb::TableData data)
 }
 
 CachedTable::CachedTable(TableSource source, std::string name, std::vector<adb::ColumnInfo> columns,
-                         std::vector<uint64_t> locations, std::vector<std::pair<int, adb::ColumnData>> read)
+                         std::vector<uint32_t> locations, std::vector<std::pair<int, adb::ColumnData>> read)
     : name_(std::move(name)), columns_(std::move(columns)), rowCount_(locations.size()),
       source_(std::move(source)), locations_(std::move(locations)),
       columnData_(std::make_unique<std::atomic<const adb::ColumnData *>[]>(columns_.size()))
@@ -568,7 +568,7 @@ adb::TableData CachedTable::readRows(const std::vector<uint32_t> &rows) const
         }
         return result;
     }
-    std::vector<uint64_t> locations;
+    std::vector<uint32_t> locations;
     locations.reserve(rows.size());
     for (const uint32_t row : rows)
         locations.push_back(locations_[row]);

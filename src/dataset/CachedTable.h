@@ -106,7 +106,7 @@ public:
     explicit CachedTable(adb::TableData data);
     // Only the columns in `read` (by index into `columns`); `locations` as readColumns gave them.
     CachedTable(TableSource source, std::string name, std::vector<adb::ColumnInfo> columns,
-                std::vector<uint64_t> locations, std::vector<std::pair<int, adb::ColumnData>> read);
+                std::vector<uint32_t> locations, std::vector<std::pair<int, adb::ColumnData>> read);
     ~CachedTable();
 
     const std::string &name() const { return name_; }
@@ -146,7 +146,7 @@ private:
     std::vector<adb::ColumnInfo> columns_;
     size_t rowCount_ = 0;
     std::optional<TableSource> source_; // none: every column was read at once
-    std::vector<uint64_t> locations_;
+    std::vector<uint32_t> locations_;
     mutable std::mutex readMutex_;
     mutable std::vector<std::unique_ptr<adb::ColumnData>> owned_;
     // Published once complete; never changed after.

@@ -113,7 +113,7 @@ std::shared_ptr<const CachedTable> readFirstColumn(const adb::Database &database
     }
     if (index < 0)
         return nullptr;
-    std::vector<uint64_t> locations;
+    std::vector<uint32_t> locations;
     auto data = database.readColumns(name, {(*columns)[size_t(index)].name}, &locations, &error);
     if (!data)
         throwReadError(error, source.path, source.tableName);

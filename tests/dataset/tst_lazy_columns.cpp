@@ -196,7 +196,7 @@ void TestLazyColumns::columnsReadLaterEqualTheWholeRead()
     QVERIFY2(whole, error.message.c_str());
 
     // The reader: one column at a time, then every column of chosen rows by where they lie.
-    std::vector<uint64_t> locations;
+    std::vector<uint32_t> locations;
     for (size_t c = 0; c < whole->columns.size(); ++c) {
         locations.clear();
         const auto one = db->readColumns(tableName, {whole->columns[c].name}, &locations, &error);
@@ -206,7 +206,7 @@ void TestLazyColumns::columnsReadLaterEqualTheWholeRead()
         compareColumns(one->column(0), whole->column(c), whole->columns[c].name.c_str());
     }
     // Last row first, every other row: the rows come back in the order asked.
-    std::vector<uint64_t> chosen;
+    std::vector<uint32_t> chosen;
     std::vector<size_t> chosenRows;
     for (size_t r = whole->rowCount(); r-- > 0;) {
         if (r % 2 == 0 || r + 1 == whole->rowCount()) {
