@@ -62,6 +62,24 @@ std::array<uint64_t, 256> countBytes(std::string_view text)
     return total;
 }
 
+// The counts only choose which byte of a needle a scan looks for first, so a large column is sampled:
+// windows spread evenly over it show which bytes are rare as well as the whole does.
+std::array<uint64_t, 256> sampleByteCounts(std::string_view text)
+{
+    constexpr size_t window = 64 * 1024;
+    constexpr size_t windows = 64;
+    if (text.size() <= window * windows)
+        return countBytes(text);
+    std::array<uint64_t, 256> total{};
+    const size_t stride = (text.size() - window) / (windows - 1);
+    for (size_t w = 0; w < windows; ++w) {
+        const std::array<uint64_t, 256> counts = countBytes(text.substr(w * stride, window));
+        for (size_t b = 0; b < 256; ++b)
+            total[b] += counts[b];
+    }
+    return total;
+}
+
 inline void prefetch(const void *address)
 {
 #if defined(__GNUC__)
@@ -114,7 +132,7 @@ std::unique_ptr<FoldedColumn> foldColumn(const adb::ColumnData &column)
     out.resize(used);
     if (out.capacity() > used + used / 8 + 4096)
         out.shrink_to_fit();
-    folded->byteCounts = countBytes(out);
+    folded->byteCounts = sampleByteCounts(out);
     return folded;
 }
 
@@ -346,7 +364,7 @@ RawScanAid makeRawScanAid(const adb::ColumnData &values)
     const std::vector<uint32_t> &offsets = values.offsets();
     const std::string_view all(values.bytes().data(), offsets[values.size()]);
     RawScanAid aid;
-    aid.byteCounts = countBytes(all);
+    aid.byteCounts = sampleByteCounts(all);
     std::vector<uint32_t> &rows = aid.foldingToAscii;
     for (const std::string_view sequence : {std::string_view("\xC5\xBF"), std::string_view("\xE2\x84\xAA")}) {
         size_t from = 0;

@@ -35,7 +35,7 @@ struct FoldedColumn
 {
     std::string bytes;
     std::vector<uint32_t> offsets;
-    std::array<uint64_t, 256> byteCounts{}; // lets a scan look for the needle's rarest byte
+    std::array<uint64_t, 256> byteCounts{}; // of a sample: lets a scan look for the needle's rarest byte
 
     std::string_view value(size_t row) const
     {
@@ -45,7 +45,7 @@ struct FoldedColumn
 
 // What a contains scan of a column's values as read (not folded) needs, made at its first scan: the rows
 // holding U+017F or U+212A, the only characters beyond ASCII that fold into it (ascending, no NULLs), and
-// how often each byte occurs.
+// how often each byte occurs in a sample.
 struct RawScanAid
 {
     std::vector<uint32_t> foldingToAscii;
