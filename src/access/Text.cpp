@@ -266,11 +266,14 @@ size_t jetTextToUtf8(const uint8_t *in, size_t bytes, char *out)
             }
         } else {
             // A zero low byte toggles back, which is why text holding such a character is never
-            // stored compressed.
-            if (i + 1 >= bytes)
-                break; // an odd last byte carries no character
-            out += unitsToUtf8(in + i, 1, out, pending);
-            i += 2;
+            // stored compressed. An odd last byte carries no character.
+            size_t units = 0;
+            while (i + 2 * units + 1 < bytes && in[i + 2 * units] != 0)
+                ++units;
+            if (units == 0)
+                break;
+            out += unitsToUtf8(in + i, units, out, pending);
+            i += 2 * units;
         }
     }
     if (pending)
