@@ -100,8 +100,9 @@ private:
         size_t length = 0; // 0: not derived yet
     };
 
-    // Pages are often decrypted twice (a short head while a table's pages are scanned, then whole), and
-    // each key costs a SHA-1: keys are kept, 16 bytes a page, for pages a database can have.
+    // Pages are often decrypted again (every read of a table scans its pages, and a block is read anew
+    // once its cache slot was reused), and each key costs a SHA-1: keys are kept, 16 bytes a page, for
+    // pages a database can have.
     bool keyOf(uint32_t pageNumber, PageKey *out)
     {
         constexpr uint32_t keptPages = 1u << 20; // 4 GiB of 4 KiB pages, beyond any Access file

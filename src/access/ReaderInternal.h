@@ -223,6 +223,9 @@ public:
         }
         return true;
     }
+    // Whether decoding costs enough to be worth a worker thread decoding ahead of a scan: RC4 costs about
+    // half of what reading a page's rows does, AES with the processor's instructions a fraction of it.
+    virtual bool worthDecodingAhead() const { return false; }
 };
 
 std::unique_ptr<PageStore> memoryStore(std::vector<uint8_t> bytes, size_t pageSize);
@@ -306,15 +309,16 @@ struct RowChunks
 class Reader
 {
 public:
-    explicit Reader(const FileInfo &info) : info_(info) {}
-
     const FileInfo &info() const { return info_; }
 
-    // The page, decoded; empty and `error` set on failure. Its length is how much of it is valid: the
-    // page size, or with a `prefix` (bytes) possibly less: an encoded page is then decoded only that far
-    // (in whole 16-byte blocks), which spares decoding every page twice when a table's pages are scanned
-    // for their type, owner and row table. (PageSource.cpp)
-    std::span<const uint8_t> page(uint32_t number, Error *error, size_t prefix = 0);
+    explicit Reader(const FileInfo &info);
+    ~Reader();
+    Reader(const Reader &) = delete;
+    Reader &operator=(const Reader &) = delete;
+
+    // The page, decoded, its length the page size; empty and `error` set on failure. It stays valid
+    // until the next call. (PageSource.cpp)
+    std::span<const uint8_t> page(uint32_t number, Error *error);
     // (TableDefinition.cpp)
     bool readDefinition(uint32_t firstPage, TableDef &table, Error *error);
     // Reads the rows of the columns `out` names (out.columns, matched by name to the definition).
@@ -355,10 +359,15 @@ private:
         std::vector<bool> decoded;
     };
 
+    class ReadAhead;
+
     const FileInfo &info_;
     Slot slots_[cacheSlots];
-    std::vector<uint8_t> head_; // a decoded page prefix, for page(..., prefix)
     uint64_t uses_ = 0;
+    // Encoded pages: once blocks are read one after another, the next is read and decoded on a second
+    // thread while this one's rows are turned into values.
+    std::unique_ptr<ReadAhead> readAhead_;
+    uint32_t lastLoaded_ = UINT32_MAX; // the block last read into a slot
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 // Office-encrypted .accdb files: the real file Access wrote (RC4 CryptoAPI), agile and RC4 files made by our
 // fixture encryptor from plain files, wrong passwords, and damaged or unsupported encryption headers.
 #include "AccessFile.h"
+#include "AccessWriter.h"
 #include "CsvExport.h"
 #include "OfficeCrypto.h"
 #include "OfficeEncrypt.h"
@@ -628,6 +629,60 @@ private slots:
         QCOMPARE(table->columns[0].name, std::string("ID"));
         QCOMPARE(table->columns[1].name, std::string("Data"));
         QCOMPARE(adb::exportCsv(*table), std::string("ID,Data\n1,\"One\"\n2,\"Two\"\n3,\"Three\"\n"));
+    }
+
+    // A table of many blocks is scanned with the next block decrypted ahead on a second thread, between
+    // reads of its long values elsewhere in the file; none of that may change what it reads as.
+    void largeTableReadsAsThePlainOne_data()
+    {
+        QTest::addColumn<QString>("scheme");
+        QTest::newRow("RC4 CryptoAPI") << "rc4";
+        QTest::newRow("agile") << "agile";
+    }
+
+    void largeTableReadsAsThePlainOne()
+    {
+        QFETCH(QString, scheme);
+        adb::WriteTable written{"parts", {"Code", "Note", "Memo"}, {}};
+        for (int r = 0; r < 20000; ++r) {
+            std::optional<std::string> memo;
+            if (r % 53 == 0)
+                memo = std::string(3000 + r % 700, char('a' + r % 26)) + std::to_string(r);
+            written.rows.push_back({"C" + std::to_string(r), "Ω" + std::to_string(r * 31), memo});
+        }
+        adb::Error error;
+        auto plain = adb::writeBytes({written}, {}, &error);
+        QVERIFY2(plain, error.message.c_str());
+        // Office encryption exists for ACE files only; the layouts agree for these columns.
+        std::memcpy(plain->data() + 4, "Standard ACE DB", 15);
+        (*plain)[0x14] = 2;
+        QVERIFY(plain->size() > 20 * 32 * kPageSize);
+        const Bytes file = scheme == "rc4" ? officefixture::encryptRc4(*plain, kPassword)
+                                           : officefixture::encryptAgile(*plain, kPassword, fastAgile());
+
+        auto expected = adb::Database::fromBytes(*plain, "", &error);
+        QVERIFY2(expected, error.message.c_str());
+        auto db = adb::Database::fromBytes(file, kPassword, &error);
+        QVERIFY2(db, error.message.c_str());
+        const auto whole = expected->readTable("parts", &error);
+        QVERIFY2(whole, error.message.c_str());
+        const auto table = db->readTable("parts", &error);
+        QVERIFY2(table, error.message.c_str());
+        QCOMPARE(table->rowCount(), written.rows.size());
+        QVERIFY(adb::exportCsv(*table) == adb::exportCsv(*whole));
+
+        // Rows by where they lie, last first: blocks in no order.
+        std::vector<uint32_t> locations;
+        QVERIFY2(db->readColumns("parts", {"Code"}, &locations, &error), error.message.c_str());
+        std::vector<uint32_t> backwards(locations.rbegin(), locations.rend());
+        const auto rows = db->readRowsAt("parts", backwards, &error);
+        QVERIFY2(rows, error.message.c_str());
+        QCOMPARE(rows->rowCount(), whole->rowCount());
+        for (size_t r = 0; r < whole->rowCount(); r += 97) {
+            const size_t from = whole->rowCount() - 1 - r;
+            for (size_t c = 0; c < 3; ++c)
+                QCOMPARE(rows->column(c).value(r), whole->column(c).value(from));
+        }
     }
 
     void readerRefusesWrongPasswordAndDamage_data()
