@@ -95,11 +95,4 @@ void rc4Many(const Rc4Stream *streams, size_t count, size_t size)
     }
 }
 
-void rc4Pair(const uint8_t *keyA, size_t lengthA, uint8_t *a, const uint8_t *keyB, size_t lengthB, uint8_t *b,
-             size_t size)
-{
-    const Rc4Stream streams[2] = {{keyA, lengthA, a}, {keyB, lengthB, b}};
-    rc4Many(streams, 2, size);
-}
-
 } // namespace adb

@@ -35,8 +35,4 @@ struct Rc4Stream
 // half the time of one after the other; two, about two thirds.
 void rc4Many(const Rc4Stream *streams, size_t count, size_t size);
 
-// As rc4Many() on the two streams (a, size) and (b, size).
-void rc4Pair(const uint8_t *keyA, size_t lengthA, uint8_t *a, const uint8_t *keyB, size_t lengthB, uint8_t *b,
-             size_t size);
-
 } // namespace adb
