@@ -36,10 +36,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 name, columns->front().name,
                 [](std::string_view value, bool) { return value.size() % 2 == 1; }, &error);
         // A column first, then every column of every other row by where it lies.
-        std::vector<uint64_t> locations;
+        std::vector<uint32_t> locations;
         if (columns && !columns->empty() &&
             db->readColumns(name, {columns->back().name}, &locations, &error)) {
-            std::vector<uint64_t> chosen;
+            std::vector<uint32_t> chosen;
             for (size_t k = locations.size(); k-- > 0;) {
                 if (k % 2 == 0)
                     chosen.push_back(locations[k]);

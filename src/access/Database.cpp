@@ -1,4 +1,5 @@
 // The database: opening a file or bytes, its catalog of tables, and reading one table.
+#include "FileStatus.h"
 #include "ReaderInternal.h"
 
 #include <algorithm>
@@ -266,19 +267,18 @@ std::unique_ptr<Database> Database::open(const std::filesystem::path &path, std:
                                          Error *error)
 {
     const std::string name = path.string();
-    std::error_code ec;
-    auto status = std::filesystem::status(path, ec);
-    if (ec || !std::filesystem::exists(status)) {
+    const FileStatus status = fileStatus(path);
+    if (!status.exists) {
         detail::setError(error, ErrorKind::FileNotFound, "The file \"" + name + "\" does not exist.");
         return nullptr;
     }
-    if (std::filesystem::is_directory(status)) {
+    if (status.directory) {
         detail::setError(error, ErrorKind::Io, "\"" + name + "\" is a folder, not a database file.");
         return nullptr;
     }
     std::ifstream in(path, std::ios::binary);
-    uint64_t size = std::filesystem::file_size(path, ec);
-    if (!in || ec) {
+    const uint64_t size = status.size;
+    if (!in) {
         detail::setError(error, ErrorKind::Io, "The file \"" + name + "\" could not be opened for reading.");
         return nullptr;
     }

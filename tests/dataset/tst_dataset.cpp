@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QHeaderView>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -72,6 +73,7 @@ private slots:
     void openErrors();
     void statementCheckedBeforeTheFile();
     void fileBeyondFourGigabytesIsSeenWhole();
+    void fileDatedAfter2038IsSeen();
 
     void modelShowsNamedColumns();
     void modelFollowsOpenAndClose();
@@ -391,6 +393,25 @@ void TestDataSet::fileBeyondFourGigabytesIsSeenWhole()
     } catch (const DataSetError &error) {
         QVERIFY2(!error.message().contains(QStringLiteral("文件不存在")), qPrintable(error.message()));
     }
+}
+
+// A 32-bit time_t ends in 2038; a file dated later must still be found, and read.
+void TestDataSet::fileDatedAfter2038IsSeen()
+{
+    const QString path = dir_->filePath(QStringLiteral("data.kzx"));
+    // By the system's own touch: this process's file calls may be the ones that cannot say 2040.
+    QCOMPARE(QProcess::execute(QStringLiteral("touch"),
+                               {QStringLiteral("-d"), QStringLiteral("2040-01-01 00:00:00 UTC"), path}),
+             0);
+    const dataset::FileStamp stamp = dataset::stampOf(path.toStdString());
+    QVERIFY(stamp.exists);
+    QCOMPARE(stamp.modified, int64_t(2208988800) * 1000000000);
+
+    DataSet set;
+    set.setConnectionString(connection());
+    set.setSql(QStringLiteral("select * from data"));
+    set.Open();
+    QCOMPARE(set.RecordCount(), 6);
 }
 
 void TestDataSet::statementCheckedBeforeTheFile()
