@@ -18,7 +18,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -45,9 +44,7 @@ Bytes generatedAceFile(size_t rows)
         std::fprintf(stderr, "writer failed: %s\n", error.message.c_str());
         std::exit(1);
     }
-    // Label the Jet4 file as ACE 12: Office encryption exists only for ACE files.
-    std::memcpy(bytes->data() + 4, "Standard ACE DB", 15);
-    (*bytes)[0x14] = 2;
+    officefixture::labelAsAce(*bytes);
     return *bytes;
 }
 

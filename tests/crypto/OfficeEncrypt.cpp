@@ -358,4 +358,10 @@ Bytes readFile(const std::string &path)
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+void labelAsAce(Bytes &file)
+{
+    std::memcpy(file.data() + 4, "Standard ACE DB", 15);
+    file[0x14] = 2;
+}
+
 } // namespace officefixture

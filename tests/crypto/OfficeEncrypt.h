@@ -39,6 +39,10 @@ Bytes agileInfo(std::string_view xml);
 // Version 4.2 CryptoAPI header and verifier for RC4.
 Bytes rc4Info(std::string_view password, const Rc4Options &options);
 
+// Labels a file from our writer (Jet4) as ACE 12: Office encryption exists only for ACE files, and the
+// layouts agree for text and memo tables.
+void labelAsAce(Bytes &file);
+
 // A copy of the plain file (an unencrypted ACE .accdb, 4096-byte pages) encrypted with the given scheme.
 Bytes encryptAgile(const Bytes &plain, std::string_view password, const AgileOptions &options = {});
 Bytes encryptRc4(const Bytes &plain, std::string_view password, const Rc4Options &options = {});

@@ -653,9 +653,7 @@ private slots:
         adb::Error error;
         auto plain = adb::writeBytes({written}, {}, &error);
         QVERIFY2(plain, error.message.c_str());
-        // Office encryption exists for ACE files only; the layouts agree for these columns.
-        std::memcpy(plain->data() + 4, "Standard ACE DB", 15);
-        (*plain)[0x14] = 2;
+        officefixture::labelAsAce(*plain);
         QVERIFY(plain->size() > 20 * 32 * kPageSize);
         const Bytes file = scheme == "rc4" ? officefixture::encryptRc4(*plain, kPassword)
                                            : officefixture::encryptAgile(*plain, kPassword, fastAgile());
