@@ -17,12 +17,16 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -45,30 +49,32 @@ double medianMilliseconds(const std::function<void()> &work, int runs)
     return times[times.size() / 2];
 }
 
-// Resident and peak resident size in MB; the peak can be reset to the present size.
-double statusMegabytes(const char *field)
+double residentMegabytes()
 {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(field, 0) == 0)
-            return std::stod(line.substr(std::string(field).size())) / 1024.0;
-    }
-    return 0;
+    std::ifstream statm("/proc/self/statm");
+    double size = 0;
+    double resident = 0;
+    statm >> size >> resident;
+    return resident * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
-void resetPeak()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
-// Peak resident growth in MB and time in ms of one run of `work`.
+// Time in ms of one run of `work`, and how far the resident size rose above the size before it (sampled
+// every 0.2 ms while it runs, and once after).
 std::pair<double, double> costOf(const std::function<void()> &work)
 {
-    resetPeak();
-    const double resting = statusMegabytes("VmRSS:");
+    const double resting = residentMegabytes();
+    std::atomic<bool> done{false};
+    double peak = resting;
+    std::thread sampler([&] {
+        while (!done) {
+            peak = std::max(peak, residentMegabytes());
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    });
     const double ms = millisecondsOf(work);
-    return {statusMegabytes("VmHWM:") - resting, ms};
+    done = true;
+    sampler.join();
+    return {std::max(peak, residentMegabytes()) - resting, ms};
 }
 
 } // namespace

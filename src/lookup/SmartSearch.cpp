@@ -332,6 +332,16 @@ QString Smart_normalise(const QString &typed)
 
 bool Smart_is_long(const QString &typed)
 {
+    // A pasted megabyte is known long from its start: the characters of a start's normal form are those
+    // of the whole's, but for one that may combine with what follows.
+    constexpr qsizetype head = 256;
+    if (typed.size() > head) {
+        const QString start = Typed(typed.left(head)).normal;
+        const auto characters = std::count_if(start.begin(), start.end(),
+                                              [](QChar c) { return !isSeparator(c) && !c.isLowSurrogate(); });
+        if (characters > Smart_code_limit + 1)
+            return true;
+    }
     return Typed(typed).isLong;
 }
 
@@ -364,40 +374,56 @@ QList<Smart_candidate> Smart_candidates(const QString &typed)
 Smart_code_index::Smart_code_index(const dataset::FoldedColumn &codes)
 {
     const size_t rows = codes.offsets.empty() ? 0 : codes.offsets.size() - 1;
-    std::unordered_set<std::string_view> distinct;
-    distinct.reserve(rows);
-    for (size_t row = 0; row < rows; ++row) {
-        const std::string_view code = codes.value(row);
-        // At most four bytes a character.
-        if (code.size() >= 3 && code.size() <= 4 * size_t(Smart_code_limit + 1))
-            distinct.insert(code);
-    }
-    for (const std::string_view code : distinct) {
-        const std::u32string text = decodeFolded(code);
-        if (text.size() < 3 || text.size() > size_t(Smart_code_limit) + 1)
-            continue;
-        for (size_t k = 0; k < text.size(); ++k) {
-            const uint64_t key = keyOf(text.data(), text.size(), k);
-            entries_.push_back({uint32_t(key >> 32), uint32_t(key), uint32_t(k), uint32_t(text[k])});
+    // Calls visit(key, position, character) for every character of every code of a length indexed.
+    const auto forEachKey = [&](const auto &visit) {
+        std::array<char32_t, Smart_code_limit + 1> text;
+        for (size_t row = 0; row < rows; ++row) {
+            const std::string_view code = codes.value(row);
+            if (code.size() < 3 || code.size() > 4 * text.size()) // at most four bytes a character
+                continue;
+            size_t length = 0;
+            for (size_t pos = 0; pos < code.size() && length <= text.size();) {
+                const char32_t c = dataset::decodeUtf8(code, pos);
+                if (length < text.size())
+                    text[length] = c;
+                ++length;
+            }
+            if (length < 3 || length > text.size())
+                continue;
+            for (size_t k = 0; k < length; ++k)
+                visit(keyOf(text.data(), length, k), k, text[k]);
         }
-    }
-    const auto order = [](const Entry &a, const Entry &b) {
-        return std::tie(a.keyHigh, a.keyLow) < std::tie(b.keyHigh, b.keyLow) ||
-               (a.keyHigh == b.keyHigh && a.keyLow == b.keyLow &&
-                std::pair(a.position, a.character) < std::pair(b.position, b.character));
     };
-    std::sort(entries_.begin(), entries_.end(), order);
-    entries_.shrink_to_fit();
+    size_t count = 0;
+    forEachKey([&](uint64_t, size_t, char32_t) { ++count; });
+    size_t buckets = 1;
+    while (buckets < count)
+        buckets *= 2;
+    mask_ = buckets - 1;
+    // Counted into starts_[b + 2], summed into the ends of the buckets there; placing an entry moves its
+    // bucket's end down to its start. Entries of a bucket lie in reverse table order.
+    starts_.assign(buckets + 2, 0);
+    forEachKey([&](uint64_t key, size_t, char32_t) { ++starts_[(key & mask_) + 2]; });
+    for (size_t b = 2; b < starts_.size(); ++b)
+        starts_[b] += starts_[b - 1];
+    entries_.resize(count);
+    forEachKey([&](uint64_t key, size_t position, char32_t character) {
+        entries_[--starts_[(key & mask_) + 2]] = {uint32_t(key >> 32), uint32_t(position),
+                                                  uint32_t(character)};
+    });
+    starts_.erase(starts_.begin(), starts_.begin() + 2);
+    starts_.push_back(uint32_t(count));
 }
 
 template <typename Visit> void Smart_code_index::forEachWithKey(uint64_t key, Visit visit) const
 {
-    const Entry probe{uint32_t(key >> 32), uint32_t(key), 0, 0};
-    auto it = std::lower_bound(entries_.begin(), entries_.end(), probe, [](const Entry &a, const Entry &b) {
-        return std::tie(a.keyHigh, a.keyLow) < std::tie(b.keyHigh, b.keyLow);
-    });
-    for (; it != entries_.end() && it->keyHigh == probe.keyHigh && it->keyLow == probe.keyLow; ++it)
-        visit(size_t(it->position), char32_t(it->character));
+    if (entries_.empty())
+        return;
+    const size_t bucket = key & mask_;
+    for (uint32_t i = starts_[bucket + 1]; i-- > starts_[bucket];) { // in table order
+        if (entries_[i].check == uint32_t(key >> 32))
+            visit(size_t(entries_[i].position), char32_t(entries_[i].character));
+    }
 }
 
 QList<Smart_candidate> Smart_code_index::candidates(const QString &typedText) const
@@ -429,7 +455,8 @@ QList<Smart_candidate> Smart_code_index::candidates(const QString &typedText) co
     std::vector<std::pair<size_t, char32_t>> insertions;
     forEachWithKey(keyOf(text.data(), text.size(), kNoneLeftOut),
                    [&](size_t position, char32_t stored) { insertions.emplace_back(position, stored); });
-    std::sort(insertions.begin(), insertions.end());
+    std::stable_sort(insertions.begin(), insertions.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
     for (const auto &[position, stored] : insertions) {
         code = text;
         code.insert(position, 1, stored);
@@ -444,8 +471,10 @@ QList<Smart_candidate> Smart_code_index::candidates(const QString &typedText) co
     return out.list;
 }
 
-std::vector<Smart_hit> Smart_rank(const QString &typedText, const Smart_rows &exactRows,
-                                  const Smart_rows &prefixRows, const Smart_code_index *near, size_t limit)
+namespace {
+
+std::vector<Smart_hit> rankTyped(const QString &typedText, const Typed &typed, const Smart_rows &exactRows,
+                                 const Smart_rows &prefixRows, const Smart_code_index *near, size_t limit)
 {
     std::vector<Smart_hit> hits;
     std::unordered_set<uint32_t> seen;
@@ -461,7 +490,6 @@ std::vector<Smart_hit> Smart_rank(const QString &typedText, const Smart_rows &ex
     };
     if (limit == 0)
         return hits;
-    const Typed typed(typedText);
     for (const Smart_candidate &candidate : candidatesOf(typed)) {
         if (!take(exactRows(candidate.code), candidate.rank, candidate.how))
             return hits;
@@ -476,6 +504,14 @@ std::vector<Smart_hit> Smart_rank(const QString &typedText, const Smart_rows &ex
         }
     }
     return hits;
+}
+
+} // namespace
+
+std::vector<Smart_hit> Smart_rank(const QString &typed, const Smart_rows &exactRows,
+                                  const Smart_rows &prefixRows, const Smart_code_index *near, size_t limit)
+{
+    return rankTyped(typed, Typed(typed), exactRows, prefixRows, near, limit);
 }
 
 namespace {
@@ -498,6 +534,20 @@ std::shared_ptr<const Smart_code_index> codeIndexOf(const std::shared_ptr<const 
     return index;
 }
 
+std::string foldedCode(const QString &code)
+{
+    const QByteArray utf8 = code.toUtf8();
+    const std::string_view bytes(utf8.constData(), size_t(utf8.size()));
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; })) {
+        // ASCII folds to its lower case; much faster for a pasted megabyte.
+        std::string out(bytes);
+        for (char &c : out)
+            c = c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+        return out;
+    }
+    return dataset::foldUtf8(bytes);
+}
+
 } // namespace
 
 std::vector<Smart_hit> Smart_search(DataSet &qry1, const QString &typed)
@@ -512,16 +562,23 @@ std::vector<Smart_hit> Smart_search(DataSet &qry1, const QString &typed)
         throw DataSetError(QStringLiteral("数据文件“%1”的表“%2”中没有名为“%3”的列。")
                                .arg(QDir::toNativeSeparators(file), tableName, columnName));
     }
-    const auto folded = [](const QString &code) {
-        const QByteArray utf8 = code.toUtf8();
-        return dataset::foldUtf8(std::string_view(utf8.constData(), size_t(utf8.size())));
+    // The normal form is both a candidate and the prefix: folded once.
+    QString lastCode;
+    std::string lastFolded;
+    const auto folded = [&](const QString &code) -> const std::string & {
+        if (code.constData() != lastCode.constData() || code.size() != lastCode.size()) {
+            lastCode = code;
+            lastFolded = foldedCode(code);
+        }
+        return lastFolded;
     };
     const dataset::ExactIndex &exact = table->exactIndex(column);
+    const Typed normalised(typed);
     std::shared_ptr<const Smart_code_index> near;
-    if (const Typed normalised(typed); !normalised.isLong && characterCount(normalised.normal) >= 3)
+    if (!normalised.isLong && characterCount(normalised.normal) >= 3)
         near = codeIndexOf(table, column);
-    const std::vector<Smart_hit> hits = Smart_rank(
-        typed,
+    const std::vector<Smart_hit> hits = rankTyped(
+        typed, normalised,
         [&](const QString &code) {
             std::vector<uint32_t> rows;
             exact.lookup(folded(code), rows);
@@ -532,7 +589,7 @@ std::vector<Smart_hit> Smart_search(DataSet &qry1, const QString &typed)
             table->sortedIndex(column).lookupPrefix(folded(prefix), rows);
             return rows;
         },
-        near.get());
+        near.get(), Smart_row_limit);
 
     std::vector<uint32_t> rows;
     QStringList hows;

@@ -99,7 +99,8 @@ QString Smart_prefix(const QString &typed);
 
 // The stored codes one character away from a text, without scanning them: every code of 3 to
 // Smart_code_limit + 1 characters is kept as its deletion neighbourhood (the code with each one character
-// left out), hashed and sorted. Built once per table; about 12 bytes per character of the distinct codes.
+// left out) in a hash table laid out flat, 8 bytes a character and at most 8 a bucket. Built once per
+// table, in two passes over the codes and no sort.
 class Smart_code_index
 {
 public:
@@ -112,13 +113,14 @@ public:
 private:
     struct Entry
     {
-        uint32_t keyHigh;
-        uint32_t keyLow;
+        uint32_t check;        // the key's high half; the bucket stands for its low bits
         uint32_t position : 4; // of the character left out
         uint32_t character : 28;
     };
-    static_assert(sizeof(Entry) == 12);
-    std::vector<Entry> entries_; // sorted by key
+    static_assert(sizeof(Entry) == 8);
+    std::vector<Entry> entries_;   // by bucket
+    std::vector<uint32_t> starts_; // bucket b's entries are [starts_[b], starts_[b + 1])
+    uint64_t mask_ = 0;
 
     template <typename Visit> void forEachWithKey(uint64_t key, Visit visit) const;
 };
