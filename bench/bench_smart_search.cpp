@@ -20,13 +20,12 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include <unistd.h>
+#include <malloc.h>
 
 namespace {
 
@@ -49,32 +48,31 @@ double medianMilliseconds(const std::function<void()> &work, int runs)
     return times[times.size() / 2];
 }
 
-double residentMegabytes()
+// Bytes the heap holds for the program: what it has asked for and not given back. (The resident size
+// says little here: freed heap stays resident and is used again.)
+double heldMegabytes()
 {
-    std::ifstream statm("/proc/self/statm");
-    double size = 0;
-    double resident = 0;
-    statm >> size >> resident;
-    return resident * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
 }
 
-// Time in ms of one run of `work`, and how far the resident size rose above the size before it (sampled
+// Time in ms of one run of `work`, and how far the heap held rose above what it held before (sampled
 // every 0.2 ms while it runs, and once after).
 std::pair<double, double> costOf(const std::function<void()> &work)
 {
-    const double resting = residentMegabytes();
+    const double resting = heldMegabytes();
     std::atomic<bool> done{false};
     double peak = resting;
     std::thread sampler([&] {
         while (!done) {
-            peak = std::max(peak, residentMegabytes());
+            peak = std::max(peak, heldMegabytes());
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
     });
     const double ms = millisecondsOf(work);
     done = true;
     sampler.join();
-    return {std::max(peak, residentMegabytes()) - resting, ms};
+    return {std::max(peak, heldMegabytes()) - resting, ms};
 }
 
 } // namespace

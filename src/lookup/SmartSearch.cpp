@@ -153,7 +153,7 @@ QString withoutInnerSeparators(const QString &text)
     return out;
 }
 
-// The second word of a text of exactly two words, or "".
+// A text of exactly two words: the first in normal form and the second; otherwise two empty texts.
 std::pair<QString, QString> twoWords(const QString &compatible)
 {
     const QStringList words =
@@ -209,10 +209,6 @@ struct Candidates
         }
     }
 };
-
-} // namespace
-
-namespace {
 
 // The typed text in the forms the ranks need, each made once.
 struct Typed
@@ -383,7 +379,8 @@ Smart_code_index::Smart_code_index(const dataset::FoldedColumn &codes)
                 continue;
             size_t length = 0;
             for (size_t pos = 0; pos < code.size() && length <= text.size();) {
-                const char32_t c = dataset::decodeUtf8(code, pos);
+                const auto byte = static_cast<unsigned char>(code[pos]);
+                const char32_t c = byte < 0x80 ? char32_t(code[pos++]) : dataset::decodeUtf8(code, pos);
                 if (length < text.size())
                     text[length] = c;
                 ++length;

@@ -99,8 +99,8 @@ QString Smart_prefix(const QString &typed);
 
 // The stored codes one character away from a text, without scanning them: every code of 3 to
 // Smart_code_limit + 1 characters is kept as its deletion neighbourhood (the code with each one character
-// left out) in a hash table laid out flat, 8 bytes a character and at most 8 a bucket. Built once per
-// table, in two passes over the codes and no sort.
+// left out) in a hash table laid out flat: 8 bytes a character of the codes, up to 8 more for its buckets.
+// Built once per table in three passes over the codes, without sorting.
 class Smart_code_index
 {
 public:
