@@ -45,7 +45,8 @@
 //
 //   Smart_candidates(" IAM ") -> {1 "IAM" 完全一致} {2 "1AM" 近似字符 I→1} {2 "LAM" 近似字符 I→L}
 //                                {5 "AM" 去掉字符 I} {5 "IA" 去掉字符 M}
-//   Smart_candidates("M9")    -> {1 "M9" 完全一致} {4 "6W" 倒置阅读} {5 "9" 去掉字符 M} {5 "M" 去掉字符 9}
+//   Smart_candidates("M9")    -> {1 "M9" 完全一致} {4 "6W" 倒置阅读} {4 "GW" 倒置阅读，近似字符 6→G}
+//                                {5 "9" 去掉字符 M} {5 "M" 去掉字符 9}
 //   Smart_prefix("1A") -> "1A";  Smart_prefix("1") -> "" (no rank 6)
 #pragma once
 

@@ -48,6 +48,7 @@ private slots:
     void howIsSeenAtTheCreationSize();
     void valueCodeLabelFollowsTheText_data();
     void valueCodeLabelFollowsTheText();
+    void longTextNoteFollowsTheMode();
 
 private:
     void search(int mode, const QString &text);
@@ -95,8 +96,8 @@ void TestSmartSearchGui::rankedRowsSayHowTheyMatched_data()
     QTest::newRow("two look-alikes") << "0I" << QStringList{"O1|近似字符 0→O, I→1"};
     QTest::newRow("read upside down") << "M9" << QStringList{"6W|倒置阅读"};
     QTest::newRow("plant letter before the code") << "p1AM" << QStringList{"1AM|去掉字符 p"};
-    QTest::newRow("wildcards are literal, then one character different")
-        << "1A%" << QStringList{"1A|去掉字符 %", "1A4|一个字符不同 %→4", "1AM|一个字符不同 %→M"};
+    QTest::newRow("wildcards are literal, then one character different in table order")
+        << "1A%" << QStringList{"1A|去掉字符 %", "1AM|一个字符不同 %→M", "1A4|一个字符不同 %→4"};
 }
 
 void TestSmartSearchGui::rankedRowsSayHowTheyMatched()
@@ -216,6 +217,18 @@ void TestSmartSearchGui::valueCodeLabelFollowsTheText()
     QTest::keyClicks(w->edt1, typed);
     QCOMPARE(lbl16->text(), label);
     w->edt1->clear();
+    QCOMPARE(lbl16->text(), QString());
+}
+
+void TestSmartSearchGui::longTextNoteFollowsTheMode()
+{
+    QLabel *lbl16 = w->findChild<QLabel *>(QStringLiteral("lbl16"));
+    QTest::keyClicks(w->edt1, QStringLiteral("1AM 1AM 1AM 1AM 1"));
+    QCOMPARE(lbl16->text(), QString());
+    w->cbb1->setCurrentIndex(kSmartMode);
+    QCOMPARE(lbl16->text(), QStringLiteral("超过12个字符：智能查找只找完全一致和开头相同的代号"));
+    QVERIFY(lbl16->isVisible());
+    w->cbb1->setCurrentIndex(0);
     QCOMPARE(lbl16->text(), QString());
 }
 
