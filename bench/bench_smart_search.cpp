@@ -10,6 +10,7 @@
 #include "ConnectionString.h"
 #include "DataSet.h"
 #include "SmartSearch.h"
+#include "Timing.h"
 #include "ValueCode.h"
 
 #include <access/AccessWriter.h>
@@ -29,24 +30,8 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double millisecondsOf(const std::function<void()> &work)
-{
-    const auto start = Clock::now();
-    work();
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double medianMilliseconds(const std::function<void()> &work, int runs)
-{
-    work();
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i)
-        times.push_back(millisecondsOf(work));
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
+using bench::medianMilliseconds;
+using bench::millisecondsOf;
 
 // Bytes the heap holds for the program: what it has asked for and not given back. (The resident size
 // says little here: freed heap stays resident and is used again.)

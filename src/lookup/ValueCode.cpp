@@ -144,6 +144,15 @@ std::optional<Scaled> pointValue(const QRegularExpressionMatch &match, int unitE
     return Scaled{(before + after).toLongLong(), unitExponent - int(after.size())};
 }
 
+// The reader of a rule giving one kind, its point letter worth 10^exponent.
+auto pointReading(Value_kind kind, int exponent)
+{
+    return [kind, exponent](const QRegularExpressionMatch &m) {
+        const auto value = pointValue(m, exponent);
+        return value ? QList<Found>{{kind, *value}} : QList<Found>{};
+    };
+}
+
 struct Rule
 {
     const char16_t *name;
@@ -193,10 +202,7 @@ const std::vector<Rule> &rules()
              return found;
          }},
         {u"m毫欧小数点代码", QRegularExpression(QStringLiteral("^([0-9]*)(m)([0-9]*)$")),
-         [](const QRegularExpressionMatch &m) {
-             const auto value = pointValue(m, -3);
-             return value ? QList<Found>{{R::Resistor, *value}} : QList<Found>{};
-         }},
+         pointReading(R::Resistor, -3)},
         {u"p/n/µ小数点代码", QRegularExpression(QStringLiteral("^([0-9]*)([pPnNuUµμ])([0-9]*)$")),
          [](const QRegularExpressionMatch &m) {
              const QChar letter = m.captured(2).front().toLower();
@@ -204,10 +210,7 @@ const std::vector<Rule> &rules()
              return value ? QList<Found>{{R::Capacitor, *value}} : QList<Found>{};
          }},
         {u"N纳亨小数点代码", QRegularExpression(QStringLiteral("^([0-9]*)(N)([0-9]*)$")),
-         [](const QRegularExpressionMatch &m) {
-             const auto value = pointValue(m, -9);
-             return value ? QList<Found>{{R::Inductor, *value}} : QList<Found>{};
-         }},
+         pointReading(R::Inductor, -9)},
         {u"EIA-96代码", QRegularExpression(QStringLiteral("^([0-9]{2})([A-Za-z])$")),
          [](const QRegularExpressionMatch &m) {
              const int index = m.captured(1).toInt();
