@@ -417,9 +417,15 @@ template <typename Visit> void Smart_code_index::forEachWithKey(uint64_t key, Vi
     if (entries_.empty())
         return;
     const size_t bucket = key & mask_;
+    // A code stored in many rows is visited once: its entries repeat the same position and character.
+    std::vector<std::pair<size_t, char32_t>> visited;
     for (uint32_t i = starts_[bucket + 1]; i-- > starts_[bucket];) { // in table order
-        if (entries_[i].check == uint32_t(key >> 32))
-            visit(size_t(entries_[i].position), char32_t(entries_[i].character));
+        const std::pair<size_t, char32_t> entry{entries_[i].position, entries_[i].character};
+        if (entries_[i].check != uint32_t(key >> 32) ||
+            std::find(visited.begin(), visited.end(), entry) != visited.end())
+            continue;
+        visited.push_back(entry);
+        visit(entry.first, entry.second);
     }
 }
 
