@@ -1,6 +1,5 @@
 // libFuzzer target: any bytes as a photo file, loaded as the photo window and quorvel-db ocr load it. A
 // crash, leak, undefined behaviour, or a picture above the pixel limit coming back is a finding.
-#include "BoundedImage.h"
 #include "MarkingReader.h"
 
 #include <QDir>
@@ -38,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QImage image = ocr::loadPhoto(path, &error);
     if (image.isNull() == error.isEmpty())
         std::abort();
-    if (int64_t(image.width()) * image.height() > Picture_pixel_limit)
+    if (int64_t(image.width()) * image.height() > ocr::photoPixelLimit)
         std::abort();
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <QRect>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -16,6 +17,9 @@ struct Reading
     int confidence = 0; // 0 to 100
     int turn = 0;       // 0, 90, 180 or 270: clockwise quarter turns applied before reading
 };
+
+// Photos above this are refused before they are decoded.
+inline constexpr int64_t photoPixelLimit = 40'000'000;
 
 // The photo at path, decoded; a null image and a one-line reason in *error for a missing file, a file
 // that is not a readable image, or a picture above the pixel limit (checked before decoding).

@@ -9,8 +9,7 @@
 
 class QImageReader;
 
-inline constexpr int64_t Picture_pixel_limit = 40'000'000;
-
 // The picture the reader points at, decoded; a null image and a one-line reason in *error (when given)
-// when it is unreadable or above Picture_pixel_limit pixels, the latter found before decoding.
-QImage Read_bounded_image(QImageReader &reader, QString *error = nullptr);
+// when it is unreadable or has more than maxPixels pixels, the latter found before decoding. Up to
+// maxPixels, Qt's own allocation limit does not stand in the way.
+QImage Read_bounded_image(QImageReader &reader, int64_t maxPixels, QString *error = nullptr);

@@ -43,7 +43,7 @@ QImage Load_picture(const QString &path)
     reader.setDecideFormatFromContent(false);
     reader.setAutoDetectImageFormat(false);
     reader.setAutoTransform(false);
-    return Read_bounded_image(reader);
+    return Read_bounded_image(reader, Data_picture_pixel_limit);
 }
 
 QImage Load_data_picture(const QString &appDir, const QString &folder, const QString &name)

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QString>
 
+#include <cstdint>
 #include <optional>
 
 // The existing file appDir + folder + name + suffix, exact letter case first, otherwise the one entry of
@@ -16,8 +17,11 @@
 std::optional<QString> Data_file_path(const QString &appDir, const QString &folder, const QString &name,
                                       const QString &suffix);
 
+// Logos and drawings are small: one above this (64 MB decoded) is refused before it is decoded.
+inline constexpr int64_t Data_picture_pixel_limit = 16'000'000;
+
 // Decodes a JPEG file; a null image when it is missing, unreadable, not a JPEG (a PNG named .jpg too), or
-// larger than Picture_pixel_limit (refused before decoding).
+// above Data_picture_pixel_limit pixels.
 QImage Load_picture(const QString &path);
 
 // Both steps: the picture named by a data value, or a null image.

@@ -131,8 +131,8 @@ void TestPictures::onlyJpegPicturesDecode()
 void TestPictures::hugePicturesAreRefusedUndecoded_data()
 {
     QTest::addColumn<QSize>("claimed");
-    // Qt's own allocation limit lets this one through: 192 MB of pixels from a file of a few hundred bytes.
-    QTest::newRow("48 megapixels, under Qt's own limit") << QSize(8000, 6000);
+    // Qt's own allocation limit lets this one through: 96 MB of pixels from a file of a few hundred bytes.
+    QTest::newRow("24 megapixels, under Qt's own limit") << QSize(6000, 4000);
     QTest::newRow("3600 megapixels") << QSize(60000, 60000);
 }
 
