@@ -532,14 +532,14 @@ void CachedTable::readAll() const
 
 namespace {
 
-// The table's file again, refused when it is no longer the version the table was read from.
-std::unique_ptr<adb::Database> reopen(const TableSource &source)
+// Refuses a read once the file on disk is no longer the version the table was read from: the kept file
+// would still read the old version, which the table's row locations belong to, but a caller must not be
+// shown it as the file's content. Asked before a read and again after it (a file rewritten in place).
+void checkUnchanged(const TableSource &source)
 {
-    auto database = openDataFile(source.path, source.password);
     if (stampOf(source.nativePath) != source.stamp)
         throw DataSetError(
             fileErrorMessage(source.path, QStringLiteral("文件在读取后已被替换，请重新查询。")));
-    return database;
 }
 
 } // namespace
@@ -551,12 +551,13 @@ void CachedTable::readColumns(std::vector<int> wanted) const
     if (wanted.empty())
         return;
     const TableSource &source = *source_;
-    const auto database = reopen(source);
+    checkUnchanged(source);
     std::vector<std::string> names;
     for (const int c : wanted)
         names.push_back(columns_[static_cast<size_t>(c)].name);
     adb::Error error;
-    auto data = database->readColumns(name_, names, nullptr, &error);
+    auto data = source.database->readColumns(name_, names, nullptr, &error);
+    checkUnchanged(source);
     if (!data)
         throwReadError(error, source.path, source.tableName);
     if (data->rowCount() != rowCount_)
@@ -591,9 +592,10 @@ adb::TableData CachedTable::readRows(const std::vector<uint32_t> &rows) const
     for (const uint32_t row : rows)
         locations.push_back(locations_[row]);
     const TableSource &source = *source_;
-    const auto database = reopen(source);
+    checkUnchanged(source);
     adb::Error error;
-    auto data = database->readRowsAt(name_, locations, &error);
+    auto data = source.database->readRowsAt(name_, locations, &error);
+    checkUnchanged(source);
     if (!data)
         throwReadError(error, source.path, source.tableName);
     if (data->columns.size() != columns_.size())
