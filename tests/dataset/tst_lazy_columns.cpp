@@ -1,6 +1,7 @@
 // A table read a column at a time: each column read when first asked for, and rows read by where they
-// lie, give exactly what reading the whole table at once gives; a replaced file is read again; a damaged
-// column read late reports the error reading the whole table reports.
+// lie, give exactly what reading the whole table at once gives; they go through the one file opened for the
+// first read, from any thread; a replaced file is read again; a damaged column read late reports the error
+// reading the whole table reports.
 #include "../SharedTestFiles.h"
 #include "CachedTable.h"
 #include "ConnectionString.h"
