@@ -235,7 +235,6 @@ std::optional<TextRegion> findTextRegion(Pix *grey)
     region.charHeight = best->size / scale;
     const double degrees = std::atan(best->tilt) * 180 / M_PI;
     region.tiltDegrees = best->vertical ? -degrees : degrees;
-    region.characters = int(best->members.size());
     region.dotted = best->dotted && 2 * plainMost[best->lightText] < best->members.size();
     return region;
 }

@@ -17,7 +17,6 @@ struct TextRegion
     bool vertical = false;  // the lines run top to bottom: the photo is turned a quarter
     double charHeight = 0;  // across the line, in the image's pixels
     double tiltDegrees = 0; // of the main line, clockwise, in [-45, 45]
-    int characters = 0;     // shapes in the main line
     bool dotted = false;    // its characters are dots that only joined make shapes
 };
 

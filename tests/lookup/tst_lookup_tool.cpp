@@ -1,6 +1,7 @@
 // quorvel-db lookup and decode: the real binary on an application directory made with our writer.
 #include "AccessWriter.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -47,6 +48,8 @@ private slots:
     void lookup();
     void lookupErrors_data();
     void lookupErrors();
+    void applicationDirectoryWithSeparators_data();
+    void applicationDirectoryWithSeparators();
     void decode_data();
     void decode();
 
@@ -162,6 +165,35 @@ void TestLookupTool::lookupErrors()
     QVERIFY2(result.err.contains(messageHas), qPrintable(result.err));
     QVERIFY(!result.err.contains(kPassword));
     QVERIFY(!result.err.contains(QStringLiteral("wrong-Кл")));
+}
+
+// The program's search on an application directory whose name a connection string must quote.
+void TestLookupTool::applicationDirectoryWithSeparators_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("separator and a known key") << "app;mode=1";
+    QTest::newRow("separator and the password's key") << "app;Password=x";
+    QTest::newRow("equals sign") << "a=b";
+    QTest::newRow("quotes") << "\"q\";'s";
+}
+
+void TestLookupTool::applicationDirectoryWithSeparators()
+{
+    QFETCH(QString, name);
+    QTemporaryDir parent;
+    QVERIFY(parent.isValid());
+    const QString app = parent.filePath(name);
+    QVERIFY(QDir().mkdir(app));
+    for (const QString file :
+         {QStringLiteral("data.kzx"), QStringLiteral("mnf.kzx"), QStringLiteral("settings.ini")})
+        QVERIFY(QFile::copy(dir_.filePath(file), app + u'/' + file));
+
+    const Result expected = runTool({QStringLiteral("lookup"), dir_.path(), QStringLiteral("1AM")});
+    const Result result = runTool({QStringLiteral("lookup"), app, QStringLiteral("1AM")});
+    QCOMPARE(result.err, QString());
+    QCOMPARE(result.exitCode, 0);
+    QVERIFY(result.out.contains(QStringLiteral("MMBT3904")));
+    QCOMPARE(result.out, expected.out);
 }
 
 void TestLookupTool::decode_data()
