@@ -10,17 +10,14 @@ public:
         Reading_outcome outcome;
         outcome.job = job;
         const auto cancelled = [&] { return wanted_->load() != job; };
-        if (cancelled()) {
-            outcome.cancelled = true;
-            return outcome;
+        if (!cancelled()) {
+            // Made on this thread on first use: loading the engine costs more than a reading.
+            if (!reader_)
+                reader_ = std::make_unique<ocr::MarkingReader>();
+            outcome.available = reader_->isAvailable(&outcome.unavailable);
+            if (outcome.available)
+                outcome.readings = reader_->read(image, box, cancelled);
         }
-        // Created on this thread on first use: loading the engine costs more than a reading.
-        if (!reader_)
-            reader_ = std::make_unique<ocr::MarkingReader>();
-        outcome.available = reader_->isAvailable(&outcome.unavailable);
-        if (!outcome.available)
-            return outcome;
-        outcome.readings = reader_->read(image, box, cancelled);
         outcome.cancelled = cancelled();
         return outcome;
     }
