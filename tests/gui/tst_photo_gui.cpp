@@ -20,8 +20,10 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdlib>
@@ -71,6 +73,7 @@ private slots:
     void droppedPhotoPickedReadingRunsTheSmartSearch();
     void boxAndQuarterTurnsReadAgain();
     void closingCancelsTheReading();
+    void missingModelIsSaidPlainly();
 
 private:
     // Drops mime at a point of the main window on the widget that would receive it.
@@ -331,11 +334,8 @@ void TestPhotoGui::boxAndQuarterTurnsReadAgain()
 
 void TestPhotoGui::closingCancelsTheReading()
 {
-    // A large noisy photo keeps the engine busy long enough to close the window on it.
-    QImage photo = markingPhoto(QStringLiteral("1AM"), QSize(3000, 2000));
-    for (int y = 0; y < photo.height(); y += 3)
-        for (int x = (y * 7) % 5; x < photo.width(); x += 5)
-            photo.setPixel(x, y, qRgb(x % 256, y % 256, (x + y) % 256));
+    // Loading the engine alone outlasts the few instructions between the drop and the close.
+    const QImage photo = markingPhoto(QStringLiteral("1AM"), QSize(1600, 1000));
     QMimeData mime;
     mime.setImageData(photo);
     drop(w->grp1->geometry().center(), &mime);
@@ -352,6 +352,32 @@ void TestPhotoGui::closingCancelsTheReading()
     QVERIFY(!window->service->busy());
     QCOMPARE(window->readingList->count(), 0);
     QCOMPARE(w->edt1->text(), QString());
+}
+
+void TestPhotoGui::missingModelIsSaidPlainly()
+{
+    // The engine looks for its model where this points: an empty folder is a machine without it.
+    QTemporaryDir noModel;
+    const QByteArray before = qgetenv("TESSDATA_PREFIX");
+    qputenv("TESSDATA_PREFIX", noModel.path().toLocal8Bit() + '/');
+    const auto restore = qScopeGuard([&] {
+        if (before.isNull())
+            qunsetenv("TESSDATA_PREFIX");
+        else
+            qputenv("TESSDATA_PREFIX", before);
+    });
+    auto *mime = new QMimeData;
+    mime->setImageData(markingPhoto(QStringLiteral("1AM"), QSize(160, 60)));
+    QGuiApplication::clipboard()->setMimeData(mime);
+    w->edt1->setFocus();
+    QTest::keyClick(w->edt1, Qt::Key_V, Qt::ControlModifier);
+    Photo_window *window = photoWindow();
+    QVERIFY(window);
+    QTRY_VERIFY_WITH_TIMEOUT(!window->service->busy(), kReadingTimeout);
+    QVERIFY2(window->status->text().startsWith(QStringLiteral("照片识别不可用：")),
+             qPrintable(window->status->text()));
+    QVERIFY(!window->busyBar->isVisible());
+    QCOMPARE(window->readingList->count(), 0);
 }
 
 QTEST_MAIN(TestPhotoGui)
