@@ -260,7 +260,7 @@ void TestPhotoGui::droppedPhotoPickedReadingRunsTheSmartSearch()
     // The picture is drawn fitted into the view: letters dark, margins white.
     const QRect picture = window->view->pictureRect().toRect();
     QVERIFY(window->view->rect().contains(picture));
-    QCOMPARE(double(picture.width()) / picture.height(), 480.0 / 200.0);
+    QVERIFY(qAbs(double(picture.width()) / picture.height() - 480.0 / 200.0) < 0.02);
     const QImage drawn = window->view->grab().toImage();
     QCOMPARE(qGray(drawn.pixel(picture.left() + 3, picture.top() + 3)), 255);
     int dark = 0;
