@@ -280,6 +280,19 @@ void TestPhotoGui::droppedPhotoPickedReadingRunsTheSmartSearch()
     QCOMPARE(w->ds1->index(0, 0).data().toString(), QStringLiteral("1AM"));
     QCOMPARE(w->lbl4->text(), QStringLiteral("1AM"));
     QVERIFY(w->dbgrd1->isVisible());
+
+    // A double-click picks a reading too.
+    w->cbb1->setCurrentIndex(0);
+    w->edt1->clear();
+    QListWidget *list = window->readingList;
+    const QPoint item = list->visualItemRect(list->item(0)).center();
+    // As a window system delivers it: press and release, then the second press as a double-click.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, item);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, item);
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, Qt::NoModifier, item);
+    QCOMPARE(w->edt1->text(), first);
+    QCOMPARE(w->cbb1->currentIndex(), kSmartMode);
+    QCOMPARE(w->lbl4->text(), QStringLiteral("1AM"));
 }
 
 void TestPhotoGui::boxAndQuarterTurnsReadAgain()
