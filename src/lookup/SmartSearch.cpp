@@ -123,6 +123,17 @@ QString Smart_match_column()
     return QStringLiteral("匹配方式");
 }
 
+QString Smart_fold(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        const char *members = lookAlikeClass(c);
+        out += members ? QChar(QLatin1Char(members[0])) : c.toUpper();
+    }
+    return out;
+}
+
 QString Smart_prefix(const QString &typed)
 {
     const QString text = Trim(typed);

@@ -64,6 +64,9 @@ struct Smart_candidate
 // code once (letter case ignored) at its best rank. A blank text gives the one candidate "", as a blank
 // search for a code finds the empty codes.
 QList<Smart_candidate> Smart_candidates(const QString &typed);
+// The text with every look-alike character replaced by the first member of its class, in capitals: two
+// readings that the search cannot tell apart fold alike ("iam" and "1AM" both give "1AM").
+QString Smart_fold(const QString &text);
 // What rank 6 looks for: the trimmed text when it has 2 or more characters, otherwise "" (none).
 QString Smart_prefix(const QString &typed);
 

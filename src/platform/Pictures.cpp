@@ -1,5 +1,7 @@
 #include "Pictures.h"
 
+#include "BoundedImage.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
@@ -41,7 +43,7 @@ QImage Load_picture(const QString &path)
     reader.setDecideFormatFromContent(false);
     reader.setAutoDetectImageFormat(false);
     reader.setAutoTransform(false);
-    return reader.read();
+    return Read_bounded_image(reader);
 }
 
 QImage Load_data_picture(const QString &appDir, const QString &folder, const QString &name)

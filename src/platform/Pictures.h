@@ -16,7 +16,8 @@
 std::optional<QString> Data_file_path(const QString &appDir, const QString &folder, const QString &name,
                                       const QString &suffix);
 
-// Decodes a JPEG file; a null image when it is missing, unreadable, or not a JPEG (a PNG named .jpg too).
+// Decodes a JPEG file; a null image when it is missing, unreadable, not a JPEG (a PNG named .jpg too), or
+// larger than Picture_pixel_limit (refused before decoding).
 QImage Load_picture(const QString &path);
 
 // Both steps: the picture named by a data value, or a null image.
