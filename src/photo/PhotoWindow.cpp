@@ -99,8 +99,6 @@ Photo_window::Photo_window(QWidget *parent) : QWidget(parent, Qt::Window)
     status->setText(QStringLiteral("把贴片的照片拖到这里，或按 Ctrl+V 粘贴，或点击“打开照片…”。"));
 }
 
-Photo_window::~Photo_window() = default;
-
 void Photo_window::open(const Photo_input &input)
 {
     QImage image = input.image;

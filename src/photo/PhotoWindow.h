@@ -23,7 +23,6 @@ class Photo_window : public QWidget
 public:
     // A window of its own, closed with its parent.
     explicit Photo_window(QWidget *parent = nullptr);
-    ~Photo_window() override;
 
     // Shows the window with the photo and reads it. A file that cannot be loaded leaves the window as it
     // was, with the reason in the status line.
