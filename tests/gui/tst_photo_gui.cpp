@@ -78,6 +78,8 @@ private slots:
 private:
     // Drops mime at a point of the main window on the widget that would receive it.
     void drop(QPoint at, QMimeData *mime);
+    // Copies mime (the clipboard takes it) and presses Ctrl+V in the search text.
+    void pasteInSearchText(QMimeData *mime);
     Photo_window *photoWindow() const { return w->findChild<Photo_window *>(); }
     QString writePhoto(const QString &name, const QImage &image);
 
@@ -128,6 +130,13 @@ void TestPhotoGui::drop(QPoint at, QMimeData *mime)
     QDropEvent dropped(QPointF(local), Qt::CopyAction, mime, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(target, &dropped);
     QVERIFY(dropped.isAccepted());
+}
+
+void TestPhotoGui::pasteInSearchText(QMimeData *mime)
+{
+    QGuiApplication::clipboard()->setMimeData(mime);
+    w->edt1->setFocus();
+    QTest::keyClick(w->edt1, Qt::Key_V, Qt::ControlModifier);
 }
 
 void TestPhotoGui::photoButtonSitsRightOfTheSearchText_data()
@@ -198,10 +207,7 @@ void TestPhotoGui::pasteInTheSearchText()
         mime->setUrls({QUrl::fromLocalFile(file)});
         mime->setText(file);
     }
-    QGuiApplication::clipboard()->setMimeData(mime);
-
-    w->edt1->setFocus();
-    QTest::keyClick(w->edt1, Qt::Key_V, Qt::ControlModifier);
+    pasteInSearchText(mime);
 
     Photo_window *window = photoWindow();
     QCOMPARE(window && window->isVisible(), opensWindow);
@@ -300,9 +306,7 @@ void TestPhotoGui::boxAndQuarterTurnsReadAgain()
     const QImage photo = markingPhoto(QStringLiteral("6W"), QSize(400, 200));
     auto *mime = new QMimeData;
     mime->setImageData(photo);
-    QGuiApplication::clipboard()->setMimeData(mime);
-    w->edt1->setFocus();
-    QTest::keyClick(w->edt1, Qt::Key_V, Qt::ControlModifier);
+    pasteInSearchText(mime);
     Photo_window *window = photoWindow();
     QVERIFY(window);
     QVERIFY(QTest::qWaitForWindowExposed(window));
@@ -381,9 +385,7 @@ void TestPhotoGui::missingModelIsSaidPlainly()
     });
     auto *mime = new QMimeData;
     mime->setImageData(markingPhoto(QStringLiteral("1AM"), QSize(160, 60)));
-    QGuiApplication::clipboard()->setMimeData(mime);
-    w->edt1->setFocus();
-    QTest::keyClick(w->edt1, Qt::Key_V, Qt::ControlModifier);
+    pasteInSearchText(mime);
     Photo_window *window = photoWindow();
     QVERIFY(window);
     QTRY_VERIFY_WITH_TIMEOUT(!window->service->busy(), kReadingTimeout);
