@@ -43,9 +43,9 @@ struct Tally
 
 bool foundIn(const QString &code, const QStringList &readings, int first)
 {
-    const QString wanted = Smart_fold(code);
+    const QString wanted = Smart_fold_lookalikes(code);
     for (int i = 0; i < std::min(first, int(readings.size())); ++i) {
-        if (Smart_fold(readings[i]) == wanted)
+        if (Smart_fold_lookalikes(readings[i]) == wanted)
             return true;
     }
     return false;

@@ -12,10 +12,22 @@
 #include <cstdlib>
 #include <unistd.h>
 
+namespace {
+
+// The file each input is written to, removed when the run ends.
+struct InputFile
+{
+    const QString path =
+        QDir::temp().filePath(QStringLiteral("quorvel-fuzz-photo-%1").arg(qint64(::getpid())));
+    ~InputFile() { QFile::remove(path); }
+};
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static const QString path =
-        QDir::temp().filePath(QStringLiteral("quorvel-fuzz-photo-%1").arg(qint64(::getpid())));
+    static const InputFile input;
+    const QString &path = input.path;
     {
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))

@@ -152,6 +152,15 @@ version=$(as_user quorvel-db --version) || fail "quorvel-db --version failed"
 [ "$version" = "quorvel-db $(dpkg-query -W -f='${Version}' quorvel)" ] || fail "quorvel-db --version said \"$version\""
 echo "package test: quorvel-db tables $appdir/data.kzx as $user: $tables"
 
+# The photo reader with the model the package depends on: a marking drawn light on dark.
+chip="$home/chip.png"
+convert -size 240x100 xc:'#202020' -fill '#d8d8d8' -font /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf \
+    -pointsize 44 -gravity center -annotate 0 1AM7 "$chip" || fail "cannot draw the photo for quorvel-db ocr"
+chown "$user" "$chip"
+readings=$(as_user quorvel-db ocr "$chip") || fail "quorvel-db ocr failed as $user"
+printf '%s\n' "$readings" | cut -f1 | grep -qx 1AM7 || fail "quorvel-db ocr did not read 1AM7: $readings"
+echo "package test: quorvel-db ocr read 1AM7 from a drawn photo"
+
 run_dpkg --purge quorvel || fail "dpkg --purge failed"
 installed=no
 left=()

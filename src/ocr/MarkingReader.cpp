@@ -268,22 +268,25 @@ std::vector<Reading> MarkingReader::read(const QImage &image, const QRect &box,
     }
     if (!darkText)
         return {};
-    PixPtr scaled(pixScale(darkText.get(), float(scale), float(scale)));
-    if (!scaled)
-        return {};
-
-    for (const int turn : turns) {
-        PixPtr turned(pixRotateOrth(scaled.get(), turn / 90));
-        if (!turned)
+    // A second, smaller size: characters the search measured too tall (joined to a neighbour, or with
+    // the date code) still read.
+    for (const double size : {1.0, 0.75}) {
+        PixPtr scaled(pixScale(darkText.get(), float(scale * size), float(scale * size)));
+        if (!scaled)
             continue;
-        auto [flat, binary] = readyToRead(turned.get(), region && region->dotted);
-        for (Pix *pix : {binary.get(), flat.get()}) {
-            if (!pix)
+        for (const int turn : turns) {
+            PixPtr turned(pixRotateOrth(scaled.get(), turn / 90));
+            if (!turned)
                 continue;
-            if (stop())
-                return ranked();
-            const std::vector<Candidate> read = engine_->recognise(pix, turn);
-            found.insert(found.end(), read.begin(), read.end());
+            auto [flat, binary] = readyToRead(turned.get(), region && region->dotted);
+            for (Pix *pix : {binary.get(), flat.get()}) {
+                if (!pix)
+                    continue;
+                if (stop())
+                    return ranked();
+                const std::vector<Candidate> read = engine_->recognise(pix, turn);
+                found.insert(found.end(), read.begin(), read.end());
+            }
         }
     }
     return ranked();
