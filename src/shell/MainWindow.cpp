@@ -13,6 +13,7 @@
 #include "LookupView.h"
 #include "PackageRefresh.h"
 #include "PackageWindow.h"
+#include "PhotoIntake.h"
 #include "Search.h"
 #include "SearchRules.h"
 #include "Settings.h"
@@ -183,6 +184,8 @@ void Tmainf::createControls()
         palette.setColor(QPalette::ButtonText, Qt::white);
         w->setPalette(palette);
     }
+    BitBtn4 = named(Make_photo_button(grp3), "BitBtn4");
+    BitBtn4->setGeometry(417, 44, 23, 21);
     lbl16 = makeLabel(grp3, "lbl16", QString(), QRect(244, 74, 520, 17), captionFont, Colors::navy);
     BitBtn1 = named(new QPushButton(QStringLiteral("查询"), grp3), "BitBtn1");
     BitBtn1->setGeometry(485, 37, 82, 34);
@@ -263,6 +266,13 @@ void Tmainf::createControls()
     connect(edt1, &QLineEdit::returnPressed, this, &Tmainf::BitBtn1Click);
     connect(edt1, &QLineEdit::textChanged, this, [this] { Show_value_reading(searchView()); });
     connect(cbb1, &QComboBox::currentIndexChanged, this, [this] { Show_value_reading(searchView()); });
+
+    // A reading picked from a photo is searched in the smart mode as if typed.
+    new Photo_intake(*this, *edt1, *BitBtn4, [this](const QString &code) {
+        edt1->setText(code);
+        cbb1->setCurrentIndex(int(Search_mode_captions().size()));
+        BitBtn1Click();
+    });
 
     // The mode list starts at its first entry; resizes keep the user's choice.
     cbb1->setCurrentIndex(0);

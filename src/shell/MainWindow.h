@@ -42,6 +42,7 @@ public:
     QGroupBox *grp3 = nullptr;
     QComboBox *cbb1 = nullptr;
     QLineEdit *edt1 = nullptr;
+    QPushButton *BitBtn4 = nullptr; // reads the code from a photo (src/photo)
     QLabel *lbl16 = nullptr;
     QPushButton *BitBtn1 = nullptr;
     QPushButton *BitBtn3 = nullptr;
