@@ -1,7 +1,9 @@
 // Reading markings from drawn photos: how often the code is found, and the time per image against one
 // plain `tesseract IMG - --psm 6` call on the same image, side by side in one run.
 //
-//   bench_ocr [--count N] [--first SEED] [--set clean|hard|both] [--keep DIR] [--misses]
+//   bench_ocr [--count N] [--first SEED] [--set clean|hard|both] [--keep DIR] [--misses] [--no-peer]
+//
+// --no-peer skips the command-line calls (found figures only, for quick trials).
 //
 // A code counts as found when, folded as the smart search folds look-alike characters, it equals one of
 // the first three readings. Each image is written to a PNG file; the engine reads it with loadPhoto (as the
@@ -78,6 +80,7 @@ int main(int argc, char **argv)
     QString which = QStringLiteral("both");
     QString keep;
     bool misses = false;
+    bool withPeer = true;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
         const QString &a = args[i];
@@ -91,9 +94,11 @@ int main(int argc, char **argv)
             keep = args[++i];
         else if (a == QLatin1String("--misses"))
             misses = true;
+        else if (a == QLatin1String("--no-peer"))
+            withPeer = false;
         else {
             std::fprintf(stderr, "usage: bench_ocr [--count N] [--first SEED] [--set clean|hard|both] "
-                                 "[--keep DIR] [--misses]\n");
+                                 "[--keep DIR] [--misses] [--no-peer]\n");
             return 2;
         }
     }
@@ -131,15 +136,18 @@ int main(int argc, char **argv)
             m.image.save(file, "PNG");
 
             QElapsedTimer t;
-            t.start();
-            QProcess tesseract;
-            tesseract.start(QStringLiteral("tesseract"),
-                            {file, QStringLiteral("-"), QStringLiteral("--psm"), QStringLiteral("6")});
-            tesseract.waitForFinished(-1);
-            peerMs.push_back(double(t.nsecsElapsed()) / 1e6);
-            const QStringList peerLines = peerReadings(tesseract.readAllStandardOutput());
+            QStringList peerLines;
+            if (withPeer) {
+                t.start();
+                QProcess tesseract;
+                tesseract.start(QStringLiteral("tesseract"),
+                                {file, QStringLiteral("-"), QStringLiteral("--psm"), QStringLiteral("6")});
+                tesseract.waitForFinished(-1);
+                peerMs.push_back(double(t.nsecsElapsed()) / 1e6);
+                peerLines = peerReadings(tesseract.readAllStandardOutput());
+            }
 
-            t.restart();
+            t.start();
             const QImage photo = ocr::loadPhoto(file, nullptr);
             const std::vector<ocr::Reading> readings = reader.read(photo);
             ourMs.push_back(double(t.nsecsElapsed()) / 1e6);
@@ -159,7 +167,7 @@ int main(int argc, char **argv)
         }
         const double ratio = median(ourMs) / std::max(1e-9, median(peerMs));
         const double target = set.difficulty == markings::Difficulty::Clean ? 85 : 60;
-        met = met && ours.percent() >= target && ratio <= 8;
+        met = met && ours.percent() >= target && withPeer && ratio <= 8;
         std::printf("%s set, %d images (seeds %u to %u)\n", set.name, count, first,
                     first + uint32_t(count) - 1);
         std::printf("  found among the first three: %5.1f%% (target %.0f%%); first reading right: %5.1f%%\n",

@@ -2,11 +2,13 @@
 
 #include "BoundedImage.h"
 #include "LeptonicaImage.h"
+#include "SmartSearch.h"
 #include "TextRegion.h"
 
 #include <QFileInfo>
 #include <QHash>
 #include <QImageReader>
+#include <QSet>
 
 #include <tesseract/baseapi.h>
 #include <tesseract/resultiterator.h>
@@ -42,6 +44,12 @@ namespace {
 constexpr double targetCharHeight = 36;
 constexpr int padding = 24;
 constexpr int maxReadings = 5;
+// Places that may hold the marking, read in turn: pads and a board's print also form lines of like shapes.
+constexpr int maxPlaces = 3;
+constexpr double placePenalty = 15;
+constexpr double polarityPenalty = 20;
+constexpr double dotPenalty = 5;
+constexpr double voteWeight = 5;
 
 struct Word
 {
@@ -55,6 +63,7 @@ struct Candidate
     QString dateCode;
     double score;
     int turn;
+    QString folded; // as the search compares codes
 };
 
 QString lettersAndDigits(const char *utf8)
@@ -96,7 +105,7 @@ std::vector<Candidate> judge(const std::vector<std::vector<Word>> &lines, int tu
             for (const Word &w : lines[i + 1])
                 dateCode += w.text;
         }
-        out.push_back({text, dateCode, weighted / double(text.size()) - penalty, turn});
+        out.push_back({text, dateCode, weighted / double(text.size()) - penalty, turn, {}});
     }
     return out;
 }
@@ -217,20 +226,25 @@ std::vector<Reading> MarkingReader::read(const QImage &image, const QRect &box,
     const auto stop = [&] { return cancelled && cancelled(); };
     std::vector<Candidate> found;
     const auto ranked = [&] {
-        // Attempts that agree strengthen each other; each text appears once, at its best.
+        // Attempts that agree strengthen each other; readings the search takes for one another (a 0 for an
+        // O) agree, and only the best of them is kept.
         QHash<QString, int> votes;
-        for (const Candidate &c : found)
-            ++votes[c.text];
-        std::stable_sort(found.begin(), found.end(), [&](const Candidate &a, const Candidate &b) {
-            return a.score + 5 * votes[a.text] > b.score + 5 * votes[b.text];
-        });
+        for (Candidate &c : found) {
+            c.folded = Smart_fold_lookalikes(c.text);
+            ++votes[c.folded];
+        }
+        const auto total = [&](const Candidate &c) { return c.score + voteWeight * votes[c.folded]; };
+        std::stable_sort(found.begin(), found.end(),
+                         [&](const Candidate &a, const Candidate &b) { return total(a) > total(b); });
         std::vector<Reading> out;
+        QSet<QString> seen;
         for (const Candidate &c : found) {
             if (int(out.size()) == maxReadings)
                 break;
-            if (std::any_of(out.begin(), out.end(), [&](const Reading &r) { return r.text == c.text; }))
+            if (seen.contains(c.folded))
                 continue;
-            const int confidence = std::clamp(int(std::lround(c.score + 5 * (votes[c.text] - 1))), 0, 100);
+            seen.insert(c.folded);
+            const int confidence = std::clamp(int(std::lround(total(c) - voteWeight)), 0, 100);
             out.push_back({c.text, c.dateCode, confidence, c.turn});
         }
         return out;
@@ -245,49 +259,70 @@ std::vector<Reading> MarkingReader::read(const QImage &image, const QRect &box,
     if (!grey)
         return {};
 
-    const std::optional<TextRegion> region = findTextRegion(grey.get());
-    PixPtr darkText;
-    double scale = 1;
-    std::vector<int> turns{0, 90, 180, 270};
-    if (region) {
-        Box *clip =
-            boxCreate(region->rect.x(), region->rect.y(), region->rect.width(), region->rect.height());
-        darkText.reset(pixClipRectangle(grey.get(), clip, nullptr));
-        boxDestroy(&clip);
-        if (darkText && region->lightText)
-            pixInvert(darkText.get(), darkText.get());
-        if (darkText && std::abs(region->tiltDegrees) > 0.7)
-            darkText.reset(pixRotate(darkText.get(), float(-region->tiltDegrees * M_PI / 180),
-                                     L_ROTATE_AREA_MAP, L_BRING_IN_WHITE, 0, 0));
-        scale = std::clamp(targetCharHeight / region->charHeight, 0.2, 6.0);
-        turns = region->vertical ? std::vector<int>{90, 270} : std::vector<int>{0, 180};
-    } else {
-        // Nothing that looks like a line of characters: the whole picture, at a size Tesseract copes with.
-        darkText = std::move(grey);
-        scale = std::min(1.0, 1200.0 / std::max(pixGetWidth(darkText.get()), pixGetHeight(darkText.get())));
-    }
-    if (!darkText)
-        return {};
-    // A second, smaller size: characters the search measured too tall (joined to a neighbour, or with
-    // the date code) still read.
-    for (const double size : {1.0, 0.75}) {
-        PixPtr scaled(pixScale(darkText.get(), float(scale * size), float(scale * size)));
-        if (!scaled)
-            continue;
-        for (const int turn : turns) {
-            PixPtr turned(pixRotateOrth(scaled.get(), turn / 90));
-            if (!turned)
+    // Reads darkText at the given scales and turns; a later place's readings count a little less.
+    const auto attempt = [&](Pix *darkText, double scale, const std::vector<int> &turns, bool dotted,
+                             double penalty) {
+        // A second, smaller size: characters the search measured too tall (joined to a neighbour, or with
+        // the date code) still read.
+        for (const double size : {1.0, 0.75}) {
+            PixPtr scaled(pixScale(darkText, float(scale * size), float(scale * size)));
+            if (!scaled)
                 continue;
-            auto [flat, binary] = readyToRead(turned.get(), region && region->dotted);
-            for (Pix *pix : {binary.get(), flat.get()}) {
-                if (!pix)
+            for (const int turn : turns) {
+                PixPtr turned(pixRotateOrth(scaled.get(), turn / 90));
+                if (!turned)
                     continue;
-                if (stop())
-                    return ranked();
-                const std::vector<Candidate> read = engine_->recognise(pix, turn);
-                found.insert(found.end(), read.begin(), read.end());
+                auto [flat, binary] = readyToRead(turned.get(), dotted);
+                for (Pix *pix : {binary.get(), flat.get()}) {
+                    if (!pix)
+                        continue;
+                    if (stop())
+                        return false;
+                    std::vector<Candidate> read = engine_->recognise(pix, turn);
+                    for (Candidate &c : read)
+                        c.score -= penalty;
+                    found.insert(found.end(), read.begin(), read.end());
+                }
             }
         }
+        return true;
+    };
+
+    const std::vector<TextRegion> regions = findTextRegions(grey.get(), maxPlaces);
+    for (size_t i = 0; i < regions.size(); ++i) {
+        const TextRegion &region = regions[i];
+        Box *clip = boxCreate(region.rect.x(), region.rect.y(), region.rect.width(), region.rect.height());
+        PixPtr darkText(pixClipRectangle(grey.get(), clip, nullptr));
+        boxDestroy(&clip);
+        if (!darkText)
+            continue;
+        const double scale = std::clamp(targetCharHeight / region.charHeight, 0.2, 6.0);
+        const std::vector<int> turns = region.vertical ? std::vector<int>{90, 270} : std::vector<int>{0, 180};
+        // The polarity the search saw first; the other one too, as pads and glare can mislead it.
+        for (const bool light : {region.lightText, !region.lightText}) {
+            PixPtr polar(pixCopy(nullptr, darkText.get()));
+            if (light)
+                pixInvert(polar.get(), polar.get());
+            if (std::abs(region.tiltDegrees) > 0.7)
+                polar.reset(pixRotate(polar.get(), float(-region.tiltDegrees * M_PI / 180), L_ROTATE_AREA_MAP,
+                                      L_BRING_IN_WHITE, 0, 0));
+            if (!polar)
+                continue;
+            const double penalty =
+                placePenalty * double(i) + (light == region.lightText ? 0 : polarityPenalty);
+            if (!attempt(polar.get(), scale, turns, region.dotted, penalty))
+                return ranked();
+            // Dots blurred together can pass for strokes, and strokes for dots: the other kind too.
+            if (light == region.lightText &&
+                !attempt(polar.get(), scale, turns, !region.dotted, penalty + dotPenalty))
+                return ranked();
+        }
+    }
+    if (regions.empty()) {
+        // Nothing that looks like a line of characters: the whole picture, at a size Tesseract copes with.
+        const double scale =
+            std::min(1.0, 1200.0 / std::max(pixGetWidth(grey.get()), pixGetHeight(grey.get())));
+        attempt(grey.get(), scale, {0, 90, 180, 270}, false, 0);
     }
     return ranked();
 }

@@ -168,20 +168,22 @@ bool better(const Line &a, const Line &b)
 
 } // namespace
 
-std::optional<TextRegion> findTextRegion(Pix *grey)
+namespace {
+
+std::vector<TextRegion> linesOf(Pix *grey, int most)
 {
     const int width = pixGetWidth(grey), height = pixGetHeight(grey);
     if (width < 8 || height < 8)
-        return std::nullopt;
+        return {};
     const double scale = std::min(4.0, searchShortSide / std::min(width, height));
     PixPtr small(pixScale(grey, float(scale), float(scale)));
     if (!small)
-        return std::nullopt;
+        return {};
     const double maxSize = 0.7 * std::min(pixGetWidth(small.get()), pixGetHeight(small.get()));
 
-    std::optional<Line> best;
-    std::vector<Line> all;
+    std::vector<Line> all, ranked;
     size_t plainMost[2] = {0, 0}; // most shapes in a line of the unjoined marks, by polarity
+    size_t mostMembers = 0;
     for (const bool light : {true, false}) {
         PixPtr mask = marks(small.get(), light);
         if (!mask)
@@ -197,46 +199,101 @@ std::optional<TextRegion> findTextRegion(Pix *grey)
                     line.dotted = m == joined.get();
                     if (!line.dotted)
                         plainMost[light] = std::max(plainMost[light], line.members.size());
-                    if (line.members.size() >= 2 &&
-                        (!best || line.members.size() + 1 >= best->members.size()))
+                    if (line.members.size() >= 2 && line.members.size() + 1 >= mostMembers)
                         line.agrees = minorityIsLight(small.get(), line) == light;
-                    if (!best || better(line, *best))
-                        best = line;
+                    mostMembers = std::max(mostMembers, line.members.size());
+                    ranked.push_back(line);
                 }
                 if (m == mask.get() || lines.size() < 64) // plenty of speckles: not worth keeping
                     all.insert(all.end(), lines.begin(), lines.end());
             }
         }
     }
-    if (!best)
-        return std::nullopt;
+    std::stable_sort(ranked.begin(), ranked.end(), better);
 
-    // Lines of like size beside the best one, overlapping it along the line: a date code.
-    QRectF box = best->box;
-    for (const Line &line : all) {
-        if (line.vertical != best->vertical || line.lightText != best->lightText)
+    std::vector<TextRegion> out;
+    std::vector<QRectF> taken; // the chosen lines, in the small copy's unturned coordinates
+    const auto unturned = [](const Line &line, const QRectF &r) {
+        return line.vertical ? QRectF(r.top(), r.left(), r.height(), r.width()) : r;
+    };
+    for (const Line &best : ranked) {
+        if (int(out.size()) == most)
+            break;
+        if (!out.empty() && best.members.size() < 2)
+            break;
+        // A line much like a chosen one (the same marks joined, or the other polarity's edges of them) is
+        // no new place to look; a smaller line inside a chosen one (text on a chip taken for a line of
+        // pads) is.
+        const QRectF own = unturned(best, best.box);
+        const auto area = [](const QRectF &r) { return r.width() * r.height(); };
+        if (std::any_of(taken.begin(), taken.end(), [&](const QRectF &t) {
+                const double common = area(t.intersected(own));
+                return common > 0.5 * (area(t) + area(own) - common);
+            }))
             continue;
-        const double ratio = line.size / best->size;
-        const double distance = std::abs(line.box.center().y() - best->box.center().y());
-        const bool overlaps = line.box.left() < best->box.right() && line.box.right() > best->box.left();
-        if (ratio > 0.55 && ratio < 1.8 && distance < 2.6 * best->size && overlaps)
-            box = box.united(line.box);
-    }
-    const double margin = 0.7 * best->size;
-    box.adjust(-margin, -margin, margin, margin);
-    if (best->vertical)
-        box = QRectF(box.top(), box.left(), box.height(), box.width());
-    const QRectF inImage(box.left() / scale, box.top() / scale, box.width() / scale, box.height() / scale);
 
-    TextRegion region;
-    region.rect = inImage.toAlignedRect().intersected(QRect(0, 0, width, height));
-    region.lightText = best->lightText;
-    region.vertical = best->vertical;
-    region.charHeight = best->size / scale;
-    const double degrees = std::atan(best->tilt) * 180 / M_PI;
-    region.tiltDegrees = best->vertical ? -degrees : degrees;
-    region.dotted = best->dotted && 2 * plainMost[best->lightText] < best->members.size();
-    return region;
+        // Lines of like size beside the best one, overlapping it along the line: a date code.
+        QRectF box = best.box;
+        for (const Line &line : all) {
+            if (line.vertical != best.vertical || line.lightText != best.lightText)
+                continue;
+            const double ratio = line.size / best.size;
+            const double distance = std::abs(line.box.center().y() - best.box.center().y());
+            const bool overlaps = line.box.left() < best.box.right() && line.box.right() > best.box.left();
+            if (ratio > 0.55 && ratio < 1.8 && distance < 2.6 * best.size && overlaps)
+                box = box.united(line.box);
+        }
+        const double margin = 0.7 * best.size;
+        box.adjust(-margin, -margin, margin, margin);
+        taken.push_back(own);
+        box = unturned(best, box);
+        const QRectF inImage(box.left() / scale, box.top() / scale, box.width() / scale,
+                             box.height() / scale);
+
+        TextRegion region;
+        region.rect = inImage.toAlignedRect().intersected(QRect(0, 0, width, height));
+        region.lightText = best.lightText;
+        region.vertical = best.vertical;
+        region.charHeight = best.size / scale;
+        const double degrees = std::atan(best.tilt) * 180 / M_PI;
+        region.tiltDegrees = best.vertical ? -degrees : degrees;
+        region.dotted = best.dotted && 2 * plainMost[best.lightText] < best.members.size();
+        out.push_back(region);
+    }
+    return out;
+}
+
+} // namespace
+
+std::vector<TextRegion> findTextRegions(Pix *grey, int most)
+{
+    std::vector<TextRegion> out = linesOf(grey, most);
+    // Bright pads or the chip itself can outshine faint marks on the whole picture; looked at alone, a
+    // place found shows the marks it holds.
+    const double whole = double(pixGetWidth(grey)) * pixGetHeight(grey);
+    const size_t firstLevel = out.size();
+    for (size_t i = 0; i < firstLevel && int(out.size()) < 2 * most; ++i) {
+        const QRect r = out[i].rect;
+        if (double(r.width()) * r.height() > 0.8 * whole)
+            continue;
+        Box *clip = boxCreate(r.x(), r.y(), r.width(), r.height());
+        PixPtr part(pixClipRectangle(grey, clip, nullptr));
+        boxDestroy(&clip);
+        if (!part)
+            continue;
+        for (TextRegion inner : linesOf(part.get(), 2)) {
+            inner.rect.translate(r.topLeft());
+            const auto same = [&](const TextRegion &o) {
+                const QRect common = o.rect.intersected(inner.rect);
+                const double both = double(common.width()) * common.height();
+                return both > 0.5 * (double(o.rect.width()) * o.rect.height() +
+                                     double(inner.rect.width()) * inner.rect.height() - both);
+            };
+            if (int(out.size()) < 2 * most && std::none_of(out.begin(), out.end(), same))
+                out.push_back(inner);
+        }
+    }
+    return out;
 }
 
 } // namespace ocr

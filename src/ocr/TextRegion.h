@@ -6,7 +6,7 @@
 
 #include <QRect>
 
-#include <optional>
+#include <vector>
 
 namespace ocr {
 
@@ -20,6 +20,7 @@ struct TextRegion
     bool dotted = false;    // its characters are dots that only joined make shapes
 };
 
-std::optional<TextRegion> findTextRegion(Pix *grey);
+// The likeliest places first, at most most of them, each a different line.
+std::vector<TextRegion> findTextRegions(Pix *grey, int most);
 
 } // namespace ocr
