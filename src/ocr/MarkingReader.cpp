@@ -262,9 +262,9 @@ std::vector<Reading> MarkingReader::read(const QImage &image, const QRect &box,
     // Reads darkText at the given scales and turns; a later place's readings count a little less.
     const auto attempt = [&](Pix *darkText, double scale, const std::vector<int> &turns, bool dotted,
                              double penalty) {
-        // A second, smaller size: characters the search measured too tall (joined to a neighbour, or with
-        // the date code) still read.
-        for (const double size : {1.0, 0.75}) {
+        // Smaller sizes too: characters the search measured too tall (joined to a neighbour, with the date
+        // code, or blurred into the chip) still read.
+        for (const double size : {1.0, 0.75, 0.55}) {
             PixPtr scaled(pixScale(darkText, float(scale * size), float(scale * size)));
             if (!scaled)
                 continue;
