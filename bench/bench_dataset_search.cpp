@@ -14,7 +14,7 @@
 #include "SmartSearch.h"
 #include "TableCache.h"
 
-#include <access/AccessWriter.h>
+#include "access/writer/AccessWriter.h"
 
 #include <QTemporaryDir>
 

@@ -4,7 +4,7 @@
 #include "DataSetError.h"
 #include "TableCache.h"
 
-#include <access/MemoryHint.h>
+#include "access/reader/MemoryHint.h"
 
 #include <algorithm>
 #include <cstring>

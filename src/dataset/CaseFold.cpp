@@ -1,6 +1,6 @@
 #include "CaseFold.h"
 
-#include "Utf8.h"
+#include "access/text/Utf8.h"
 
 #include <QChar>
 

@@ -1,7 +1,7 @@
 // Opening files: passwords, Office encryption, and broken files each giving their own error.
-#include "AccessFile.h"
-#include "AccessWriter.h"
-#include "Limits.h"
+#include "access/reader/AccessFile.h"
+#include "access/writer/AccessWriter.h"
+#include "access/core/Limits.h"
 
 #include <QFile>
 #include <QTemporaryDir>

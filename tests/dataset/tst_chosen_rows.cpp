@@ -5,7 +5,7 @@
 #include "DataSetError.h"
 #include "DataSetModel.h"
 
-#include <access/AccessWriter.h>
+#include "access/writer/AccessWriter.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>

@@ -9,7 +9,7 @@
 #include "DataSetModel.h"
 #include "TableCache.h"
 
-#include <access/AccessWriter.h>
+#include "access/writer/AccessWriter.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "AppFixture.h"
 
-#include "AccessWriter.h"
+#include "access/writer/AccessWriter.h"
 #include "AppDir.h"
 #include "OpenAddress.h"
 #include "Settings.h"
