@@ -3,8 +3,8 @@
 // out-of-bounds read; the plain build still proves every copy ends with a result.
 #include "../support/Jet3CodePageFixture.h"
 #include "access/reader/AccessFile.h"
-#include "access/writer/AccessWriter.h"
 #include "access/reader/CsvExport.h"
+#include "access/writer/AccessWriter.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,12 +4,6 @@
 
 namespace adb::detail {
 
-namespace {
-
-constexpr size_t longValueHeader = 12;
-
-} // namespace
-
 bool RowClaims::claim(uint32_t pointer)
 {
     if (bits_.empty())
@@ -46,11 +40,10 @@ bool Reader::readLongValueRow(uint32_t pointer, uint32_t referringPage, RowClaim
 bool Reader::readLongValue(const Field &field, uint32_t pg, RowClaims &claims, const uint8_t *&data,
                            size_t &size, std::string &scratch, Error *error)
 {
-    if (field.size < longValueHeader) {
-        data = field.data;
-        size = 0;
-        return true;
-    }
+    if (field.size < longValueHeader)
+        return damaged(error, pg,
+                       "a memo or OLE value of " + std::to_string(field.size) +
+                           " bytes, shorter than its 12-byte header");
     const uint32_t lengthAndFlags = get32(field.data);
     const uint32_t pointer = get32(field.data + 4);
     if (lengthAndFlags & 0x80000000u) {

@@ -10,7 +10,8 @@
 //   Header.cpp           page 0: format, page layout, code page, database key, password
 //   TableDefinition.cpp  a table's definition pages: row count, columns, usage map pointer
 //   UsageMaps.cpp        which pages hold a table's rows
-//   Rows.cpp             row tables, row pointers, cracking a row into fields, their values, the row loop
+//   Rows.h               row tables, row pointers, cracking a row into fields (RowCracker.cpp), their
+//                        values (Values.cpp), the row loop (RowLoop.cpp)
 //   LongValues.cpp       memo and OLE values kept outside their row
 //   Calculated.cpp       calculated columns: their result types (table properties) and value header
 //   Database.cpp         the catalog, reading a table, opening a file or bytes
@@ -98,6 +99,8 @@ struct PageLayout
 constexpr uint8_t pageTypeData = 0x01;
 constexpr uint8_t pageTypeDefinition = 0x02;
 constexpr uint8_t pageTypeUsageMap = 0x05;
+// A memo or OLE value in its row: length and flags, where its long-value rows are, then inline bytes.
+constexpr size_t longValueHeader = 12;
 // Owner of the data pages that hold long values ("LVAL"), in place of a table definition page.
 constexpr uint32_t longValueOwner = 0x4C41564C;
 
@@ -288,20 +291,20 @@ public:
     // (TableDefinition.cpp)
     bool readDefinition(uint32_t firstPage, TableDef &table, Error *error);
     // Reads the rows of the columns `out` names (out.columns, matched by name to the definition).
-    // (Rows.cpp)
+    // (RowLoop.cpp)
     bool readRows(const TableDef &table, TableData &out, Error *error);
-    // As readRows, with the choices of RowFilter and RowChunks. (Rows.cpp)
+    // As readRows, with the choices of RowFilter and RowChunks. (RowLoop.cpp)
     bool readRows(const TableDef &table, TableData &out, const RowFilter &filter, const RowChunks &chunks,
                   Error *error);
 
-    // As readRows, noting where each row read lies (for readRowsAt). (Rows.cpp)
+    // As readRows, noting where each row read lies (for readRowsAt). (RowLoop.cpp)
     bool readRowsLocated(const TableDef &table, TableData &out, std::vector<uint32_t> &locations,
                          Error *error);
-    // The rows at `locations`, noted by readRowsLocated in this file, in that order. (Rows.cpp)
+    // The rows at `locations`, noted by readRowsLocated in this file, in that order. (RowLoop.cpp)
     bool readRowsAt(const TableDef &table, TableData &out, const std::vector<uint32_t> &locations,
                     Error *error);
 
-    // Finds the bytes of the row a page-and-row pointer (page << 8 | row) names. (Rows.cpp)
+    // Finds the bytes of the row a page-and-row pointer (page << 8 | row) names. (RowCracker.cpp)
     bool resolveRow(uint32_t pointer, uint32_t referringPage, RowLocation &row, Error *error);
     // The pages the table's usage map marks, in file order. (UsageMaps.cpp)
     bool collectDataPages(const TableDef &table, std::vector<uint32_t> &pages, Error *error);

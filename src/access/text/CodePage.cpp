@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <iconv.h>
+#include <string>
 
 namespace adb::text {
 namespace {
@@ -65,6 +66,32 @@ char *putReplacement(char *out)
 }
 
 } // namespace
+
+std::array<char32_t, 128> singleByteUpperHalf(uint16_t codePage)
+{
+    std::array<char32_t, 128> upper;
+    upper.fill(0xFFFD);
+    const std::string name = "CP" + std::to_string(codePage);
+    const iconv_t converter = iconv_open("UTF-32LE", name.c_str());
+    if (converter == noConverter)
+        return upper;
+    for (size_t k = 0; k < upper.size(); ++k) {
+        char byte = char(0x80 + k);
+        unsigned char decoded[8];
+        char *from = &byte;
+        size_t fromLeft = 1;
+        char *to = reinterpret_cast<char *>(decoded);
+        size_t room = sizeof decoded;
+        iconv(converter, nullptr, nullptr, nullptr, nullptr);
+        // The second call hands out a character the converter held back for a combining mark to follow.
+        if (iconv(converter, &from, &fromLeft, &to, &room) == size_t(-1) ||
+            iconv(converter, nullptr, nullptr, &to, &room) == size_t(-1) || sizeof decoded - room != 4)
+            continue;
+        upper[k] = char32_t(decoded[0] | decoded[1] << 8 | decoded[2] << 16 | decoded[3] << 24);
+    }
+    iconv_close(converter);
+    return upper;
+}
 
 size_t doubleByteToUtf8(uint16_t codePage, const uint8_t *in, size_t bytes, char *out)
 {
