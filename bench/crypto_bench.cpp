@@ -9,10 +9,10 @@
 // waits: RC4 pages are decrypted a block ahead on a second core, which adds CPU time (shown beside).
 //
 //   bench_crypto [rows]      default 1000000 rows
-#include "access/writer/AccessWriter.h"
 #include "ComponentTable.h"
-#include "access/crypto/OfficeCrypto.h"
 #include "OfficeEncrypt.h"
+#include "access/crypto/OfficeCrypto.h"
+#include "access/writer/AccessWriter.h"
 
 #include <algorithm>
 #include <chrono>
