@@ -12,6 +12,7 @@
 #include "ComponentTable.h"
 #include "OfficeEncrypt.h"
 #include "access/crypto/OfficeCrypto.h"
+#include "access/reader/AccessFile.h"
 #include "access/writer/AccessWriter.h"
 
 #include <algorithm>

@@ -5,6 +5,7 @@
 #include "DataSetError.h"
 #include "DataSetModel.h"
 
+#include "access/reader/AccessFile.h"
 #include "access/writer/AccessWriter.h"
 
 #include <QSignalSpy>

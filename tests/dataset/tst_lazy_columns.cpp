@@ -9,6 +9,7 @@
 #include "DataSetModel.h"
 #include "TableCache.h"
 
+#include "access/reader/AccessFile.h"
 #include "access/writer/AccessWriter.h"
 
 #include <QDir>

@@ -2,6 +2,7 @@
 // one long-value page or chained, compressed text and its limits, wide rows, many tables, large tables)
 // read back the same in our reader, in mdb-export and in mdb-reader; passwords; refused input; atomic files.
 #include "ToolTestSupport.h"
+#include "access/reader/AccessFile.h"
 #include "access/writer/AccessWriter.h"
 
 #include <QDir>
