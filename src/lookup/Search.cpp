@@ -79,7 +79,9 @@ void Search_components(const Search_view &search, const Detail_view &details, co
 
 void Show_value_reading(const Search_view &search)
 {
-    search.lbl16.setText(Value_code_label(search.edt1.text()));
+    const QString &text = search.edt1.text();
+    const bool smart = search.cbb1.currentIndex() == Search_mode_captions().size();
+    search.lbl16.setText(smart && Smart_is_long(text) ? Smart_long_text_note() : Value_code_label(text));
 }
 
 void List_all_components(const Search_view &search, const Detail_view &details, const Lookup_tables &tables)
