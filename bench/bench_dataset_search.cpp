@@ -15,7 +15,7 @@
 #include "TableCache.h"
 #include "Timing.h"
 
-#include <access/AccessWriter.h>
+#include "access/writer/AccessWriter.h"
 
 #include <QTemporaryDir>
 

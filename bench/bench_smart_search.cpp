@@ -13,7 +13,7 @@
 #include "Timing.h"
 #include "ValueCode.h"
 
-#include <access/AccessWriter.h>
+#include "access/writer/AccessWriter.h"
 
 #include <QTemporaryDir>
 

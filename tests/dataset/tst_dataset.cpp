@@ -6,7 +6,7 @@
 #include "DataSetModel.h"
 #include "FileStamp.h"
 
-#include <access/AccessWriter.h>
+#include "access/writer/AccessWriter.h"
 
 #include <QFile>
 #include <QHeaderView>

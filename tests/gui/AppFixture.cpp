@@ -1,10 +1,10 @@
 #include "AppFixture.h"
 
-#include "AccessWriter.h"
 #include "AppDir.h"
 #include "OpenAddress.h"
 #include "Settings.h"
 #include "Varall.h"
+#include "access/writer/AccessWriter.h"
 
 #include <QDir>
 #include <QFile>

@@ -6,7 +6,7 @@
 #include "DataSetError.h"
 #include "SmartSearch.h"
 
-#include <access/AccessWriter.h>
+#include "access/writer/AccessWriter.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -2,7 +2,7 @@
 // DIR/data.kzx with the password of DIR/settings.ini, through the program's own data set and search. CSV
 // in the form of `export`: rank (1 to 6) bare, the other fields quoted, NULL an empty field.
 #include "Command.h"
-#include "CsvExport.h"
+#include "access/reader/CsvExport.h"
 
 #include "ConnectionString.h"
 #include "DataSet.h"
