@@ -22,6 +22,21 @@ namespace {
 
 const QString kUnknown = QStringLiteral("未知");
 
+void clearLogo(const Detail_view &view)
+{
+    view.img1.clear();
+    view.img1.resize(0, 0);
+    view.mmo2.move(view.mmo2.x(), view.img1.y() + 5);
+}
+
+// The link points into the makers' current row; it goes dead before that row is replaced, so that a
+// failing lookup leaves no link to a closed data set.
+void deactivateLink(const Detail_view &view)
+{
+    varall::Maker_link_active = false;
+    view.lbl13.setToolTip(QString());
+}
+
 void Refresh(const Detail_view &view, DataSet &components, DataSet &makers)
 {
     const auto value = [&components](const char *column) {
@@ -39,9 +54,7 @@ void Refresh(const Detail_view &view, DataSet &components, DataSet &makers)
     if (maker.isEmpty()) {
         // Nothing to look up: show no maker at all rather than the previous component's.
         view.lbl11.setText(kUnknown);
-        view.img1.clear();
-        view.img1.resize(0, 0);
-        view.mmo2.move(view.mmo2.x(), view.img1.y() + 5);
+        clearLogo(view);
         view.mmo2.setPlainText(kUnknown);
         view.lbl13.setText(kUnknown);
         varall::Maker_link_active = false;
@@ -59,6 +72,7 @@ void Refresh(const Detail_view &view, DataSet &components, DataSet &makers)
         }
         view.mmo2.move(view.mmo2.x(), view.img1.y() + view.img1.height() + 5);
 
+        deactivateLink(view);
         makers.Close();
         makers.setSql(QStringLiteral("select * from data where abb like :abb"));
         makers.setParameter(QStringLiteral("abb"), Trim(maker));
@@ -105,21 +119,21 @@ void Clear_details(const Detail_view &view)
     view.mmo1.clear();
     view.mmo2.clear();
     view.grp1.setTitle(Counter_caption(0));
-    // A blank panel links nowhere: the previous maker's address must not open from it.
-    varall::Maker_link_active = false;
-    view.lbl13.setToolTip(QString());
+    // A blank panel names no maker: neither the previous maker's logo nor its address stays.
+    clearLogo(view);
+    deactivateLink(view);
 }
 
 void Open_maker_link(QWidget *owner, DataSet &makers)
 {
-    if (!varall::Maker_link_active)
+    if (!varall::Maker_link_active || !makers.Active())
         return;
     Open_address(owner, Trim(makers.FieldByName(QStringLiteral("url_name")).AsWideString()));
 }
 
 void Show_maker_link_hint(QLabel &lbl13, DataSet &makers)
 {
-    if (!varall::Maker_link_active)
+    if (!varall::Maker_link_active || !makers.Active())
         return;
     lbl13.setToolTip(QStringLiteral("点击可打开元器件生产厂家网址\r\n") +
                      Trim(makers.FieldByName(QStringLiteral("url_name")).AsString()));

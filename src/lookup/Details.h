@@ -18,10 +18,11 @@ QString Counter_caption(int rows);
 // happens and is shown as a query error with the support address.
 void Refresh_details(const Detail_view &view, DataSet &components, DataSet &makers);
 
-// Behind Tmainf::Clear_label: blanks the values, counts no rows, and deactivates the maker link.
+// Behind Tmainf::Clear_label: blanks the values and the logo, counts no rows, and deactivates the maker link.
 void Clear_details(const Detail_view &view);
 
 // Behind the maker link: while it is active, opens the maker's address from `makers`' current row
-// (trimmed), or shows it as a hint with an invitation to click.
+// (trimmed), or shows it as a hint with an invitation to click. The link goes dead as a refresh starts to
+// look a maker up, and comes alive only once the lookup found an address; a dead link does nothing.
 void Open_maker_link(QWidget *owner, DataSet &makers);
 void Show_maker_link_hint(QLabel &lbl13, DataSet &makers);
