@@ -18,6 +18,8 @@ QLabel *makeLine(QWidget *parent, const char *name, const QString &caption, cons
                  const QColor &color)
 {
     auto *label = named(new QLabel(caption, parent), name);
+    // Codes, types and pin meanings come from the data files: shown as written, never read as markup.
+    label->setTextFormat(Qt::PlainText);
     label->setGeometry(bounds);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setFont(Yahei_font(20));

@@ -7,6 +7,7 @@
 #include "DataFiles.h"
 #include "Details.h"
 #include "Dialogs.h"
+#include "EditBoxCombo.h"
 #include "Fonts.h"
 #include "InfoFile.h"
 #include "Layout.h"
@@ -35,6 +36,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
 
@@ -46,6 +49,8 @@ QLabel *makeLabel(QWidget *parent, const char *name, const QString &caption, con
                   const QFont &font, const QColor &color)
 {
     auto *label = named(new QLabel(caption, parent), name);
+    // Values come from the data files and the user: shown as written, never read as markup.
+    label->setTextFormat(Qt::PlainText);
     label->setGeometry(bounds);
     label->setFont(font);
     setTextColor(label, color);
@@ -60,6 +65,15 @@ QPlainTextEdit *makeMemo(QWidget *parent, const char *name, const QRect &bounds,
     memo->setFont(font);
     memo->setFrameShape(QFrame::NoFrame);
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The colour is the text's only (the panel's red caption colour would reach the scroll bar too): the
+    // scroll bar keeps the application's colours.
+    QScrollBar *bar = memo->verticalScrollBar();
+    QPalette barPalette = bar->palette();
+    const QPalette standard = QApplication::palette(bar);
+    for (const auto role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+        for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            barPalette.setColor(group, role, standard.color(group, role));
+    bar->setPalette(barPalette);
     QPalette palette = memo->palette();
     palette.setColor(QPalette::Text, color);
     if (white)
@@ -183,6 +197,7 @@ void Tmainf::createControls()
         palette.setColor(QPalette::ButtonText, Qt::white);
         w->setPalette(palette);
     }
+    drawAsEditBox(cbb1);
     lbl16 = makeLabel(grp3, "lbl16", QString(), QRect(244, 74, 520, 17), captionFont, Colors::navy);
     BitBtn1 = named(new QPushButton(QStringLiteral("查询"), grp3), "BitBtn1");
     BitBtn1->setGeometry(485, 37, 82, 34);
@@ -193,6 +208,7 @@ void Tmainf::createControls()
     BitBtn2->setEnabled(false);
 
     pnl2 = named(new QLabel(this), "pnl2");
+    pnl2->setTextFormat(Qt::PlainText);
     pnl2->setGeometry(226, 258, 385, 81);
     pnl2->setFrameStyle(QFrame::Panel | QFrame::Raised);
     pnl2->setLineWidth(2);
@@ -264,6 +280,9 @@ void Tmainf::createControls()
     cbb1->setCurrentIndex(0);
     // A technician starts typing a code right away.
     edt1->setFocus();
+
+    // Placed before the creation handler runs, so that a box it asks is centred on the window.
+    Centre_until_framed(this, [this] { return screen()->availableGeometry(); });
 }
 
 // Each step may throw; the first exception ends the handler and is reported once.
