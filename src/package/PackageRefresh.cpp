@@ -97,9 +97,14 @@ void Refresh(Tudata &window, DataSet &components, DataSet &pins)
         }
     }
 
+    // Opened, it takes the keyboard; refreshed while open (the user moving through the grid), it comes to
+    // the front and leaves the keyboard where the user is typing.
+    const bool opening = !varall::Package_window_open;
+    window.setAttribute(Qt::WA_ShowWithoutActivating, !opening);
     window.show();
     window.raise();
-    window.activateWindow();
+    if (opening)
+        window.activateWindow();
     varall::Package_window_open = true;
 }
 

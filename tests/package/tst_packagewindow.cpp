@@ -140,6 +140,7 @@ private Q_SLOTS:
     void pinsNeverCarriedToNextComponent();
     void failingPinQueryShowsNothing();
     void followsGridWhileOpenOnly();
+    void refreshLeavesTheKeyboardInTheMainWindow();
     void blinksInSlashFormOnly();
     void dragMovesImageUntilNextRefresh();
 
@@ -427,6 +428,27 @@ void TestPackageWindow::followsGridWhileOpenOnly()
     QVERIFY(window_->isVisible());
     QVERIFY(varall::Package_window_open);
     QCOMPARE(window_->lbl10->text(), QStringLiteral("CODE：C3"));
+}
+
+void TestPackageWindow::refreshLeavesTheKeyboardInTheMainWindow()
+{
+    openWindowAt(SchematicAndCase);
+    QTRY_VERIFY(window_->isActiveWindow());
+    main_->activateWindow();
+    main_->dbgrd1->setFocus();
+    QTRY_VERIFY(main_->isActiveWindow());
+
+    // Keys go where the user types them: to the focus of the active window.
+    for (int row = SchematicAndCase + 1; row <= DigitWithoutPinRow; ++row) {
+        QWidget *typingInto = QApplication::focusWidget();
+        QVERIFY(typingInto != nullptr);
+        QTest::keyClick(typingInto, Qt::Key_Down);
+        QCoreApplication::processEvents();
+        QCOMPARE(main_->qry1->RecNo(), row);
+        QVERIFY(window_->isVisible());
+        QCOMPARE(QApplication::activeWindow(), main_.get());
+    }
+    QCOMPARE(window_->lbl10->text(), QStringLiteral("CODE：D4"));
 }
 
 void TestPackageWindow::blinksInSlashFormOnly()
