@@ -7,6 +7,7 @@
 #include "Settings.h"
 #include "TipArtwork.h"
 #include "Varall.h"
+#include "WindowFrame.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -95,9 +96,9 @@ void Ttipf::Write_opening_notices()
 void Ttipf::Fill_and_show()
 {
     Write_opening_notices();
-    // Centred on the whole desktop.
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->virtualGeometry().center() - rect().center());
+    // Centred on the whole desktop, frame included.
+    if (QGuiApplication::primaryScreen() != nullptr)
+        Centre_until_framed(this, [] { return QGuiApplication::primaryScreen()->virtualGeometry(); });
     exec();
 }
 

@@ -9,6 +9,8 @@
 #include <xcb/xproto.h>
 #endif
 
+#include <algorithm>
+
 QMargins Window_frame(const QWidget *window)
 {
     const QWindow *handle = window->windowHandle();
@@ -18,6 +20,27 @@ QMargins Window_frame(const QWidget *window)
 QSize Outer_size(const QWidget *window)
 {
     return window->size().grownBy(Window_frame(window));
+}
+
+void Centre_in(QWidget *window, const QRect &area)
+{
+    const QSize outer = Outer_size(window);
+    // move() places the frame's top-left corner.
+    const int left = area.left() + (area.width() - outer.width()) / 2;
+    const int top = area.top() + (area.height() - outer.height()) / 2;
+    window->move(std::max(left, area.left()), std::max(top, area.top()));
+}
+
+void Centre_until_framed(QWidget *window, std::function<QRect()> area)
+{
+    Centre_in(window, area());
+    auto *watch = new Frame_watch(window);
+    QObject::connect(watch, &Frame_watch::frameChanged, window, [window, watch, area = std::move(area)] {
+        if (Window_frame(window).isNull())
+            return;
+        Centre_in(window, area());
+        watch->deleteLater();
+    });
 }
 
 Frame_watch::Frame_watch(QWidget *window) : QObject(window), window_(window)

@@ -11,7 +11,10 @@
 #include <QAbstractNativeEventFilter>
 #include <QMargins>
 #include <QObject>
+#include <QRect>
 #include <QSize>
+
+#include <functional>
 
 class QWidget;
 
@@ -21,6 +24,15 @@ QMargins Window_frame(const QWidget *window);
 
 // The whole window, title bar and frame included; the client size until a frame is known.
 QSize Outer_size(const QWidget *window);
+
+// Moves `window` so that the whole window, frame included as far as it is known, is centred in `area`
+// (screen coordinates); its top-left corner stays inside `area`, so the title bar can always be reached.
+void Centre_in(QWidget *window, const QRect &area);
+
+// Centres `window` in the area `area` gives now, and once more when its frame first becomes known (a window
+// manager frames a window only after it is shown), so that the frame is centred too. The window is placed
+// before it is first shown, so a box it owns can already be centred on it.
+void Centre_until_framed(QWidget *window, std::function<QRect()> area);
 
 // Signals frameChanged whenever the reported frame of `window` differs from the last one seen (at first:
 // none). It looks after every show, move, resize and state change of the window, and on X11 after every

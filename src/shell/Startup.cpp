@@ -26,9 +26,18 @@ void installChineseTranslations(QApplication &app)
 }
 } // namespace
 
+QIcon applicationIcon()
+{
+    QIcon icon;
+    for (const int size : {16, 32, 48, 256})
+        icon.addFile(QStringLiteral(":/icon/%1.png").arg(size), QSize(size, size));
+    return icon;
+}
+
 int Run_application(int &argc, char **argv)
 {
     QApplication app(argc, argv);
+    QApplication::setWindowIcon(applicationIcon());
     installChineseTranslations(app);
     appSettings() = Settings::load(applicationDirectory());
 
