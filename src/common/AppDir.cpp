@@ -47,8 +47,9 @@ bool Is_read_only_directory(const QString &dir)
 QString writableDirectory()
 {
     const QString appDir = applicationDirectory();
+    const bool installed = QFileInfo::exists(appDir + QLatin1String(kInstalledLayoutMarker));
     const bool readOnly = readOnlyCheck() ? readOnlyCheck()(appDir) : Is_read_only_directory(appDir);
-    if (!readOnly)
+    if (!installed && !readOnly)
         return appDir;
     // On Linux this is $XDG_DATA_HOME, else ~/.local/share; elsewhere the platform's own place.
     return withTrailingSlash(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)) +
