@@ -91,12 +91,14 @@ void TestWindowPlacement::boxAskedBeforeTheFirstShowCentredOnTheWindow()
     Dialogs::question(&w, QStringLiteral("升级"), QStringLiteral("有新版本，是否升级？"));
     Dialogs::setHandler(recording);
 
-    // Qt leaves room for a title bar above a box it centres: within that, the centres agree.
-    const QPoint offset = box.center() - w.geometry().center();
+    // The window is already placed in the middle of the screen, and the box on it. Qt leaves room for a
+    // title bar above a box it centres: within that, the centres agree.
+    QCOMPARE(w.geometry().center(), kScreen.center());
+    const QPoint offset = box.center() - kScreen.center();
     QVERIFY2(
         qAbs(offset.x()) <= 50 && qAbs(offset.y()) <= 50,
         qPrintable(
-            QStringLiteral("box centred %1,%2 off the window's centre").arg(offset.x()).arg(offset.y())));
+            QStringLiteral("box centred %1,%2 off the screen's centre").arg(offset.x()).arg(offset.y())));
 }
 
 void TestWindowPlacement::tipWindowCentredWithItsFrame()
