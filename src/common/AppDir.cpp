@@ -37,7 +37,7 @@ void setApplicationDirectory(const QString &dir)
     overriddenDirectory() = dir.isEmpty() ? QString() : withTrailingSlash(dir);
 }
 
-bool Is_read_only_directory(const QString &dir)
+bool isReadOnlyDirectory(const QString &dir)
 {
     // QFileInfo asks access(2) for the effective user's rights: ownership, ACLs and read-only mounts count.
     const QFileInfo info(dir);
@@ -48,7 +48,7 @@ QString writableDirectory()
 {
     const QString appDir = applicationDirectory();
     const bool installed = QFileInfo::exists(appDir + QLatin1String(kInstalledLayoutMarker));
-    const bool readOnly = readOnlyCheck() ? readOnlyCheck()(appDir) : Is_read_only_directory(appDir);
+    const bool readOnly = readOnlyCheck() ? readOnlyCheck()(appDir) : isReadOnlyDirectory(appDir);
     if (!installed && !readOnly)
         return appDir;
     // On Linux this is $XDG_DATA_HOME, else ~/.local/share; elsewhere the platform's own place.

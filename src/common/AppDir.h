@@ -26,8 +26,8 @@ QString writableDirectory();
 // Whether `dir` is an existing directory in which this process may not create files, as access(2)
 // answers: for root, permission bits do not count, only a read-only file system does. Anything else (a
 // missing directory, a plain file) is not read-only: writes there fail and are reported as before.
-bool Is_read_only_directory(const QString &dir);
+bool isReadOnlyDirectory(const QString &dir);
 
 // Tests decide what counts as read-only (as root nothing is); an empty function restores
-// Is_read_only_directory.
+// isReadOnlyDirectory.
 void setReadOnlyCheck(std::function<bool(const QString &dir)> check);

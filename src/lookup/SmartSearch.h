@@ -88,7 +88,7 @@ std::vector<Smart_hit> Smart_rank(const QString &typed, const Smart_rows &exactR
 // hits in the data set's row order (hit i is result row i). Throws DataSetError as Open does, and when
 // the table has no SMD_code column. In place of setting the statement and calling Open:
 //   cbb1->addItem(Smart_search_caption());                  // after the six specified entries
-//   if (cbb1->currentIndex() == Search_mode_captions().size())
+//   if (cbb1->currentIndex() == searchModeCaptions().size())
 //       Smart_search(*qry1, edt1->text());                   // then as after qry1->Open()
 // A grid column {Smart_match_column(), Smart_match_column(), width, true} shows only in this mode.
 std::vector<Smart_hit> Smart_search(DataSet &qry1, const QString &typed);

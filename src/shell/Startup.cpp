@@ -34,7 +34,7 @@ QIcon applicationIcon()
     return icon;
 }
 
-int Run_application(int &argc, char **argv)
+int runApplication(int &argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setWindowIcon(applicationIcon());
@@ -52,7 +52,7 @@ int Run_application(int &argc, char **argv)
     logoin->repaint();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     const auto Splash_start = std::chrono::steady_clock::now();
-    Splash_wait(Splash_start, std::chrono::milliseconds(2000), Splash_clock::system());
+    splashWait(Splash_start, std::chrono::milliseconds(2000), SplashClock::system());
 
     const QString title = QString::fromLatin1(kApplicationTitle);
     QCoreApplication::setApplicationName(title);

@@ -8,4 +8,4 @@ inline constexpr const char *kApplicationTitle = "Brennik-Quorvel";
 // The program's icon in the sizes a window system asks for; every window and message box shows it.
 QIcon applicationIcon();
 
-int Run_application(int &argc, char **argv);
+int runApplication(int &argc, char **argv);

@@ -131,7 +131,7 @@ private slots:
             QVERIFY(QDir().mkpath(full));
             QVERIFY(QFile::setPermissions(full, QFile::ReadOwner | QFile::ExeOwner));
         }
-        const bool answer = Is_read_only_directory(full);
+        const bool answer = isReadOnlyDirectory(full);
 
         // Without a stand-in, the real check decides.
         setApplicationDirectory(full);

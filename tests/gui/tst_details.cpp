@@ -64,10 +64,10 @@ int darkPixels(QWidget &widget, const QRect &area)
 }
 
 // Counts the times a file is opened, as the kernel reports them (Linux only; elsewhere it reports none).
-class Open_watch
+class OpenWatch
 {
 public:
-    explicit Open_watch(const QString &path)
+    explicit OpenWatch(const QString &path)
     {
 #ifdef __linux__
         fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
@@ -77,7 +77,7 @@ public:
         Q_UNUSED(path);
 #endif
     }
-    ~Open_watch()
+    ~OpenWatch()
     {
 #ifdef __linux__
         if (fd_ >= 0)
@@ -447,7 +447,7 @@ void TestDetails::valuesShowAsPlainText()
     const QString markup = QStringLiteral("<b>NPN</b><img src=\"%1\">").arg(picture);
     fx->writeComponents({{markup, markup, markup, markup, markup, markup, "", "-", "-"}});
     fx->writeMakers({{markup, markup, markup}});
-    Open_watch watch(picture);
+    OpenWatch watch(picture);
 
     Tudata packageWindow;
     auto w = listAllAndSelect(0);

@@ -11,7 +11,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -124,18 +123,7 @@ void TestWindowPlacement::tipWindowCentredWithItsFrame()
 int main(int argc, char **argv)
 {
     QTemporaryDir configDir;
-    const QString config = configDir.filePath(QStringLiteral("offscreen.json"));
-    QFile file(config);
-    const QByteArray json =
-        QStringLiteral(R"({"windowFrameMargins": true, "screens": [{"name": "placement-test",
-                                              "x": 0, "y": 0, "width": %1, "height": %2}]})")
-            .arg(kScreen.width())
-            .arg(kScreen.height())
-            .toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(json) < 0)
-        qFatal("cannot write %s", qPrintable(config));
-    file.close();
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toLocal8Bit());
+    useOffscreenScreen(configDir, kScreen.size());
 
     QApplication app(argc, argv);
     TestWindowPlacement test;

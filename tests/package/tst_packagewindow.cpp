@@ -2,11 +2,11 @@
 // our own writer: password-protected data files and JPEG drawings of distinct sizes, so each image tells
 // which drawing it holds.
 #include "AppFixture.h"
+#include "Colors.h"
 #include "ConnectionString.h"
 #include "DataSet.h"
 #include "DataSetModel.h"
 #include "Dialogs.h"
-#include "Fonts.h"
 #include "MainWindow.h"
 #include "PackageRefresh.h"
 #include "PackageWindow.h"
@@ -397,7 +397,7 @@ void TestPackageWindow::failingPinQueryShowsNothing()
     brokenPins.Open();
 
     goToRow(DigitWithPinRow);
-    Refresh_package_window(*window_, *main_->qry1, brokenPins);
+    refreshPackageWindow(*window_, *main_->qry1, brokenPins);
     QVERIFY(!window_->isVisible());
     QVERIFY(!varall::Package_window_open);
     QCOMPARE(shownSize(window_->img1), kPin12); // done before the failure, kept
