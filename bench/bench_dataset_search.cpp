@@ -13,6 +13,7 @@
 #include "DataSet.h"
 #include "SmartSearch.h"
 #include "TableCache.h"
+#include "Timing.h"
 
 #include <access/AccessWriter.h>
 
@@ -32,25 +33,8 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double millisecondsOf(const std::function<void()> &work)
-{
-    const auto start = Clock::now();
-    work();
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-// Median of several runs after one warm-up run.
-double medianMilliseconds(const std::function<void()> &work, int runs)
-{
-    work();
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i)
-        times.push_back(millisecondsOf(work));
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
+using bench::medianMilliseconds;
+using bench::millisecondsOf;
 
 void writeDataFile(const QString &path, const adb::WriteTable &table)
 {

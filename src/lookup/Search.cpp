@@ -80,7 +80,10 @@ void searchComponents(const SearchView &search, const DetailView &details, const
 
 void showValueReading(const SearchView &search)
 {
-    search.valueReading.setText(Value_code_label(search.searchText.text()));
+    const QString &text = search.searchText.text();
+    const bool smart = search.searchMode.currentIndex() == searchModeCaptions().size();
+    search.valueReading.setText(smart && Smart_is_long(text) ? Smart_long_text_note()
+                                                             : Value_code_label(text));
 }
 
 void listAllComponents(const SearchView &search, const DetailView &details, const LookupTables &tables)

@@ -21,7 +21,8 @@ void showBusyPanel(QLabel &panel, const QWidget &window, const QString &text);
 // failing search hides the busy panel and is shown in the standard error box.
 void searchComponents(const SearchView &search, const DetailView &details, const LookupTables &tables);
 
-// As the search text changes, in any mode: what it means read as a value marking, or nothing.
+// As the search text or mode changes, in any mode: what it means read as a value marking, or nothing; in
+// the smart mode, that a text too long for its candidates is looked up exactly and by its start only.
 void showValueReading(const SearchView &search);
 
 // Behind the whole-table button: lists every component while the busy panel is up, makes the package button

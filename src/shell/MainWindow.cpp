@@ -246,10 +246,13 @@ void Tmainf::createControls()
         ds1, &DataSetModel::readFailed, this, [](const QString &message) { Dialogs::errorBox(message); },
         Qt::QueuedConnection);
     dbgrd1->setModel(ds1);
-    // A reset may bring the smart search's column back, at the header's default width.
+    // A reset may bring the smart search's column back, at the header's default width. It is shown first,
+    // so that how a row matched is seen without scrolling; the six columns keep their order.
     const auto applyColumnWidths = [this] {
         for (int column = 0; column < ds1->columnCount(); ++column)
             dbgrd1->setColumnWidth(column, ds1->columnWidth(column));
+        if (const int last = ds1->columnCount() - 1; last >= 6)
+            dbgrd1->horizontalHeader()->moveSection(dbgrd1->horizontalHeader()->visualIndex(last), 0);
     };
     applyColumnWidths();
     connect(ds1, &QAbstractItemModel::modelReset, this, applyColumnWidths);
@@ -276,6 +279,7 @@ void Tmainf::createControls()
     // Enter in the search text runs the search exactly as a click would.
     connect(edt1, &QLineEdit::returnPressed, this, &Tmainf::BitBtn1Click);
     connect(edt1, &QLineEdit::textChanged, this, [this] { showValueReading(searchView()); });
+    connect(cbb1, &QComboBox::currentIndexChanged, this, [this] { showValueReading(searchView()); });
 
     // The mode list starts at its first entry; resizes keep the user's choice.
     cbb1->setCurrentIndex(0);

@@ -1,5 +1,5 @@
-// quorvel-db decode TEXT: TEXT read as a resistor or capacitor value code, one reading a line,
-// "kind<TAB>value<TAB>rule" (kind "resistor" or "capacitor", value and rule as the program's label shows
+// quorvel-db decode TEXT: TEXT read as a resistor, capacitor or inductor value code, one reading a line,
+// "kind<TAB>value<TAB>rule" (kind "resistor", "capacitor" or "inductor", value and rule as the label shows
 // them); nothing when TEXT is no value code.
 #include "Command.h"
 

@@ -4,7 +4,6 @@
 #include "Command.h"
 #include "CsvExport.h"
 
-#include "ConnectionString.h"
 #include "QueryOnce.h"
 
 namespace quorveldb {
@@ -14,15 +13,10 @@ int runQuery(const CommandLine &commandLine)
     if (commandLine.arguments.size() != 4)
         throw ToolError("usage: quorvel-db query FILE TABLE COLUMN PATTERN");
     const auto &arguments = commandLine.arguments;
-    for (size_t i = 1; i <= 2; ++i) {
-        if (arguments[i].empty() || arguments[i].find(']') != std::string::npos)
-            throw ToolError("not a table or column name the search can use: " + arguments[i]);
-    }
-    const ConnectionSettings settings = parseConnectionString(Make_connection_string(
-        QString(), QString::fromStdString(arguments[0]), QString::fromStdString(password(commandLine))));
-    const adb::TableData rows =
-        dataset::queryOnce(settings.dataSource, settings.password, QString::fromStdString(arguments[1]),
-                           QString::fromStdString(arguments[2]), QString::fromStdString(arguments[3]));
+    const adb::TableData rows = dataset::queryOnce(
+        QString::fromStdString(arguments[0]), QString::fromStdString(password(commandLine)),
+        QString::fromStdString(arguments[1]), QString::fromStdString(arguments[2]),
+        QString::fromStdString(arguments[3]));
     writeOut(adb::exportCsv(rows));
     return 0;
 }
