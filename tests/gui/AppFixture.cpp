@@ -99,3 +99,17 @@ void App_fixture::activate()
     });
     setOpenHandler([this](const QUrl &url) { opened.append(url); });
 }
+
+void useOffscreenScreen(const QTemporaryDir &configDir, QSize size)
+{
+    const QString config = configDir.filePath(QStringLiteral("offscreen.json"));
+    QFile file(config);
+    const QByteArray json = QStringLiteral(R"({"windowFrameMargins": true, "screens": [{"name": "test",
+                                              "x": 0, "y": 0, "width": %1, "height": %2}]})")
+                                .arg(size.width())
+                                .arg(size.height())
+                                .toUtf8();
+    if (!file.open(QIODevice::WriteOnly) || file.write(json) < 0)
+        qFatal("cannot write %s", qPrintable(config));
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toLocal8Bit());
+}

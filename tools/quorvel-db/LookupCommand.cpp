@@ -23,7 +23,7 @@ int runLookup(const CommandLine &commandLine)
     DataSet query;
     query.setConnectionString(Make_connection_string(directory, QStringLiteral("data.kzx"),
                                                      Settings::load(directory).databasePassword));
-    const std::vector<Smart_hit> hits = Smart_search(query, QString::fromStdString(commandLine.arguments[1]));
+    const std::vector<SmartHit> hits = smartSearch(query, QString::fromStdString(commandLine.arguments[1]));
 
     const char *const fields[] = {"SMD_code", "Type", "Function", "Case", "mnf", "Short_description"};
     adb::TableData table;

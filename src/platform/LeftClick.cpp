@@ -1,4 +1,4 @@
-#include "ClickableLabel.h"
+#include "LeftClick.h"
 
 #include <QEvent>
 #include <QMouseEvent>
@@ -6,10 +6,10 @@
 
 namespace {
 
-class Left_click_filter : public QObject
+class LeftClickFilter : public QObject
 {
 public:
-    Left_click_filter(QWidget *label, std::function<void()> action)
+    LeftClickFilter(QWidget *label, std::function<void()> action)
         : QObject(label), m_label(label), m_action(std::move(action))
     {}
 
@@ -54,7 +54,7 @@ private:
 
 } // namespace
 
-void Connect_left_click(QWidget *label, std::function<void()> action)
+void connectLeftClick(QWidget *label, std::function<void()> action)
 {
-    label->installEventFilter(new Left_click_filter(label, std::move(action)));
+    label->installEventFilter(new LeftClickFilter(label, std::move(action)));
 }

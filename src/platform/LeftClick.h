@@ -2,7 +2,7 @@
 // label, as a button does. Any other button, a release dragged off the label, or a release without a press
 // on it does nothing.
 //
-//   Connect_left_click(lbl13, [this] { lbl13Click(); });
+//   connectLeftClick(lbl13, [this] { lbl13Click(); });
 #pragma once
 
 #include <functional>
@@ -11,4 +11,4 @@ class QWidget;
 
 // Watches `label` for its lifetime; the watcher is a child of the label. Other event filters on the label
 // (hints, timers) keep working beside it.
-void Connect_left_click(QWidget *label, std::function<void()> action);
+void connectLeftClick(QWidget *label, std::function<void()> action);

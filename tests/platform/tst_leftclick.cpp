@@ -1,10 +1,10 @@
 // The one way a label acts as a link (maker link, tip link, banner): a left click on it, nothing else.
-#include "ClickableLabel.h"
+#include "LeftClick.h"
 
 #include <QLabel>
 #include <QTest>
 
-class TestClickableLabel : public QObject
+class TestLeftClick : public QObject
 {
     Q_OBJECT
 private slots:
@@ -18,7 +18,7 @@ const QPoint kInside(10, 5);
 const QPoint kOutside(400, 5);
 } // namespace
 
-void TestClickableLabel::onlyALeftClickOnTheLabelActs_data()
+void TestLeftClick::onlyALeftClickOnTheLabelActs_data()
 {
     QTest::addColumn<Qt::MouseButton>("button");
     QTest::addColumn<QPoint>("pressAt"); // null: no press at all
@@ -35,7 +35,7 @@ void TestClickableLabel::onlyALeftClickOnTheLabelActs_data()
     QTest::newRow("release without a press") << Qt::LeftButton << QPoint() << kInside << 0;
 }
 
-void TestClickableLabel::onlyALeftClickOnTheLabelActs()
+void TestLeftClick::onlyALeftClickOnTheLabelActs()
 {
     QFETCH(Qt::MouseButton, button);
     QFETCH(QPoint, pressAt);
@@ -45,7 +45,7 @@ void TestClickableLabel::onlyALeftClickOnTheLabelActs()
     label.resize(200, 20);
     label.show();
     int count = 0;
-    Connect_left_click(&label, [&count] { ++count; });
+    connectLeftClick(&label, [&count] { ++count; });
 
     if (!pressAt.isNull())
         QTest::mousePress(&label, button, {}, pressAt);
@@ -58,7 +58,7 @@ void TestClickableLabel::onlyALeftClickOnTheLabelActs()
     QCOMPARE(count, actions + 1);
 }
 
-void TestClickableLabel::otherFiltersStillSeeTheEvents()
+void TestLeftClick::otherFiltersStillSeeTheEvents()
 {
     class Counter : public QObject
     {
@@ -75,12 +75,12 @@ void TestClickableLabel::otherFiltersStillSeeTheEvents()
     label.show();
     label.installEventFilter(&counter);
     int actions = 0;
-    Connect_left_click(&label, [&actions] { ++actions; });
+    connectLeftClick(&label, [&actions] { ++actions; });
     QTest::mouseClick(&label, Qt::LeftButton, {}, kInside);
     QTest::mouseClick(&label, Qt::RightButton, {}, kInside);
     QCOMPARE(actions, 1);
     QCOMPARE(counter.releases, 2);
 }
 
-QTEST_MAIN(TestClickableLabel)
-#include "tst_clickablelabel.moc"
+QTEST_MAIN(TestLeftClick)
+#include "tst_leftclick.moc"
