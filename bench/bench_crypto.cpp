@@ -9,10 +9,11 @@
 // waits: RC4 pages are decrypted a block ahead on a second core, which adds CPU time (shown beside).
 //
 //   bench_crypto [rows]      default 1000000 rows
-#include "AccessWriter.h"
 #include "ComponentTable.h"
-#include "OfficeCrypto.h"
 #include "OfficeEncrypt.h"
+#include "access/crypto/OfficeCrypto.h"
+#include "access/reader/AccessFile.h"
+#include "access/writer/AccessWriter.h"
 
 #include <algorithm>
 #include <chrono>
@@ -151,9 +152,8 @@ int main(int argc, char **argv)
         Bytes copy = file;
         return cpuOf([&] {
             for (size_t page = 1; page + 1 < pages; page += 2) {
-                d->decryptTwoPages(uint32_t(page), copy.data() + page * officefixture::kPageSize,
-                                   uint32_t(page + 1), copy.data() + (page + 1) * officefixture::kPageSize,
-                                   officefixture::kPageSize);
+                d->decryptPages(uint32_t(page), copy.data() + page * officefixture::kPageSize, 2,
+                                officefixture::kPageSize);
             }
         });
     };

@@ -6,12 +6,12 @@
 // Target: the encrypted scroll at most 1.2 x the unencrypted one.
 //
 //   bench_grid_scroll [rows]      default 1000000 rows
-#include "AccessWriter.h"
 #include "ComponentTable.h"
 #include "DataSet.h"
 #include "DataSetModel.h"
 #include "OfficeEncrypt.h"
 #include "TableCache.h"
+#include "access/writer/AccessWriter.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -45,9 +45,9 @@ struct Tally
 
 bool foundIn(const QString &code, const QStringList &readings, int first)
 {
-    const QString wanted = Smart_fold_lookalikes(code);
+    const QString wanted = smartFoldLookalikes(code);
     for (int i = 0; i < std::min(first, int(readings.size())); ++i) {
-        if (Smart_fold_lookalikes(readings[i]) == wanted)
+        if (smartFoldLookalikes(readings[i]) == wanted)
             return true;
     }
     return false;

@@ -13,7 +13,7 @@
 #include "Timing.h"
 #include "ValueCode.h"
 
-#include <access/AccessWriter.h>
+#include "access/writer/AccessWriter.h"
 
 #include <QTemporaryDir>
 
@@ -91,7 +91,7 @@ int main(int argc, char **argv)
     const dataset::FoldedColumn &folded = table->folded(column);
     const auto [exactMb, exactBuildMs] = costOf([&] { table->exactIndex(column); });
     size_t entries = 0;
-    const auto [indexMb, indexBuildMs] = costOf([&] { entries = Smart_code_index(folded).entryCount(); });
+    const auto [indexMb, indexBuildMs] = costOf([&] { entries = SmartCodeIndex(folded).entryCount(); });
     std::printf("\nindex build on %zu codes: code index %.0f ms %.1f MB (%zu entries), hash index %.0f ms "
                 "%.1f MB (ratio %.1f)\n",
                 rowCount, indexBuildMs, indexMb, entries, exactBuildMs, exactMb, indexBuildMs / exactBuildMs);
@@ -110,7 +110,7 @@ int main(int argc, char **argv)
         distinct.offsets.push_back(uint32_t(distinct.bytes.size()));
     }
     const auto [distinctMb, distinctBuildMs] =
-        costOf([&] { entries = Smart_code_index(distinct).entryCount(); });
+        costOf([&] { entries = SmartCodeIndex(distinct).entryCount(); });
     std::printf("index build on %zu distinct six-character codes: %.0f ms %.1f MB (%zu entries)\n", rowCount,
                 distinctBuildMs, distinctMb, entries);
     target("code index build on the table: at most 1.5 s", indexBuildMs <= 1500);
@@ -129,14 +129,14 @@ int main(int argc, char **argv)
             exact.Open();
         },
         31);
-    Smart_search(smart, stored); // builds the indexes
+    smartSearch(smart, stored); // builds the indexes
     std::printf("\n%-24s %6s %10s %10s\n", "five characters", "rows", "smart ms", "exact ms");
     double worstMs = 0;
     const QString padded = (stored + QStringLiteral("XXXX")).left(4);
     for (const QString &typed :
          {padded + u'P', u'X' + padded, QStringLiteral("0D0Q0"), QStringLiteral("ZZ9Y7")}) {
         size_t rows = 0;
-        const double ms = medianMilliseconds([&] { rows = Smart_search(smart, typed).size(); }, 31);
+        const double ms = medianMilliseconds([&] { rows = smartSearch(smart, typed).size(); }, 31);
         worstMs = std::max(worstMs, ms);
         std::printf("%-24s %6zu %10.3f %10.3f\n", qPrintable(typed), rows, ms, exactMs);
     }
@@ -150,9 +150,9 @@ int main(int argc, char **argv)
     double tenMs = 0;
     for (const int length : {10, 100, 10000, 1000000}) {
         const QString typed = QStringLiteral("0I-8 B").repeated(length / 6 + 1).left(length);
-        const auto [searchMb, searchMs] = costOf([&] { Smart_search(smart, typed); });
+        const auto [searchMb, searchMs] = costOf([&] { smartSearch(smart, typed); });
         const auto [labelMb, labelMs] = costOf([&] {
-            const QString text = Smart_is_long(typed) ? Smart_long_text_note() : Value_code_label(typed);
+            const QString text = smartIsLong(typed) ? smartLongTextNote() : valueCodeLabel(typed);
             (void)text;
         });
         if (length == 10)

@@ -59,7 +59,7 @@ void useFile(const QString &dir, const QString &password)
     makers.setConnectionString(Make_connection_string(dir, QStringLiteral("data.kzx"), password));
     QString code = QStringLiteral("1A");
     // A first search reads the searched column alone; the listing after it reads every column.
-    for (int mode = 0; mode < Search_mode_captions().size(); ++mode) {
+    for (int mode = 0; mode < searchModeCaptions().size(); ++mode) {
         try {
             const auto filter = Search_filter(mode, code);
             components.Close();
@@ -84,7 +84,7 @@ void useFile(const QString &dir, const QString &password)
     for (const QString &typed : {code, code.left(2), QStringLiteral("IAM"), QStringLiteral("M9")}) {
         try {
             components.Close();
-            Smart_search(components, typed);
+            smartSearch(components, typed);
             showRows(components);
         } catch (const DataSetError &) {
         }

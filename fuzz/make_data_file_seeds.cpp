@@ -2,7 +2,7 @@
 // pages, one of them longer than a block of rows the grid reads at a time: random mutations of other files
 // would hardly ever make a table "data" with the columns the searches use.
 //   make_data_file_seeds CORPUS_DIR
-#include "AccessWriter.h"
+#include "access/writer/AccessWriter.h"
 
 #include <cstdio>
 #include <string>

@@ -14,7 +14,7 @@
 #include "FileStamp.h"
 #include "Like.h"
 
-#include <access/AccessFile.h>
+#include "access/reader/AccessFile.h"
 
 #include <QString>
 

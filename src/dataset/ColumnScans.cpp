@@ -2,6 +2,7 @@
 #include "ColumnScans.h"
 
 #include "CaseFold.h"
+#include "access/text/AsciiCase.h"
 
 #include <algorithm>
 #include <cstring>
@@ -12,7 +13,7 @@ namespace {
 
 inline char lowerAscii(unsigned char b)
 {
-    return static_cast<char>(b >= 'A' && b <= 'Z' ? b + 32 : b);
+    return static_cast<char>(adb::text::asciiLower(b));
 }
 
 std::array<uint64_t, 256> countBytes(std::string_view text)
@@ -63,7 +64,7 @@ std::unique_ptr<FoldedColumn> foldColumn(const adb::ColumnData &column)
     static const auto lower = [] {
         std::array<char, 128> table{};
         for (int b = 0; b < 128; ++b)
-            table[static_cast<size_t>(b)] = static_cast<char>(b >= 'A' && b <= 'Z' ? b + 32 : b);
+            table[static_cast<size_t>(b)] = static_cast<char>(adb::text::asciiLower(b));
         return table;
     }();
     auto folded = std::make_unique<FoldedColumn>();
@@ -258,7 +259,7 @@ void scanContainsRaw(const adb::ColumnData &values, const RawScanAid &aid, std::
     };
 
     // The needle's rarest byte in either letter case, then the whole needle around it, within one value.
-    const auto upper = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; };
+    const auto upper = adb::text::asciiUpper<char>;
     const auto countOf = [&](char c) {
         const uint64_t n = aid.byteCounts[static_cast<unsigned char>(c)];
         return upper(c) == c ? n : n + aid.byteCounts[static_cast<unsigned char>(upper(c))];

@@ -4,7 +4,7 @@
 
 #include "CachedTable.h"
 
-#include <access/MemoryHint.h>
+#include "access/reader/MemoryHint.h"
 
 #include <memory>
 #include <string_view>

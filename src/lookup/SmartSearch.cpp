@@ -166,7 +166,7 @@ std::pair<QString, QString> twoWords(const QString &compatible)
 // Collects candidates, each code once (letter case ignored) at its first place.
 struct Candidates
 {
-    QList<Smart_candidate> list;
+    QList<SmartCandidate> list;
     QSet<QString> seen; // case-folded codes
 
     void add(int rank, const QString &code, const QString &how)
@@ -224,11 +224,11 @@ struct Typed
     {
         // Counted without converting: the text may be a pasted megabyte.
         qsizetype count = 0;
-        for (qsizetype i = 0; i < normal.size() && count <= Smart_code_limit; ++i) {
+        for (qsizetype i = 0; i < normal.size() && count <= kSmartCodeLimit; ++i) {
             if (!normal[i].isLowSurrogate())
                 ++count;
         }
-        isLong = count > Smart_code_limit;
+        isLong = count > kSmartCodeLimit;
     }
 };
 
@@ -242,13 +242,13 @@ QString prefixOf(const Typed &typed)
     return characterCount(typed.normal.left(4)) >= 2 ? typed.normal : QString();
 }
 
-QList<Smart_candidate> candidatesOf(const Typed &typed)
+QList<SmartCandidate> candidatesOf(const Typed &typed)
 {
     Candidates out;
     const QString exact = QStringLiteral("完全一致");
     if (typed.isLong) {
         // No folded copies of what may be a pasted megabyte.
-        QList<Smart_candidate> list{{1, typed.trimmed, exact}};
+        QList<SmartCandidate> list{{1, typed.trimmed, exact}};
         if (typed.normal.compare(typed.trimmed, Qt::CaseInsensitive) != 0)
             list.push_back({1, typed.normal, exact});
         return list;
@@ -311,22 +311,22 @@ QString shownCharacter(char32_t c)
 
 } // namespace
 
-QString Smart_search_caption()
+QString smartSearchCaption()
 {
     return QStringLiteral("7、按代号智能查找");
 }
 
-QString Smart_match_column()
+QString smartMatchColumn()
 {
     return QStringLiteral("匹配方式");
 }
 
-QString Smart_normalise(const QString &typed)
+QString smartNormalise(const QString &typed)
 {
     return Typed(typed).normal;
 }
 
-bool Smart_is_long(const QString &typed)
+bool smartIsLong(const QString &typed)
 {
     // A pasted megabyte is known long from its start: the characters of a start's normal form are those
     // of the whole's, but for one that may combine with what follows.
@@ -335,18 +335,18 @@ bool Smart_is_long(const QString &typed)
         const QString start = Typed(typed.left(head)).normal;
         const auto characters = std::count_if(start.begin(), start.end(),
                                               [](QChar c) { return !isSeparator(c) && !c.isLowSurrogate(); });
-        if (characters > Smart_code_limit + 1)
+        if (characters > kSmartCodeLimit + 1)
             return true;
     }
     return Typed(typed).isLong;
 }
 
-QString Smart_long_text_note()
+QString smartLongTextNote()
 {
-    return QStringLiteral("超过%1个字符：智能查找只找完全一致和开头相同的代号").arg(Smart_code_limit);
+    return QStringLiteral("超过%1个字符：智能查找只找完全一致和开头相同的代号").arg(kSmartCodeLimit);
 }
 
-QString Smart_fold_lookalikes(const QString &code)
+QString smartFoldLookalikes(const QString &code)
 {
     QString out;
     out.reserve(code.size());
@@ -357,22 +357,22 @@ QString Smart_fold_lookalikes(const QString &code)
     return out;
 }
 
-QString Smart_prefix(const QString &typed)
+QString smartPrefix(const QString &typed)
 {
     return prefixOf(Typed(typed));
 }
 
-QList<Smart_candidate> Smart_candidates(const QString &typed)
+QList<SmartCandidate> smartCandidates(const QString &typed)
 {
     return candidatesOf(Typed(typed));
 }
 
-Smart_code_index::Smart_code_index(const dataset::FoldedColumn &codes)
+SmartCodeIndex::SmartCodeIndex(const dataset::FoldedColumn &codes)
 {
     const size_t rows = codes.offsets.empty() ? 0 : codes.offsets.size() - 1;
     // Calls visit(key, position, character) for every character of every code of a length indexed.
     const auto forEachKey = [&](const auto &visit) {
-        std::array<char32_t, Smart_code_limit + 1> text;
+        std::array<char32_t, kSmartCodeLimit + 1> text;
         for (size_t row = 0; row < rows; ++row) {
             const std::string_view code = codes.value(row);
             if (code.size() < 3 || code.size() > 4 * text.size()) // at most four bytes a character
@@ -412,7 +412,7 @@ Smart_code_index::Smart_code_index(const dataset::FoldedColumn &codes)
     starts_.push_back(uint32_t(count));
 }
 
-template <typename Visit> void Smart_code_index::forEachWithKey(uint64_t key, Visit visit) const
+template <typename Visit> void SmartCodeIndex::forEachWithKey(uint64_t key, Visit visit) const
 {
     if (entries_.empty())
         return;
@@ -429,7 +429,7 @@ template <typename Visit> void Smart_code_index::forEachWithKey(uint64_t key, Vi
     }
 }
 
-QList<Smart_candidate> Smart_code_index::candidates(const QString &typedText) const
+QList<SmartCandidate> SmartCodeIndex::candidates(const QString &typedText) const
 {
     const Typed typed(typedText);
     Candidates out;
@@ -476,10 +476,10 @@ QList<Smart_candidate> Smart_code_index::candidates(const QString &typedText) co
 
 namespace {
 
-std::vector<Smart_hit> rankTyped(const QString &typedText, const Typed &typed, const Smart_rows &exactRows,
-                                 const Smart_rows &prefixRows, const Smart_code_index *near, size_t limit)
+std::vector<SmartHit> rankTyped(const QString &typedText, const Typed &typed, const SmartRows &exactRows,
+                                const SmartRows &prefixRows, const SmartCodeIndex *near, size_t limit)
 {
-    std::vector<Smart_hit> hits;
+    std::vector<SmartHit> hits;
     std::unordered_set<uint32_t> seen;
     // False once the limit is reached.
     const auto take = [&](const std::vector<uint32_t> &rows, int rank, const QString &how) {
@@ -493,7 +493,7 @@ std::vector<Smart_hit> rankTyped(const QString &typedText, const Typed &typed, c
     };
     if (limit == 0)
         return hits;
-    for (const Smart_candidate &candidate : candidatesOf(typed)) {
+    for (const SmartCandidate &candidate : candidatesOf(typed)) {
         if (!take(exactRows(candidate.code), candidate.rank, candidate.how))
             return hits;
     }
@@ -501,7 +501,7 @@ std::vector<Smart_hit> rankTyped(const QString &typedText, const Typed &typed, c
     if (!prefix.isEmpty() && !take(prefixRows(prefix), 6, QStringLiteral("代号开头相同")))
         return hits;
     if (near) {
-        for (const Smart_candidate &candidate : near->candidates(typedText)) {
+        for (const SmartCandidate &candidate : near->candidates(typedText)) {
             if (!take(exactRows(candidate.code), candidate.rank, candidate.how))
                 return hits;
         }
@@ -511,8 +511,8 @@ std::vector<Smart_hit> rankTyped(const QString &typedText, const Typed &typed, c
 
 } // namespace
 
-std::vector<Smart_hit> Smart_rank(const QString &typed, const Smart_rows &exactRows,
-                                  const Smart_rows &prefixRows, const Smart_code_index *near, size_t limit)
+std::vector<SmartHit> smartRank(const QString &typed, const SmartRows &exactRows, const SmartRows &prefixRows,
+                                const SmartCodeIndex *near, size_t limit)
 {
     return rankTyped(typed, Typed(typed), exactRows, prefixRows, near, limit);
 }
@@ -520,17 +520,17 @@ std::vector<Smart_hit> Smart_rank(const QString &typed, const Smart_rows &exactR
 namespace {
 
 // The code index of the table last searched, kept while that table is.
-std::shared_ptr<const Smart_code_index> codeIndexOf(const std::shared_ptr<const dataset::CachedTable> &table,
-                                                    int column)
+std::shared_ptr<const SmartCodeIndex> codeIndexOf(const std::shared_ptr<const dataset::CachedTable> &table,
+                                                  int column)
 {
     static std::mutex mutex;
     static std::weak_ptr<const dataset::CachedTable> indexedTable;
     static int indexedColumn = -1;
-    static std::shared_ptr<const Smart_code_index> index;
+    static std::shared_ptr<const SmartCodeIndex> index;
     const std::lock_guard lock(mutex);
     if (!index || indexedTable.lock() != table || indexedColumn != column) {
         index.reset(); // the old one gone before the new one is built
-        index = std::make_shared<const Smart_code_index>(table->folded(column));
+        index = std::make_shared<const SmartCodeIndex>(table->folded(column));
         indexedTable = table;
         indexedColumn = column;
     }
@@ -553,7 +553,7 @@ std::string foldedCode(const QString &code)
 
 } // namespace
 
-std::vector<Smart_hit> Smart_search(DataSet &qry1, const QString &typed)
+std::vector<SmartHit> smartSearch(DataSet &qry1, const QString &typed)
 {
     const QString tableName = QStringLiteral("data");
     const QString columnName = QStringLiteral("SMD_code");
@@ -577,10 +577,10 @@ std::vector<Smart_hit> Smart_search(DataSet &qry1, const QString &typed)
     };
     const dataset::ExactIndex &exact = table->exactIndex(column);
     const Typed normalised(typed);
-    std::shared_ptr<const Smart_code_index> near;
+    std::shared_ptr<const SmartCodeIndex> near;
     if (!normalised.isLong && characterCount(normalised.normal) >= 3)
         near = codeIndexOf(table, column);
-    const std::vector<Smart_hit> hits = rankTyped(
+    const std::vector<SmartHit> hits = rankTyped(
         typed, normalised,
         [&](const QString &code) {
             std::vector<uint32_t> rows;
@@ -592,16 +592,16 @@ std::vector<Smart_hit> Smart_search(DataSet &qry1, const QString &typed)
             table->sortedIndex(column).lookupPrefix(folded(prefix), rows);
             return rows;
         },
-        near.get(), Smart_row_limit);
+        near.get(), kSmartRowLimit);
 
     std::vector<uint32_t> rows;
     QStringList hows;
     rows.reserve(hits.size());
     hows.reserve(qsizetype(hits.size()));
-    for (const Smart_hit &hit : hits) {
+    for (const SmartHit &hit : hits) {
         rows.push_back(hit.row);
         hows.push_back(hit.how);
     }
-    qry1.openRows(std::move(table), std::move(rows), Smart_match_column(), std::move(hows));
+    qry1.openRows(std::move(table), std::move(rows), smartMatchColumn(), std::move(hows));
     return hits;
 }

@@ -6,7 +6,7 @@
 // The text is first normalised: trimmed as Search_filter trims, full-width and other compatibility forms
 // to their plain letters and digits (NFKC), and spaces, hyphens, dots and underscores between characters
 // removed ("１ Ａ-M" -> "1AM"). Ranks 2 to 7 work on that form; rank 1 also tries the trimmed text as typed.
-// A normalised text longer than Smart_code_limit characters is looked up at ranks 1 and 6 only, so that
+// A normalised text longer than kSmartCodeLimit characters is looked up at ranks 1 and 6 only, so that
 // whatever is pasted costs time and memory in proportion to its length.
 //
 //   rank  how it matched                     the "how" text              typed -> stored
@@ -41,13 +41,13 @@
 // in class order; for two replacements the first position decides before the second), then by table
 // order; within rank 6 by table order; within rank 7 different before missing before extra, each by
 // position, then by table order. A row reached by several candidates appears once, at its first place in
-// that order (its best rank). At most Smart_row_limit rows, the first ones of that order.
+// that order (its best rank). At most kSmartRowLimit rows, the first ones of that order.
 //
-//   Smart_candidates(" IAM ") -> {1 "IAM" 完全一致} {2 "1AM" 近似字符 I→1} {2 "LAM" 近似字符 I→L}
+//   smartCandidates(" IAM ") -> {1 "IAM" 完全一致} {2 "1AM" 近似字符 I→1} {2 "LAM" 近似字符 I→L}
 //                                {5 "AM" 去掉字符 I} {5 "IA" 去掉字符 M}
-//   Smart_candidates("M9")    -> {1 "M9" 完全一致} {4 "6W" 倒置阅读} {4 "GW" 倒置阅读，近似字符 6→G}
+//   smartCandidates("M9")    -> {1 "M9" 完全一致} {4 "6W" 倒置阅读} {4 "GW" 倒置阅读，近似字符 6→G}
 //                                {5 "9" 去掉字符 M} {5 "M" 去掉字符 9}
-//   Smart_prefix("1A") -> "1A";  Smart_prefix("1") -> "" (no rank 6)
+//   smartPrefix("1A") -> "1A";  smartPrefix("1") -> "" (no rank 6)
 #pragma once
 
 #include <QList>
@@ -65,26 +65,26 @@ struct FoldedColumn;
 }
 
 // The mode list's seventh entry, and the name and title of the column that says how a row matched.
-QString Smart_search_caption();
-QString Smart_match_column();
+QString smartSearchCaption();
+QString smartMatchColumn();
 
-inline constexpr size_t Smart_row_limit = 500;
+inline constexpr size_t kSmartRowLimit = 500;
 // Longer normalised texts are looked up at ranks 1 and 6 only.
-inline constexpr qsizetype Smart_code_limit = 12;
+inline constexpr qsizetype kSmartCodeLimit = 12;
 
 // The text as the ranks see it (see above).
-QString Smart_normalise(const QString &typed);
-// True when the normalised text is longer than Smart_code_limit characters.
-bool Smart_is_long(const QString &typed);
+QString smartNormalise(const QString &typed);
+// True when the normalised text is longer than kSmartCodeLimit characters.
+bool smartIsLong(const QString &typed);
 // What lbl16 says about such a text in the seventh mode.
-QString Smart_long_text_note();
+QString smartLongTextNote();
 
 // Each character replaced by the first member of its look-alike class, letters in upper case, others
 // kept: two codes that may be misreadings of each other by look-alikes fold to the same text.
-//   Smart_fold_lookalikes("iaM") -> "1AM";  Smart_fold_lookalikes("qS8") -> "058"
-QString Smart_fold_lookalikes(const QString &code);
+//   smartFoldLookalikes("iaM") -> "1AM";  smartFoldLookalikes("qS8") -> "058"
+QString smartFoldLookalikes(const QString &code);
 
-struct Smart_candidate
+struct SmartCandidate
 {
     int rank; // 1 to 5
     QString code;
@@ -94,21 +94,21 @@ struct Smart_candidate
 // Candidates of ranks 1 to 5 for the text, in the order above, each code once (letter case ignored) at
 // its best rank. A blank text gives the one candidate "", as a blank search for a code finds the empty
 // codes.
-QList<Smart_candidate> Smart_candidates(const QString &typed);
+QList<SmartCandidate> smartCandidates(const QString &typed);
 // What rank 6 looks for: the normalised text when it has 2 or more characters, otherwise "" (none).
-QString Smart_prefix(const QString &typed);
+QString smartPrefix(const QString &typed);
 
 // The stored codes one character away from a text, without scanning them: every code of 3 to
-// Smart_code_limit + 1 characters is kept as its deletion neighbourhood (the code with each one character
+// kSmartCodeLimit + 1 characters is kept as its deletion neighbourhood (the code with each one character
 // left out) in a hash table laid out flat: 8 bytes a character of the codes, up to 8 more for its buckets.
 // Built once per table in three passes over the codes, without sorting.
-class Smart_code_index
+class SmartCodeIndex
 {
 public:
     // From a column's folded values (NULL and empty values contribute nothing).
-    explicit Smart_code_index(const dataset::FoldedColumn &codes);
+    explicit SmartCodeIndex(const dataset::FoldedColumn &codes);
     // Candidates of rank 7 for the text, in the order above, each code once.
-    QList<Smart_candidate> candidates(const QString &typed) const;
+    QList<SmartCandidate> candidates(const QString &typed) const;
     size_t entryCount() const { return entries_.size(); }
 
 private:
@@ -126,7 +126,7 @@ private:
     template <typename Visit> void forEachWithKey(uint64_t key, Visit visit) const;
 };
 
-struct Smart_hit
+struct SmartHit
 {
     uint32_t row; // of the table
     int rank;     // 1 to 7
@@ -135,21 +135,20 @@ struct Smart_hit
 
 // Rows of the table for a code, ascending; exact: the values equal to it, prefix: those starting with it
 // (letter case ignored both).
-using Smart_rows = std::function<std::vector<uint32_t>(const QString &code)>;
+using SmartRows = std::function<std::vector<uint32_t>(const QString &code)>;
 
 // The ranked rows, in the order above, at most `limit`; rank 7 only with a code index.
-std::vector<Smart_hit> Smart_rank(const QString &typed, const Smart_rows &exactRows,
-                                  const Smart_rows &prefixRows, const Smart_code_index *near = nullptr,
-                                  size_t limit = Smart_row_limit);
+std::vector<SmartHit> smartRank(const QString &typed, const SmartRows &exactRows, const SmartRows &prefixRows,
+                                const SmartCodeIndex *near = nullptr, size_t limit = kSmartRowLimit);
 
 // The seventh mode on the main window's data set: closes qry1 and opens it on the ranked rows of its
-// connection's table "data", with the extra column Smart_match_column() holding each row's "how" text.
+// connection's table "data", with the extra column smartMatchColumn() holding each row's "how" text.
 // Candidates are looked up through the table cache's indexes and the table's code index (built on the
 // first search, kept while the table is). Returns the hits in the data set's row order (hit i is result
 // row i). Throws DataSetError as Open does, and when the table has no SMD_code column. In place of
 // setting the statement and calling Open:
-//   cbb1->addItem(Smart_search_caption());                  // after the six specified entries
-//   if (cbb1->currentIndex() == Search_mode_captions().size())
-//       Smart_search(*qry1, edt1->text());                   // then as after qry1->Open()
-// A grid column {Smart_match_column(), Smart_match_column(), width, true} shows only in this mode.
-std::vector<Smart_hit> Smart_search(DataSet &qry1, const QString &typed);
+//   cbb1->addItem(smartSearchCaption());                  // after the six specified entries
+//   if (cbb1->currentIndex() == searchModeCaptions().size())
+//       smartSearch(*qry1, edt1->text());                   // then as after qry1->Open()
+// A grid column {smartMatchColumn(), smartMatchColumn(), width, true} shows only in this mode.
+std::vector<SmartHit> smartSearch(DataSet &qry1, const QString &typed);

@@ -43,9 +43,9 @@ const Unit ohm{u"Ω", {{{-3, u"m"}, {0, u""}, {3, u"k"}, {6, u"M"}, {9, u"G"}}}}
 const Unit farad{u"F", {{{-12, u"p"}, {-9, u"n"}, {-6, u"µ"}, {-3, u"m"}, {-3, u"m"}}}};
 const Unit henry{u"H", {{{-9, u"n"}, {-6, u"µ"}, {-3, u"m"}, {0, u""}, {0, u""}}}};
 
-const Unit &unitOf(Value_kind kind)
+const Unit &unitOf(ValueKind kind)
 {
-    return kind == Value_kind::Resistor ? ohm : kind == Value_kind::Capacitor ? farad : henry;
+    return kind == ValueKind::Resistor ? ohm : kind == ValueKind::Capacitor ? farad : henry;
 }
 
 int floorToThree(int n)
@@ -68,14 +68,14 @@ QString decimalText(qint64 significand, int shift)
     return text;
 }
 
-QString formatValue(Scaled value, Value_kind kind)
+QString formatValue(Scaled value, ValueKind kind)
 {
     const Unit &unit = unitOf(kind);
     if (value.significand == 0)
         return QStringLiteral("0 ") + QString::fromUtf16(unit.symbol);
     const int leading = int(QString::number(value.significand).size()) - 1 + value.exponent;
     int prefix = floorToThree(leading);
-    if (kind == Value_kind::Resistor && leading == -1)
+    if (kind == ValueKind::Resistor && leading == -1)
         prefix = 0;
     const Prefix *chosen = &unit.prefixes.front();
     for (const Prefix &p : unit.prefixes) {
@@ -129,7 +129,7 @@ int digitExponent(QChar digit)
 
 struct Found
 {
-    Value_kind kind;
+    ValueKind kind;
     Scaled value;
 };
 
@@ -145,7 +145,7 @@ std::optional<Scaled> pointValue(const QRegularExpressionMatch &match, int unitE
 }
 
 // The reader of a rule giving one kind, its point letter worth 10^exponent.
-auto pointReading(Value_kind kind, int exponent)
+auto pointReading(ValueKind kind, int exponent)
 {
     return [kind, exponent](const QRegularExpressionMatch &m) {
         const auto value = pointValue(m, exponent);
@@ -163,7 +163,7 @@ struct Rule
 // The rules in the order readings are listed; each gives its readings resistor, capacitor, inductor.
 const std::vector<Rule> &rules()
 {
-    using R = Value_kind;
+    using R = ValueKind;
     static const std::vector<Rule> table{
         {u"零欧跳线", QRegularExpression(QStringLiteral("^(0|000|0000)$")),
          [](const QRegularExpressionMatch &) {
@@ -217,11 +217,11 @@ const std::vector<Rule> &rules()
              const int exponent = multiplierExponent(m.captured(2).front());
              if (index < 1 || index > 96 || exponent == 99)
                  return QList<Found>{};
-             return QList<Found>{{R::Resistor, {E96_value(index), exponent}}};
+             return QList<Found>{{R::Resistor, {e96Value(index), exponent}}};
          }},
         {u"EIA-198代码", QRegularExpression(QStringLiteral("^([A-Za-z])([0-9])$")),
          [](const QRegularExpressionMatch &m) {
-             const int significand = E198_value(m.captured(1).front());
+             const int significand = e198Value(m.captured(1).front());
              const int multiplier = m.captured(2).front().digitValue();
              if (significand == 0)
                  return QList<Found>{};
@@ -234,12 +234,12 @@ const std::vector<Rule> &rules()
 
 } // namespace
 
-int E96_value(int index)
+int e96Value(int index)
 {
     return index >= 1 && index <= 96 ? e96[size_t(index - 1)] : 0;
 }
 
-int E198_value(QChar letter)
+int e198Value(QChar letter)
 {
     const char *at = letter.unicode() < 128 && letter.unicode() != 0
                          ? std::strchr(e198Letters, char(letter.unicode()))
@@ -247,9 +247,9 @@ int E198_value(QChar letter)
     return at ? e198Values[size_t(at - e198Letters)] : 0;
 }
 
-QList<Value_reading> Value_code_readings(const QString &input)
+QList<ValueReading> valueCodeReadings(const QString &input)
 {
-    QList<Value_reading> readings;
+    QList<ValueReading> readings;
     // No code is longer; whatever is pasted costs nothing beyond this.
     if (input.size() > 64)
         return readings;
@@ -259,9 +259,9 @@ QList<Value_reading> Value_code_readings(const QString &input)
         if (!match.hasMatch())
             continue;
         for (const Found &found : rule.read(match)) {
-            Value_reading reading{found.kind, formatValue(found.value, found.kind),
-                                  QString::fromUtf16(rule.name)};
-            const bool repeated = std::any_of(readings.begin(), readings.end(), [&](const Value_reading &r) {
+            ValueReading reading{found.kind, formatValue(found.value, found.kind),
+                                 QString::fromUtf16(rule.name)};
+            const bool repeated = std::any_of(readings.begin(), readings.end(), [&](const ValueReading &r) {
                 return r.kind == reading.kind && r.value == reading.value;
             });
             if (!repeated)
@@ -271,17 +271,17 @@ QList<Value_reading> Value_code_readings(const QString &input)
     return readings;
 }
 
-QString Value_code_label(const QString &text)
+QString valueCodeLabel(const QString &text)
 {
-    const QList<Value_reading> readings = Value_code_readings(text);
+    const QList<ValueReading> readings = valueCodeReadings(text);
     if (readings.isEmpty())
         return QString();
     QStringList parts;
     QString previousRule;
-    for (const Value_reading &r : readings) {
-        QString part = (r.kind == Value_kind::Resistor    ? QStringLiteral("贴片电阻 ")
-                        : r.kind == Value_kind::Capacitor ? QStringLiteral("贴片电容 ")
-                                                          : QStringLiteral("贴片电感 ")) +
+    for (const ValueReading &r : readings) {
+        QString part = (r.kind == ValueKind::Resistor    ? QStringLiteral("贴片电阻 ")
+                        : r.kind == ValueKind::Capacitor ? QStringLiteral("贴片电容 ")
+                                                         : QStringLiteral("贴片电感 ")) +
                        r.value;
         if (r.rule != previousRule)
             part += QStringLiteral("（") + r.rule + QStringLiteral("）");
@@ -291,9 +291,9 @@ QString Value_code_label(const QString &text)
     return Trim(text) + QStringLiteral("：") + parts.join(QStringLiteral("；"));
 }
 
-QString Value_kind_name(Value_kind kind)
+QString valueKindName(ValueKind kind)
 {
-    return kind == Value_kind::Resistor    ? QStringLiteral("resistor")
-           : kind == Value_kind::Capacitor ? QStringLiteral("capacitor")
-                                           : QStringLiteral("inductor");
+    return kind == ValueKind::Resistor    ? QStringLiteral("resistor")
+           : kind == ValueKind::Capacitor ? QStringLiteral("capacitor")
+                                          : QStringLiteral("inductor");
 }

@@ -49,25 +49,25 @@
 #include <QList>
 #include <QString>
 
-enum class Value_kind { Resistor, Capacitor, Inductor };
+enum class ValueKind { Resistor, Capacitor, Inductor };
 
-struct Value_reading
+struct ValueReading
 {
-    Value_kind kind;
+    ValueKind kind;
     QString value; // "10 kΩ", "100 nF", "4.7 µH"
     QString rule;  // "3位数字代码"
 };
 
 // The readings in the order of the table above; empty for no value code.
-QList<Value_reading> Value_code_readings(const QString &text);
+QList<ValueReading> valueCodeReadings(const QString &text);
 
 // lbl16's text; "" when the text is no value code.
-QString Value_code_label(const QString &text);
+QString valueCodeLabel(const QString &text);
 
 // "resistor", "capacitor" or "inductor", as `quorvel-db decode` prints the kind.
-QString Value_kind_name(Value_kind kind);
+QString valueKindName(ValueKind kind);
 
 // The E96 series (IEC 60063), index 1 to 96 as three significant digits: 1 -> 100, 68 -> 499, 96 -> 976.
-int E96_value(int index);
+int e96Value(int index);
 // An EIA-198 letter's two significant figures: 'A' -> 10, 'Z' -> 91, 'a' -> 25; 0 for no such letter.
-int E198_value(QChar letter);
+int e198Value(QChar letter);

@@ -7,11 +7,11 @@
 
 #include <QWidget>
 
-void Version_step(QWidget *mainWindow)
+void versionStep(QWidget *mainWindow)
 {
-    mainWindow->setWindowTitle(Title_prefix + Get_version());
+    mainWindow->setWindowTitle(kTitlePrefix + Get_version());
     if (varall::Free_ver.isEmpty() || Get_version() == varall::Free_ver)
         return;
-    if (Dialogs::question(mainWindow, Upgrade_caption, Upgrade_question) == Dialogs::Answer::Yes)
-        Open_address(mainWindow, varall::Free_filepath);
+    if (Dialogs::question(mainWindow, kUpgradeCaption, kUpgradeQuestion) == Dialogs::Answer::Yes)
+        openAddress(mainWindow, varall::Free_filepath);
 }

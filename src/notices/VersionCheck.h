@@ -6,11 +6,11 @@
 
 class QWidget;
 
-inline const QString Title_prefix = QStringLiteral("Brennik-Quorvel Free v");
-inline const QString Upgrade_caption = QStringLiteral("系统提示");
-inline const QString Upgrade_question = QStringLiteral("发现新版本程序文件！现在就去升级吗？");
+inline const QString kTitlePrefix = QStringLiteral("Brennik-Quorvel Free v");
+inline const QString kUpgradeCaption = QStringLiteral("系统提示");
+inline const QString kUpgradeQuestion = QStringLiteral("发现新版本程序文件！现在就去升级吗？");
 
-// The title becomes Title_prefix + Get_version(). When "FREE_VER" is not empty and differs from the running
+// The title becomes kTitlePrefix + Get_version(). When "FREE_VER" is not empty and differs from the running
 // version in any character (no trimming, no numeric meaning), the user is asked; Yes opens "FREE_FILEPATH".
 // An empty "FREE_VER" announces nothing and asks nothing.
-void Version_step(QWidget *mainWindow);
+void versionStep(QWidget *mainWindow);

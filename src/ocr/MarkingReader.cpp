@@ -34,7 +34,7 @@ QImage loadPhoto(const QString &path, QString *error)
     QImageReader reader(path);
     reader.setAutoTransform(true); // a phone photo's stored orientation
     QString reason;
-    QImage image = Read_bounded_image(reader, photoPixelLimit, &reason);
+    QImage image = readBoundedImage(reader, photoPixelLimit, &reason);
     return image.isNull() ? fail(reason) : image;
 }
 

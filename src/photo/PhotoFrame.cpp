@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-Photo_frame::Photo_frame(QSize image, QSize view) : image_(image)
+PhotoFrame::PhotoFrame(QSize image, QSize view) : image_(image)
 {
     if (image.isEmpty() || view.isEmpty())
         return;
@@ -13,7 +13,7 @@ Photo_frame::Photo_frame(QSize image, QSize view) : image_(image)
         QRectF(QPointF((view.width() - drawn.width()) / 2, (view.height() - drawn.height()) / 2), drawn);
 }
 
-QRect Photo_frame::toImage(const QRect &viewBox) const
+QRect PhotoFrame::toImage(const QRect &viewBox) const
 {
     if (scale_ <= 0 || viewBox.isEmpty())
         return {};
@@ -27,7 +27,7 @@ QRect Photo_frame::toImage(const QRect &viewBox) const
     return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)).intersected(QRect(QPoint(), image_));
 }
 
-QRectF Photo_frame::toView(const QRect &imageBox) const
+QRectF PhotoFrame::toView(const QRect &imageBox) const
 {
     return {target_.left() + imageBox.x() * scale_, target_.top() + imageBox.y() * scale_,
             imageBox.width() * scale_, imageBox.height() * scale_};

@@ -13,7 +13,7 @@ bool namedAsImage(const QString &path)
 
 } // namespace
 
-std::optional<Photo_input> Photo_from_mime(const QMimeData &mime, Photo_gesture gesture)
+std::optional<PhotoInput> photoFromMime(const QMimeData &mime, PhotoGesture gesture)
 {
     // A file comes first: loading it checks its size before decoding, where image data is already decoded.
     if (mime.hasUrls()) {
@@ -21,14 +21,14 @@ std::optional<Photo_input> Photo_from_mime(const QMimeData &mime, Photo_gesture 
             if (!url.isLocalFile())
                 continue;
             const QString path = url.toLocalFile();
-            if (gesture == Photo_gesture::Drop || namedAsImage(path))
-                return Photo_input{path, {}};
+            if (gesture == PhotoGesture::Drop || namedAsImage(path))
+                return PhotoInput{path, {}};
         }
     }
     if (mime.hasImage()) {
         QImage image = qvariant_cast<QImage>(mime.imageData());
         if (!image.isNull())
-            return Photo_input{{}, std::move(image)};
+            return PhotoInput{{}, std::move(image)};
     }
     return std::nullopt;
 }

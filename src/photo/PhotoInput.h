@@ -14,15 +14,15 @@
 
 class QMimeData;
 
-struct Photo_input
+struct PhotoInput
 {
     QString path; // a local file, loaded with its size checked before decoding
     QImage image; // or a picture already decoded (pasted or dragged image data)
 };
 
-enum class Photo_gesture {
+enum class PhotoGesture {
     Drop,  // any local file: dropping a file has no other meaning in the program
     Paste, // only a file named as an image: a copied text file pastes its name as text
 };
 
-std::optional<Photo_input> Photo_from_mime(const QMimeData &mime, Photo_gesture gesture);
+std::optional<PhotoInput> photoFromMime(const QMimeData &mime, PhotoGesture gesture);

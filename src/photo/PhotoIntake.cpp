@@ -38,7 +38,7 @@ QIcon cameraIcon()
 
 } // namespace
 
-QPushButton *Make_photo_button(QWidget *parent)
+QPushButton *makePhotoButton(QWidget *parent)
 {
     auto *button = new QPushButton(parent);
     button->setIcon(cameraIcon());
@@ -48,8 +48,8 @@ QPushButton *Make_photo_button(QWidget *parent)
     return button;
 }
 
-Photo_intake::Photo_intake(QWidget &window, QLineEdit &searchText, QAbstractButton &button,
-                           std::function<void(const QString &code)> search)
+PhotoIntake::PhotoIntake(QWidget &window, QLineEdit &searchText, QAbstractButton &button,
+                         std::function<void(const QString &code)> search)
     : QObject(&window), window_(window), searchText_(searchText), search_(std::move(search))
 {
     connect(&button, &QAbstractButton::clicked, this, [this] { photoWindow().present(); });
@@ -61,11 +61,11 @@ Photo_intake::Photo_intake(QWidget &window, QLineEdit &searchText, QAbstractButt
         child->installEventFilter(this);
 }
 
-Photo_window &Photo_intake::photoWindow()
+PhotoWindow &PhotoIntake::photoWindow()
 {
     if (!photoWindow_) {
-        photoWindow_ = new Photo_window(&window_);
-        connect(photoWindow_, &Photo_window::readingPicked, this, [this](const QString &code) {
+        photoWindow_ = new PhotoWindow(&window_);
+        connect(photoWindow_, &PhotoWindow::readingPicked, this, [this](const QString &code) {
             window_.activateWindow();
             search_(code);
         });
@@ -73,20 +73,20 @@ Photo_window &Photo_intake::photoWindow()
     return *photoWindow_;
 }
 
-bool Photo_intake::eventFilter(QObject *watched, QEvent *event)
+bool PhotoIntake::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto *drag = static_cast<QDragMoveEvent *>(event);
-        if (!Photo_from_mime(*drag->mimeData(), Photo_gesture::Drop))
+        if (!photoFromMime(*drag->mimeData(), PhotoGesture::Drop))
             return false;
         drag->acceptProposedAction();
         return true;
     }
     case QEvent::Drop: {
         auto *drop = static_cast<QDropEvent *>(event);
-        auto input = Photo_from_mime(*drop->mimeData(), Photo_gesture::Drop);
+        auto input = photoFromMime(*drop->mimeData(), PhotoGesture::Drop);
         if (!input)
             return false;
         drop->acceptProposedAction();
@@ -97,7 +97,7 @@ bool Photo_intake::eventFilter(QObject *watched, QEvent *event)
         if (watched != &searchText_ || !static_cast<QKeyEvent *>(event)->matches(QKeySequence::Paste))
             return false;
         const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
-        auto input = mime ? Photo_from_mime(*mime, Photo_gesture::Paste) : std::nullopt;
+        auto input = mime ? photoFromMime(*mime, PhotoGesture::Paste) : std::nullopt;
         if (!input)
             return false;
         photoWindow().open(*input);

@@ -7,26 +7,26 @@
 
 #include <functional>
 
-class Photo_window;
+class PhotoWindow;
 class QAbstractButton;
 class QLineEdit;
 class QPushButton;
 class QWidget;
 
 // The small camera button that opens the photo window.
-QPushButton *Make_photo_button(QWidget *parent);
+QPushButton *makePhotoButton(QWidget *parent);
 
-class Photo_intake : public QObject
+class PhotoIntake : public QObject
 {
     Q_OBJECT
 
 public:
     // Watches window and every widget in it as they are now; child of window.
-    Photo_intake(QWidget &window, QLineEdit &searchText, QAbstractButton &button,
-                 std::function<void(const QString &code)> search);
+    PhotoIntake(QWidget &window, QLineEdit &searchText, QAbstractButton &button,
+                std::function<void(const QString &code)> search);
 
     // Made on first use, a window of its own closed with the main window.
-    Photo_window &photoWindow();
+    PhotoWindow &photoWindow();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -35,5 +35,5 @@ private:
     QWidget &window_;
     QLineEdit &searchText_;
     std::function<void(const QString &)> search_;
-    Photo_window *photoWindow_ = nullptr;
+    PhotoWindow *photoWindow_ = nullptr;
 };

@@ -12,7 +12,7 @@ constexpr int kSmallestBox = 4;
 
 } // namespace
 
-Photo_view::Photo_view(QWidget *parent) : QWidget(parent)
+PhotoView::PhotoView(QWidget *parent) : QWidget(parent)
 {
     setMinimumSize(200, 150);
     setCursor(Qt::CrossCursor);
@@ -22,7 +22,7 @@ Photo_view::Photo_view(QWidget *parent) : QWidget(parent)
     setPalette(palette);
 }
 
-void Photo_view::setImage(const QImage &image)
+void PhotoView::setImage(const QImage &image)
 {
     image_ = image;
     box_ = QRect();
@@ -31,22 +31,22 @@ void Photo_view::setImage(const QImage &image)
     update();
 }
 
-QRectF Photo_view::pictureRect() const
+QRectF PhotoView::pictureRect() const
 {
-    return Photo_frame(image_.size(), size()).target();
+    return PhotoFrame(image_.size(), size()).target();
 }
 
-void Photo_view::resizeEvent(QResizeEvent *event)
+void PhotoView::resizeEvent(QResizeEvent *event)
 {
     fitted_ = QPixmap();
     QWidget::resizeEvent(event);
 }
 
-void Photo_view::paintEvent(QPaintEvent *)
+void PhotoView::paintEvent(QPaintEvent *)
 {
     if (image_.isNull())
         return;
-    const Photo_frame frame(image_.size(), size());
+    const PhotoFrame frame(image_.size(), size());
     const QRect target = frame.target().toAlignedRect();
     if (fitted_.size() != target.size())
         fitted_ =
@@ -60,7 +60,7 @@ void Photo_view::paintEvent(QPaintEvent *)
     }
 }
 
-void Photo_view::mousePressEvent(QMouseEvent *event)
+void PhotoView::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton || image_.isNull())
         return QWidget::mousePressEvent(event);
@@ -69,7 +69,7 @@ void Photo_view::mousePressEvent(QMouseEvent *event)
     update();
 }
 
-void Photo_view::mouseMoveEvent(QMouseEvent *event)
+void PhotoView::mouseMoveEvent(QMouseEvent *event)
 {
     if (dragging_.isNull())
         return QWidget::mouseMoveEvent(event);
@@ -77,14 +77,14 @@ void Photo_view::mouseMoveEvent(QMouseEvent *event)
     update();
 }
 
-void Photo_view::mouseReleaseEvent(QMouseEvent *event)
+void PhotoView::mouseReleaseEvent(QMouseEvent *event)
 {
     if (dragging_.isNull() || event->button() != Qt::LeftButton)
         return QWidget::mouseReleaseEvent(event);
     const QRect drawn = QRect(dragStart_, event->position().toPoint()).normalized();
     dragging_ = QRect();
     const bool click = drawn.width() < kSmallestBox || drawn.height() < kSmallestBox;
-    const QRect box = click ? QRect() : Photo_frame(image_.size(), size()).toImage(drawn);
+    const QRect box = click ? QRect() : PhotoFrame(image_.size(), size()).toImage(drawn);
     update();
     if (box == box_)
         return;

@@ -7,12 +7,12 @@
 #include <QRect>
 #include <QWidget>
 
-class Photo_view : public QWidget
+class PhotoView : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit Photo_view(QWidget *parent = nullptr);
+    explicit PhotoView(QWidget *parent = nullptr);
 
     // A new picture, without a box.
     void setImage(const QImage &image);

@@ -30,15 +30,15 @@ QString readingCaption(const ocr::Reading &reading)
 
 } // namespace
 
-Photo_window::Photo_window(QWidget *parent) : QWidget(parent, Qt::Window)
+PhotoWindow::PhotoWindow(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("photoWindow"));
     setWindowTitle(QStringLiteral("照片识别"));
     setAcceptDrops(true);
     resize(720, 480);
 
-    service = new Reading_service(this);
-    connect(service, &Reading_service::finished, this, &Photo_window::showOutcome);
+    service = new ReadingService(this);
+    connect(service, &ReadingService::finished, this, &PhotoWindow::showOutcome);
 
     openButton = new QPushButton(QStringLiteral("打开照片…"), this);
     openButton->setObjectName(QStringLiteral("openButton"));
@@ -49,7 +49,7 @@ Photo_window::Photo_window(QWidget *parent) : QWidget(parent, Qt::Window)
     turnRightButton->setObjectName(QStringLiteral("turnRightButton"));
     turnRightButton->setToolTip(QStringLiteral("顺时针转90度"));
 
-    view = new Photo_view(this);
+    view = new PhotoView(this);
     view->setObjectName(QStringLiteral("photoView"));
     view->setToolTip(QStringLiteral("拖动鼠标框选贴片上的字符，只识别框内部分；单击取消框选"));
 
@@ -84,22 +84,22 @@ Photo_window::Photo_window(QWidget *parent) : QWidget(parent, Qt::Window)
     layout->addLayout(middle, 1);
     layout->addLayout(bottom);
 
-    connect(openButton, &QPushButton::clicked, this, &Photo_window::chooseFile);
+    connect(openButton, &QPushButton::clicked, this, &PhotoWindow::chooseFile);
     connect(turnLeftButton, &QPushButton::clicked, this, [this] { turn(3); });
     connect(turnRightButton, &QPushButton::clicked, this, [this] { turn(1); });
-    connect(view, &Photo_view::boxChanged, this, &Photo_window::startReading);
+    connect(view, &PhotoView::boxChanged, this, &PhotoWindow::startReading);
     // Double-click or Enter, as the platform activates an item.
     connect(readingList, &QListWidget::itemActivated, this,
             [this](QListWidgetItem *item) { Q_EMIT readingPicked(item->data(Qt::UserRole).toString()); });
     connect(new QShortcut(QKeySequence::Paste, this), &QShortcut::activated, this,
-            &Photo_window::pasteClipboard);
+            &PhotoWindow::pasteClipboard);
 
     turnLeftButton->setEnabled(false);
     turnRightButton->setEnabled(false);
     status->setText(QStringLiteral("把贴片的照片拖到这里，或按 Ctrl+V 粘贴，或点击“打开照片…”。"));
 }
 
-void Photo_window::open(const Photo_input &input)
+void PhotoWindow::open(const PhotoInput &input)
 {
     QImage image = input.image;
     if (!input.path.isEmpty()) {
@@ -118,38 +118,38 @@ void Photo_window::open(const Photo_input &input)
     present();
 }
 
-void Photo_window::present()
+void PhotoWindow::present()
 {
     show();
     raise();
     activateWindow();
 }
 
-void Photo_window::showEvent(QShowEvent *event)
+void PhotoWindow::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     if (job_ == 0 && !view->image().isNull())
         startReading();
 }
 
-void Photo_window::chooseFile()
+void PhotoWindow::chooseFile()
 {
     const QString path = QFileDialog::getOpenFileName(
         this, QStringLiteral("打开照片"), QString(),
         QStringLiteral("图片 (*.png *.jpg *.jpeg *.bmp *.gif *.tif *.tiff *.webp);;所有文件 (*)"));
     if (!path.isEmpty())
-        open(Photo_input{path, {}});
+        open(PhotoInput{path, {}});
 }
 
-void Photo_window::pasteClipboard()
+void PhotoWindow::pasteClipboard()
 {
     if (const QMimeData *mime = QGuiApplication::clipboard()->mimeData()) {
-        if (auto input = Photo_from_mime(*mime, Photo_gesture::Drop))
+        if (auto input = photoFromMime(*mime, PhotoGesture::Drop))
             open(*input);
     }
 }
 
-void Photo_window::turn(int quarterTurns)
+void PhotoWindow::turn(int quarterTurns)
 {
     if (view->image().isNull())
         return;
@@ -157,7 +157,7 @@ void Photo_window::turn(int quarterTurns)
     startReading();
 }
 
-void Photo_window::startReading()
+void PhotoWindow::startReading()
 {
     readingList->clear();
     job_ = service->start(view->image(), view->box());
@@ -165,7 +165,7 @@ void Photo_window::startReading()
     setBusy(true);
 }
 
-void Photo_window::showOutcome(const Reading_outcome &outcome)
+void PhotoWindow::showOutcome(const ReadingOutcome &outcome)
 {
     if (outcome.job != job_ || outcome.cancelled)
         return;
@@ -188,12 +188,12 @@ void Photo_window::showOutcome(const Reading_outcome &outcome)
     status->setText(QStringLiteral("双击一个结果或按回车键，用它按代号智能查找。"));
 }
 
-void Photo_window::setBusy(bool busy)
+void PhotoWindow::setBusy(bool busy)
 {
     busyBar->setVisible(busy);
 }
 
-void Photo_window::closeEvent(QCloseEvent *event)
+void PhotoWindow::closeEvent(QCloseEvent *event)
 {
     // The engine returns at its next check; the window does not wait for it.
     service->cancel();
@@ -202,15 +202,15 @@ void Photo_window::closeEvent(QCloseEvent *event)
     QWidget::closeEvent(event);
 }
 
-void Photo_window::dragEnterEvent(QDragEnterEvent *event)
+void PhotoWindow::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (Photo_from_mime(*event->mimeData(), Photo_gesture::Drop))
+    if (photoFromMime(*event->mimeData(), PhotoGesture::Drop))
         event->acceptProposedAction();
 }
 
-void Photo_window::dropEvent(QDropEvent *event)
+void PhotoWindow::dropEvent(QDropEvent *event)
 {
-    if (auto input = Photo_from_mime(*event->mimeData(), Photo_gesture::Drop)) {
+    if (auto input = photoFromMime(*event->mimeData(), PhotoGesture::Drop)) {
         event->acceptProposedAction();
         open(*input);
     }

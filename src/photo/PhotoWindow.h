@@ -7,37 +7,37 @@
 
 #include <cstdint>
 
-struct Photo_input;
-struct Reading_outcome;
-class Photo_view;
+struct PhotoInput;
+struct ReadingOutcome;
+class PhotoView;
 class QLabel;
 class QListWidget;
 class QProgressBar;
 class QPushButton;
-class Reading_service;
+class ReadingService;
 
-class Photo_window : public QWidget
+class PhotoWindow : public QWidget
 {
     Q_OBJECT
 
 public:
     // A window of its own, closed with its parent.
-    explicit Photo_window(QWidget *parent = nullptr);
+    explicit PhotoWindow(QWidget *parent = nullptr);
 
     // Shows the window with the photo and reads it. A file that cannot be loaded leaves the window as it
     // was, with the reason in the status line.
-    void open(const Photo_input &input);
+    void open(const PhotoInput &input);
     // Shows the window as it is, in front; a reading that closing it cancelled starts again.
     void present();
 
-    Photo_view *view = nullptr;
+    PhotoView *view = nullptr;
     QListWidget *readingList = nullptr;
     QLabel *status = nullptr;
     QProgressBar *busyBar = nullptr;
     QPushButton *openButton = nullptr;
     QPushButton *turnLeftButton = nullptr;
     QPushButton *turnRightButton = nullptr;
-    Reading_service *service = nullptr;
+    ReadingService *service = nullptr;
 
 Q_SIGNALS:
     // The user picked a reading: its marking text.
@@ -54,7 +54,7 @@ private:
     void pasteClipboard();
     void turn(int quarterTurns);
     void startReading();
-    void showOutcome(const Reading_outcome &outcome);
+    void showOutcome(const ReadingOutcome &outcome);
     void setBusy(bool busy);
 
     std::uint64_t job_ = 0; // the reading shown or awaited; 0 when closing cancelled it

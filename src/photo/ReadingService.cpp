@@ -1,13 +1,13 @@
 #include "ReadingService.h"
 
-class Reading_service::Worker : public QObject
+class ReadingService::Worker : public QObject
 {
 public:
     explicit Worker(std::shared_ptr<std::atomic<std::uint64_t>> wanted) : wanted_(std::move(wanted)) {}
 
-    Reading_outcome read(std::uint64_t job, const QImage &image, const QRect &box)
+    ReadingOutcome read(std::uint64_t job, const QImage &image, const QRect &box)
     {
-        Reading_outcome outcome;
+        ReadingOutcome outcome;
         outcome.job = job;
         const auto cancelled = [&] { return wanted_->load() != job; };
         if (!cancelled()) {
@@ -27,7 +27,7 @@ private:
     std::unique_ptr<ocr::MarkingReader> reader_;
 };
 
-Reading_service::Reading_service(QObject *parent)
+ReadingService::ReadingService(QObject *parent)
     : QObject(parent), wanted_(std::make_shared<std::atomic<std::uint64_t>>(0))
 {
     worker_ = new Worker(wanted_);
@@ -38,14 +38,14 @@ Reading_service::Reading_service(QObject *parent)
     thread_.start();
 }
 
-Reading_service::~Reading_service()
+ReadingService::~ReadingService()
 {
     cancel();
     thread_.quit();
     thread_.wait();
 }
 
-std::uint64_t Reading_service::start(const QImage &image, const QRect &box)
+std::uint64_t ReadingService::start(const QImage &image, const QRect &box)
 {
     const std::uint64_t job = ++lastJob_;
     wanted_->store(job);
@@ -56,7 +56,7 @@ std::uint64_t Reading_service::start(const QImage &image, const QRect &box)
     QMetaObject::invokeMethod(
         worker,
         [this, worker, job, image, box] {
-            Reading_outcome outcome = worker->read(job, image, box);
+            ReadingOutcome outcome = worker->read(job, image, box);
             QMetaObject::invokeMethod(
                 this,
                 [this, outcome = std::move(outcome)] {
@@ -69,7 +69,7 @@ std::uint64_t Reading_service::start(const QImage &image, const QRect &box)
     return job;
 }
 
-void Reading_service::cancel()
+void ReadingService::cancel()
 {
     wanted_->store(0);
 }

@@ -17,7 +17,7 @@
 #include <memory>
 #include <vector>
 
-struct Reading_outcome
+struct ReadingOutcome
 {
     std::uint64_t job = 0;
     std::vector<ocr::Reading> readings; // best first
@@ -25,16 +25,16 @@ struct Reading_outcome
     QString unavailable;                // then why
     bool cancelled = false;             // a later reading or a cancel came first: nothing is shown
 };
-Q_DECLARE_METATYPE(Reading_outcome)
+Q_DECLARE_METATYPE(ReadingOutcome)
 
-class Reading_service : public QObject
+class ReadingService : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit Reading_service(QObject *parent = nullptr);
+    explicit ReadingService(QObject *parent = nullptr);
     // Cancels and waits for the reading under way (the engine polls its cancel callback between attempts).
-    ~Reading_service() override;
+    ~ReadingService() override;
 
     // Starts reading image (limited to box, in image pixels, when not null); the reading before it is
     // cancelled. Returns the job number that finished() reports.
@@ -44,7 +44,7 @@ public:
 
 Q_SIGNALS:
     // On the thread of this object, once for every job started, cancelled ones included.
-    void finished(const Reading_outcome &outcome);
+    void finished(const ReadingOutcome &outcome);
 
 private:
     class Worker;

@@ -12,7 +12,7 @@ void setError(QString *error, const QString &reason)
 
 } // namespace
 
-QImage Read_bounded_image(QImageReader &reader, int64_t maxPixels, QString *error)
+QImage readBoundedImage(QImageReader &reader, int64_t maxPixels, QString *error)
 {
     const QSize size = reader.size();
     if (!size.isValid()) {

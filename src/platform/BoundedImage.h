@@ -12,4 +12,4 @@ class QImageReader;
 // The picture the reader points at, decoded; a null image and a one-line reason in *error (when given)
 // when it is unreadable or has more than maxPixels pixels, the latter found before decoding. Up to
 // maxPixels, Qt's own allocation limit does not stand in the way.
-QImage Read_bounded_image(QImageReader &reader, int64_t maxPixels, QString *error = nullptr);
+QImage readBoundedImage(QImageReader &reader, int64_t maxPixels, QString *error = nullptr);

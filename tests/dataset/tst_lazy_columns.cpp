@@ -10,7 +10,8 @@
 #include "DataSetModel.h"
 #include "TableCache.h"
 
-#include <access/AccessWriter.h>
+#include "access/reader/AccessFile.h"
+#include "access/writer/AccessWriter.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
 // quorvel-db query: the real binary on a file made by our writer.
-#include "AccessWriter.h"
+#include "access/writer/AccessWriter.h"
 
 #include <QProcess>
 #include <QTemporaryDir>

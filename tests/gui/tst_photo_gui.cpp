@@ -80,7 +80,7 @@ private:
     void drop(QPoint at, QMimeData *mime);
     // Copies mime (the clipboard takes it) and presses Ctrl+V in the search text.
     void pasteInSearchText(QMimeData *mime);
-    Photo_window *photoWindow() const { return w->findChild<Photo_window *>(); }
+    PhotoWindow *photoWindow() const { return w->findChild<PhotoWindow *>(); }
     QString writePhoto(const QString &name, const QImage &image);
 
     std::unique_ptr<App_fixture> fx;
@@ -164,7 +164,7 @@ void TestPhotoGui::photoButtonSitsRightOfTheSearchText()
     QVERIFY(qGray(drawn.pixel(drawn.width() / 2, drawn.height() / 2 - 3)) < 100);
 
     QTest::mouseClick(button, Qt::LeftButton);
-    Photo_window *photo = photoWindow();
+    PhotoWindow *photo = photoWindow();
     QVERIFY(photo);
     QTRY_VERIFY(photo->isVisible());
     QCOMPARE(photo->windowTitle(), QStringLiteral("照片识别"));
@@ -209,7 +209,7 @@ void TestPhotoGui::pasteInTheSearchText()
     }
     pasteInSearchText(mime);
 
-    Photo_window *window = photoWindow();
+    PhotoWindow *window = photoWindow();
     QCOMPARE(window && window->isVisible(), opensWindow);
     if (opensWindow)
         QCOMPARE(window->view->image().size(), photo.size());
@@ -232,7 +232,7 @@ void TestPhotoGui::fileThatIsNoPictureIsAnsweredInTheWindow()
     QWidget *target = w->findChild<QWidget *>(onto);
     drop(target->mapTo(w.get(), target->rect().center()), &mime);
 
-    Photo_window *photo = photoWindow();
+    PhotoWindow *photo = photoWindow();
     QVERIFY(photo);
     QTRY_VERIFY(photo->isVisible());
     QVERIFY2(photo->status->text().startsWith(QStringLiteral("无法读取这张图片：")),
@@ -255,7 +255,7 @@ void TestPhotoGui::droppedPhotoPickedReadingRunsTheSmartSearch()
     mime.setUrls({QUrl::fromLocalFile(writePhoto(QStringLiteral("chip.png"), photo))});
     drop(w->dbgrd1->geometry().center(), &mime);
 
-    Photo_window *window = photoWindow();
+    PhotoWindow *window = photoWindow();
     QVERIFY(window);
     QTRY_VERIFY(window->isVisible());
     QVERIFY(window->busyBar->isVisible());
@@ -307,13 +307,13 @@ void TestPhotoGui::boxAndQuarterTurnsReadAgain()
     auto *mime = new QMimeData;
     mime->setImageData(photo);
     pasteInSearchText(mime);
-    Photo_window *window = photoWindow();
+    PhotoWindow *window = photoWindow();
     QVERIFY(window);
     QVERIFY(QTest::qWaitForWindowExposed(window));
-    QSignalSpy finished(window->service, &Reading_service::finished);
+    QSignalSpy finished(window->service, &ReadingService::finished);
 
     // A box dragged over the left half of the picture limits the reading to those image pixels.
-    Photo_view *view = window->view;
+    PhotoView *view = window->view;
     const QRectF picture = view->pictureRect();
     const QPoint from = picture.topLeft().toPoint() + QPoint(2, 2);
     const QPoint to(int(picture.center().x()), int(picture.bottom()) - 2);
@@ -345,7 +345,7 @@ void TestPhotoGui::boxAndQuarterTurnsReadAgain()
     // Only the last reading asked for is shown; those before it end cancelled (or are ignored).
     QTRY_VERIFY_WITH_TIMEOUT(!window->service->busy(), kReadingTimeout);
     QVERIFY(finished.count() >= 3);
-    QVERIFY(!finished.last().at(0).value<Reading_outcome>().cancelled);
+    QVERIFY(!finished.last().at(0).value<ReadingOutcome>().cancelled);
     QVERIFY(!window->busyBar->isVisible());
 }
 
@@ -356,16 +356,16 @@ void TestPhotoGui::closingCancelsTheReading()
     QMimeData mime;
     mime.setImageData(photo);
     drop(w->grp1->geometry().center(), &mime);
-    Photo_window *window = photoWindow();
+    PhotoWindow *window = photoWindow();
     QVERIFY(window);
-    QSignalSpy finished(window->service, &Reading_service::finished);
+    QSignalSpy finished(window->service, &ReadingService::finished);
     QVERIFY(window->service->busy());
 
     QVERIFY(window->close());
     QVERIFY(!window->isVisible());
     QVERIFY(!window->busyBar->isVisible());
     QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kReadingTimeout);
-    QVERIFY(finished.at(0).at(0).value<Reading_outcome>().cancelled);
+    QVERIFY(finished.at(0).at(0).value<ReadingOutcome>().cancelled);
     QVERIFY(!window->service->busy());
     QCOMPARE(window->readingList->count(), 0);
     QCOMPARE(w->edt1->text(), QString());
@@ -386,7 +386,7 @@ void TestPhotoGui::missingModelIsSaidPlainly()
     auto *mime = new QMimeData;
     mime->setImageData(markingPhoto(QStringLiteral("1AM"), QSize(160, 60)));
     pasteInSearchText(mime);
-    Photo_window *window = photoWindow();
+    PhotoWindow *window = photoWindow();
     QVERIFY(window);
     QTRY_VERIFY_WITH_TIMEOUT(!window->service->busy(), kReadingTimeout);
     QVERIFY2(window->status->text().startsWith(QStringLiteral("照片识别不可用：")),

@@ -1,5 +1,5 @@
 // quorvel-db lookup and decode: the real binary on an application directory made with our writer.
-#include "AccessWriter.h"
+#include "access/writer/AccessWriter.h"
 
 #include <QDir>
 #include <QFile>

@@ -6,7 +6,7 @@
 #include "DataSetError.h"
 #include "SmartSearch.h"
 
-#include <access/AccessWriter.h>
+#include "access/writer/AccessWriter.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -53,7 +53,7 @@ private:
         return Make_connection_string(dir_.path() + u'/', file, kPassword);
     }
     // "code|rank|how" per result row, read back through the data set as the grid and details read it.
-    static QStringList shown(DataSet &set, const std::vector<Smart_hit> &hits);
+    static QStringList shown(DataSet &set, const std::vector<SmartHit> &hits);
 
     QTemporaryDir dir_;
 };
@@ -84,14 +84,14 @@ void TestSmartSearch::initTestCase()
                                                           });
 }
 
-QStringList TestSmartSearch::shown(DataSet &set, const std::vector<Smart_hit> &hits)
+QStringList TestSmartSearch::shown(DataSet &set, const std::vector<SmartHit> &hits)
 {
     QStringList out;
     if (set.RecordCount() != int(hits.size()))
         return {QStringLiteral("record count %1, hits %2").arg(set.RecordCount()).arg(hits.size())};
     for (int row = 0; row < set.RecordCount(); ++row) {
         set.moveTo(row);
-        const QString how = set.FieldByName(Smart_match_column()).AsString();
+        const QString how = set.FieldByName(smartMatchColumn()).AsString();
         if (how != hits[row].how)
             return {QStringLiteral("row %1: column says %2, hit says %3").arg(row).arg(how, hits[row].how)};
         out << QStringLiteral("%1|%2|%3")
@@ -177,7 +177,7 @@ void TestSmartSearch::ranked()
 
     DataSet set;
     set.setConnectionString(connection(QStringLiteral("data.kzx")));
-    const std::vector<Smart_hit> hits = Smart_search(set, typed);
+    const std::vector<SmartHit> hits = smartSearch(set, typed);
     QVERIFY(set.Active());
     QCOMPARE(set.RecNo(), expected.isEmpty() ? -1 : 0);
     QCOMPARE(shown(set, hits), expected);
@@ -196,18 +196,18 @@ void TestSmartSearch::limitKeepsTheBestRows()
 
     DataSet set;
     set.setConnectionString(connection(QStringLiteral("many.kzx")));
-    const std::vector<Smart_hit> hits = Smart_search(set, QStringLiteral("1AM"));
-    QCOMPARE(hits.size(), Smart_row_limit);
-    QCOMPARE(set.RecordCount(), int(Smart_row_limit));
+    const std::vector<SmartHit> hits = smartSearch(set, QStringLiteral("1AM"));
+    QCOMPARE(hits.size(), kSmartRowLimit);
+    QCOMPARE(set.RecordCount(), int(kSmartRowLimit));
     for (size_t i = 0; i < hits.size(); ++i) {
         const bool exact = i < 400;
         QCOMPARE(hits[i].rank, exact ? 1 : 2);
         QCOMPARE(hits[i].row, uint32_t(exact ? 1 + 2 * i : 2 + 2 * (i - 400)));
     }
-    set.moveTo(int(Smart_row_limit) - 1);
+    set.moveTo(int(kSmartRowLimit) - 1);
     QCOMPARE(set.FieldByName(QStringLiteral("SMD_code")).AsString(), QStringLiteral("IAM"));
     QCOMPARE(set.FieldByName(QStringLiteral("Type")).AsString(), QStringLiteral("T200"));
-    QCOMPARE(set.FieldByName(Smart_match_column()).AsString(), QStringLiteral("近似字符 1→I"));
+    QCOMPARE(set.FieldByName(smartMatchColumn()).AsString(), QStringLiteral("近似字符 1→I"));
 }
 
 void TestSmartSearch::tableWithoutCodeColumn()
@@ -216,7 +216,7 @@ void TestSmartSearch::tableWithoutCodeColumn()
     DataSet set;
     set.setConnectionString(connection(QStringLiteral("nocode.kzx")));
     try {
-        Smart_search(set, QStringLiteral("1AM"));
+        smartSearch(set, QStringLiteral("1AM"));
         QFAIL("no error");
     } catch (const DataSetError &error) {
         QVERIFY2(error.message().contains(QStringLiteral("SMD_code")), qPrintable(error.message()));
@@ -251,8 +251,8 @@ void TestSmartSearch::normalised_data()
 void TestSmartSearch::normalised()
 {
     QFETCH(QString, typed);
-    QTEST(Smart_normalise(typed), "normal");
-    QTEST(Smart_fold_lookalikes(Smart_normalise(typed)), "folded");
+    QTEST(smartNormalise(typed), "normal");
+    QTEST(smartFoldLookalikes(smartNormalise(typed)), "folded");
 }
 
 void TestSmartSearch::longTextsAskFewLookups_data()
@@ -276,8 +276,8 @@ void TestSmartSearch::longTextsAskFewLookups()
             typed += i % 2 ? u' ' : u'-';
         typed += i % 2 ? u'I' : u'0';
     }
-    QCOMPARE(Smart_normalise(typed).size(), length);
-    QCOMPARE(Smart_is_long(typed), isLong);
+    QCOMPARE(smartNormalise(typed).size(), length);
+    QCOMPARE(smartIsLong(typed), isLong);
 
     int exact = 0;
     int prefix = 0;
@@ -287,7 +287,7 @@ void TestSmartSearch::longTextsAskFewLookups()
             return std::vector<uint32_t>{};
         };
     };
-    QVERIFY(Smart_rank(typed, count(exact), count(prefix)).empty());
+    QVERIFY(smartRank(typed, count(exact), count(prefix)).empty());
     QCOMPARE(prefix, 1);
     if (isLong)
         QCOMPARE(exact, 2); // as typed and normalised
@@ -296,7 +296,7 @@ void TestSmartSearch::longTextsAskFewLookups()
 
     DataSet set;
     set.setConnectionString(connection(QStringLiteral("data.kzx")));
-    QCOMPARE(Smart_search(set, typed).size(), size_t(0));
+    QCOMPARE(smartSearch(set, typed).size(), size_t(0));
     QVERIFY(set.Active());
 }
 

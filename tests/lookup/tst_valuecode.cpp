@@ -178,10 +178,10 @@ void TestValueCode::readings()
     QFETCH(QStringList, expected);
 
     QStringList actual;
-    for (const Value_reading &r : Value_code_readings(text))
-        actual << Value_kind_name(r.kind) + u'|' + r.value + u'|' + r.rule;
+    for (const ValueReading &r : valueCodeReadings(text))
+        actual << valueKindName(r.kind) + u'|' + r.value + u'|' + r.rule;
     QCOMPARE(actual, expected);
-    QTEST(Value_code_label(text), "label");
+    QTEST(valueCodeLabel(text), "label");
 }
 
 void TestValueCode::e96_data()
@@ -205,13 +205,13 @@ void TestValueCode::e96()
     QFETCH(int, value);
     // The listing above is the series: E96 values are 10^(i/96) to three significant digits.
     QCOMPARE(value, int(std::lround(100 * std::pow(10.0, (index - 1) / 96.0))));
-    QCOMPARE(E96_value(index), value);
+    QCOMPARE(e96Value(index), value);
     // Multiplier A (1) reads the value itself in ohms, B (10) in kΩ.
     const QString code = QStringLiteral("%1").arg(index, 2, 10, QLatin1Char('0'));
-    const auto readings = Value_code_readings(code + u'A');
+    const auto readings = valueCodeReadings(code + u'A');
     QCOMPARE(readings.size(), 1);
     QCOMPARE(readings[0].value, QString::number(value) + QStringLiteral(" Ω"));
-    QCOMPARE(Value_code_readings(code + u'B').value(0).value,
+    QCOMPARE(valueCodeReadings(code + u'B').value(0).value,
              QString::number(value / 100.0, 'g', 3) + QStringLiteral(" kΩ"));
 }
 
@@ -239,9 +239,9 @@ void TestValueCode::e198()
         QVERIFY(
             std::abs(value - 10 * std::pow(10.0, QStringLiteral("ABCDEFGHJKLMNPQRSTUVWXYZ").indexOf(letter) /
                                                      24.0)) < 1.6);
-    QCOMPARE(E198_value(letter), value);
+    QCOMPARE(e198Value(letter), value);
     // Multiplier 0: the value in tenths of a pF; 3: in units of 100 pF.
-    const QList<Value_reading> readings = Value_code_readings(QString(letter) + u'3');
+    const QList<ValueReading> readings = valueCodeReadings(QString(letter) + u'3');
     QCOMPARE(readings.size() >= 1, true);
     QCOMPARE(readings.back().rule, QStringLiteral("EIA-198代码"));
     QCOMPARE(readings.back().value, QString::number(value / 10.0) + QStringLiteral(" nF"));

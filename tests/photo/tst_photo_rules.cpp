@@ -14,8 +14,8 @@ private slots:
     void fittedPicture();
     void boxToImagePixels_data();
     void boxToImagePixels();
-    void photoFromMime_data();
-    void photoFromMime();
+    void photosFromMime_data();
+    void photosFromMime();
 };
 
 void TestPhotoRules::fittedPicture_data()
@@ -37,7 +37,7 @@ void TestPhotoRules::fittedPicture()
     QFETCH(QSize, image);
     QFETCH(QSize, view);
     QFETCH(QRectF, target);
-    QCOMPARE(Photo_frame(image, view).target(), target);
+    QCOMPARE(PhotoFrame(image, view).target(), target);
 }
 
 void TestPhotoRules::boxToImagePixels_data()
@@ -57,21 +57,21 @@ void TestPhotoRules::boxToImagePixels()
 {
     QFETCH(QRect, viewBox);
     QFETCH(QRect, imageBox);
-    const Photo_frame frame(QSize(400, 200), QSize(200, 200));
+    const PhotoFrame frame(QSize(400, 200), QSize(200, 200));
     QCOMPARE(frame.toImage(viewBox), imageBox);
     if (!imageBox.isNull())
         QVERIFY(frame.toView(imageBox).contains(QRectF(viewBox).intersected(frame.target())));
 }
 
-void TestPhotoRules::photoFromMime_data()
+void TestPhotoRules::photosFromMime_data()
 {
     QTest::addColumn<QString>("what");
     QTest::addColumn<int>("gesture");
     QTest::addColumn<QString>("path");   // expected file, or empty
     QTest::addColumn<bool>("imageData"); // expected decoded picture
 
-    const int drop = int(Photo_gesture::Drop);
-    const int paste = int(Photo_gesture::Paste);
+    const int drop = int(PhotoGesture::Drop);
+    const int paste = int(PhotoGesture::Paste);
     QTest::newRow("dropped image file") << "file:/tmp/chip.PNG" << drop << "/tmp/chip.PNG" << false;
     QTest::newRow("dropped text file: the window says why")
         << "file:/tmp/a.txt" << drop << "/tmp/a.txt" << false;
@@ -86,7 +86,7 @@ void TestPhotoRules::photoFromMime_data()
     QTest::newRow("plain text") << "text" << paste << "" << false;
 }
 
-void TestPhotoRules::photoFromMime()
+void TestPhotoRules::photosFromMime()
 {
     QFETCH(QString, what);
     QFETCH(int, gesture);
@@ -109,7 +109,7 @@ void TestPhotoRules::photoFromMime()
     if (!urls.isEmpty())
         mime.setUrls(urls);
 
-    const auto input = Photo_from_mime(mime, Photo_gesture(gesture));
+    const auto input = photoFromMime(mime, PhotoGesture(gesture));
     QCOMPARE(input.has_value(), !path.isEmpty() || imageData);
     if (input) {
         QCOMPARE(input->path, path);

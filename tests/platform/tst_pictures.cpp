@@ -15,8 +15,8 @@ class TestPictures : public QObject
 {
     Q_OBJECT
 private slots:
-    void dataFilePath_data();
-    void dataFilePath();
+    void picturePaths_data();
+    void picturePaths();
     void onlyJpegPicturesDecode_data();
     void onlyJpegPicturesDecode();
     void hugePicturesAreRefusedUndecoded_data();
@@ -34,7 +34,7 @@ void TestPictures::writeFile(const QString &path, const QByteArray &bytes)
     file.write(bytes);
 }
 
-void TestPictures::dataFilePath_data()
+void TestPictures::picturePaths_data()
 {
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("name");
@@ -78,7 +78,7 @@ void TestPictures::dataFilePath_data()
                                                       << "";
 }
 
-void TestPictures::dataFilePath()
+void TestPictures::picturePaths()
 {
     QFETCH(QString, folder);
     QFETCH(QString, name);
@@ -88,7 +88,7 @@ void TestPictures::dataFilePath()
     for (const char *file : {"mnf/NXP.jpg", "mnf/ ON.jpg", "Pinout/2/3.jpg", "Sch/-x.jpg", "St/SOT23.jpg",
                              "St/Sot23.jpg", "secret.jpg"})
         writeFile(app + QLatin1String(file), "x");
-    const auto path = Data_file_path(app, folder, name, QStringLiteral(".jpg"));
+    const auto path = dataFilePath(app, folder, name, QStringLiteral(".jpg"));
     QCOMPARE(path.value_or(QString()), expected.isEmpty() ? QString() : QDir::cleanPath(app + expected));
 }
 
@@ -121,11 +121,11 @@ void TestPictures::onlyJpegPicturesDecode()
     }
     writeFile(app + QStringLiteral("mnf/GOOD.jpg"), bytes);
 
-    const QImage picture = Load_data_picture(app, QStringLiteral("mnf/"), QStringLiteral("good"));
+    const QImage picture = loadDataPicture(app, QStringLiteral("mnf/"), QStringLiteral("good"));
     QCOMPARE(picture.isNull(), !shown.isValid());
     if (shown.isValid())
         QCOMPARE(picture.size(), shown);
-    QVERIFY(Load_data_picture(app, QStringLiteral("mnf/"), QStringLiteral("NONE")).isNull());
+    QVERIFY(loadDataPicture(app, QStringLiteral("mnf/"), QStringLiteral("NONE")).isNull());
 }
 
 void TestPictures::hugePicturesAreRefusedUndecoded_data()
@@ -146,7 +146,7 @@ void TestPictures::hugePicturesAreRefusedUndecoded()
 
     rusage before{};
     getrusage(RUSAGE_SELF, &before);
-    QVERIFY(Load_data_picture(dir.path() + QLatin1Char('/'), QStringLiteral("mnf/"), QStringLiteral("BOMB"))
+    QVERIFY(loadDataPicture(dir.path() + QLatin1Char('/'), QStringLiteral("mnf/"), QStringLiteral("BOMB"))
                 .isNull());
     rusage after{};
     getrusage(RUSAGE_SELF, &after);

@@ -2,7 +2,7 @@
 // password and database helpers. Each subcommand is one function in its own file, listed in main.cpp.
 #pragma once
 
-#include "AccessFile.h"
+#include "access/reader/AccessFile.h"
 
 #include <map>
 #include <memory>

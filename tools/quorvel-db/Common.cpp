@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -11,6 +12,10 @@ namespace quorveldb {
 
 std::string readWholeFile(const std::string &path, std::string_view what)
 {
+    // A folder opens as a stream and reads as nothing: an empty password, not an error, if let through.
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored))
+        throw ToolError("cannot read " + std::string(what) + " " + path + ": is a folder");
     std::ifstream in(path, std::ios::binary);
     if (!in)
         throw ToolError("cannot read " + std::string(what) + " " + path + ": " + std::strerror(errno));

@@ -12,8 +12,8 @@ int runDecode(const CommandLine &commandLine)
     if (commandLine.arguments.size() != 1)
         throw ToolError("usage: quorvel-db decode TEXT");
     QString text;
-    for (const Value_reading &reading : Value_code_readings(QString::fromStdString(commandLine.arguments[0])))
-        text += Value_kind_name(reading.kind) + u'\t' + reading.value + u'\t' + reading.rule + u'\n';
+    for (const ValueReading &reading : valueCodeReadings(QString::fromStdString(commandLine.arguments[0])))
+        text += valueKindName(reading.kind) + u'\t' + reading.value + u'\t' + reading.rule + u'\n';
     writeOut(text.toStdString());
     return 0;
 }

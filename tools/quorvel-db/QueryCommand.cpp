@@ -2,7 +2,7 @@
 // own LIKE, as CSV in the form of `export`. The search is the data set's one-shot form, so it finds
 // exactly what the program finds, while decoding only the searched column of the rows that do not match.
 #include "Command.h"
-#include "CsvExport.h"
+#include "access/reader/CsvExport.h"
 
 #include "QueryOnce.h"
 

@@ -124,8 +124,10 @@ CommandLine parse(const Command &command, int argc, char **argv)
             bool known = false;
             for (std::string_view flag : command.flags)
                 known = known || argument == flag;
+            // The name only: what follows '=' may be a password typed where it does not belong.
             if (!known)
-                throw ToolError("unknown option " + argument + " for " + std::string(command.name));
+                throw ToolError("unknown option " + argument.substr(0, argument.find('=')) + " for " +
+                                std::string(command.name));
             commandLine.flags.insert(argument);
         } else {
             commandLine.arguments.push_back(argument);
