@@ -230,7 +230,7 @@ std::vector<Reading> MarkingReader::read(const QImage &image, const QRect &box,
         // O) agree, and only the best of them is kept.
         QHash<QString, int> votes;
         for (Candidate &c : found) {
-            c.folded = Smart_fold_lookalikes(c.text);
+            c.folded = smartFoldLookalikes(c.text);
             ++votes[c.folded];
         }
         const auto total = [&](const Candidate &c) { return c.score + voteWeight * votes[c.folded]; };
