@@ -301,9 +301,9 @@ std::vector<Reading> MarkingReader::read(const QImage &image, const QRect &box,
         // The polarity the search saw first; the other one too, as pads and glare can mislead it.
         for (const bool light : {region.lightText, !region.lightText}) {
             PixPtr polar(pixCopy(nullptr, darkText.get()));
-            if (light)
+            if (polar && light)
                 pixInvert(polar.get(), polar.get());
-            if (std::abs(region.tiltDegrees) > 0.7)
+            if (polar && std::abs(region.tiltDegrees) > 0.7)
                 polar.reset(pixRotate(polar.get(), float(-region.tiltDegrees * M_PI / 180), L_ROTATE_AREA_MAP,
                                       L_BRING_IN_WHITE, 0, 0));
             if (!polar)

@@ -1,5 +1,6 @@
-// Where the marking is in a photo: the line of character-sized shapes of like height with the most members,
-// and the lines beside it (a date code), found on a small copy.
+// Where the marking may be in a photo: lines of character-sized shapes of like height, those with the most
+// members first, each with the lines beside it (a date code), found on a small copy; then the lines inside
+// the places found, looked at alone.
 #pragma once
 
 #include "LeptonicaImage.h"
@@ -20,7 +21,8 @@ struct TextRegion
     bool dotted = false;    // its characters are dots that only joined make shapes
 };
 
-// The likeliest places first, at most most of them, each a different line.
+// The likeliest places first, each a different line: at most most of them, and as many again found inside
+// them.
 std::vector<TextRegion> findTextRegions(Pix *grey, int most);
 
 } // namespace ocr
