@@ -1,9 +1,9 @@
 #include "MarkingReader.h"
 
-#include "BoundedImage.h"
 #include "LeptonicaImage.h"
-#include "SmartSearch.h"
 #include "TextRegion.h"
+#include "lookup/SmartSearch.h"
+#include "platform/BoundedImage.h"
 
 #include <QFileInfo>
 #include <QHash>
