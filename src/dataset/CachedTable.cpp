@@ -10,6 +10,8 @@
 #include <cstring>
 #include <functional>
 
+#include <QCoreApplication>
+
 namespace dataset {
 
 namespace {
@@ -537,8 +539,8 @@ std::unique_ptr<adb::Database> reopen(const TableSource &source)
 {
     auto database = openDataFile(source.path, source.password);
     if (stampOf(source.nativePath) != source.stamp)
-        throw DataSetError(
-            fileErrorMessage(source.path, QStringLiteral("文件在读取后已被替换，请重新查询。")));
+        throw DataSetError(fileErrorMessage(
+            source.path, QCoreApplication::translate("DataSet", "文件在读取后已被替换，请重新查询。")));
     return database;
 }
 
@@ -560,8 +562,8 @@ void CachedTable::readColumns(std::vector<int> wanted) const
     if (!data)
         throwReadError(error, source.path, source.tableName);
     if (data->rowCount() != rowCount_)
-        throw DataSetError(
-            fileErrorMessage(source.path, QStringLiteral("文件在读取后已被替换，请重新查询。")));
+        throw DataSetError(fileErrorMessage(
+            source.path, QCoreApplication::translate("DataSet", "文件在读取后已被替换，请重新查询。")));
     for (size_t k = 0; k < wanted.size(); ++k) {
         owned_.push_back(std::make_unique<adb::ColumnData>(std::move(data->data[k])));
         columnData_[static_cast<size_t>(wanted[k])].store(owned_.back().get(), std::memory_order_release);
@@ -597,8 +599,8 @@ adb::TableData CachedTable::readRows(const std::vector<uint32_t> &rows) const
     if (!data)
         throwReadError(error, source.path, source.tableName);
     if (data->columns.size() != columns_.size())
-        throw DataSetError(
-            fileErrorMessage(source.path, QStringLiteral("文件在读取后已被替换，请重新查询。")));
+        throw DataSetError(fileErrorMessage(
+            source.path, QCoreApplication::translate("DataSet", "文件在读取后已被替换，请重新查询。")));
     return std::move(*data);
 }
 

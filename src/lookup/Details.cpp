@@ -13,6 +13,7 @@
 
 #include "DataSet.h"
 
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPixmap>
@@ -20,14 +21,18 @@
 
 namespace {
 
-const QString kUnknown = QStringLiteral("未知");
+QString unknown()
+{
+    return QCoreApplication::translate("Details", "未知");
+}
 
 void Refresh(const Detail_view &view, DataSet &components, DataSet &makers)
 {
     const auto value = [&components](const char *column) {
         return components.FieldByName(QLatin1String(column)).AsString();
     };
-    const auto orUnknown = [](const QString &text) { return text.isEmpty() ? kUnknown : text; };
+    const QString kUnknown = unknown();
+    const auto orUnknown = [&kUnknown](const QString &text) { return text.isEmpty() ? kUnknown : text; };
 
     view.lbl4.setText(value("SMD_code"));
     view.lbl5.setText(orUnknown(value("Type")));
@@ -83,7 +88,7 @@ void Refresh(const Detail_view &view, DataSet &components, DataSet &makers)
 
 QString Counter_caption(int rows)
 {
-    return QStringLiteral("元器件详细信息-当前 ") + QString::number(rows) + QStringLiteral(" 条数据");
+    return QCoreApplication::translate("Details", "元器件详细信息-当前 %1 条数据").arg(rows);
 }
 
 void Refresh_details(const Detail_view &view, DataSet &components, DataSet &makers)
@@ -93,8 +98,9 @@ void Refresh_details(const Detail_view &view, DataSet &components, DataSet &make
     try {
         Refresh(view, components, makers);
     } catch (...) {
-        Dialogs::message(QStringLiteral("发生查询错误！错误原因：") + Dialogs::currentExceptionMessage() +
-                         QStringLiteral("\r\n请将该错误发送此邮箱: ") + appSettings().supportAddress);
+        Dialogs::message(
+            QCoreApplication::translate("Details", "发生查询错误！错误原因：%1\r\n请将该错误发送此邮箱: %2")
+                .arg(Dialogs::currentExceptionMessage(), appSettings().supportAddress));
     }
 }
 
@@ -121,6 +127,6 @@ void Show_maker_link_hint(QLabel &lbl13, DataSet &makers)
 {
     if (!varall::Maker_link_active)
         return;
-    lbl13.setToolTip(QStringLiteral("点击可打开元器件生产厂家网址\r\n") +
-                     Trim(makers.FieldByName(QStringLiteral("url_name")).AsString()));
+    lbl13.setToolTip(QCoreApplication::translate("Details", "点击可打开元器件生产厂家网址\r\n%1")
+                         .arg(Trim(makers.FieldByName(QStringLiteral("url_name")).AsString())));
 }

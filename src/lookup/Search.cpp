@@ -13,13 +13,12 @@
 #include "DataSet.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
 namespace {
-
-const QString kBusyText = QStringLiteral("正在加载数据，请稍后......");
 
 void Hide_busy_panel(const Search_view &search)
 {
@@ -43,14 +42,15 @@ void Show_busy_panel(QLabel &pnl2, const QWidget &window, const QString &text)
 void Search_components(const Search_view &search, const Detail_view &details, const Lookup_tables &tables)
 {
     if (search.edt1.text().isEmpty()) {
-        Dialogs::warning(nullptr, QStringLiteral("提示"), QStringLiteral("请输入要查询元器件关键字！"));
+        Dialogs::warning(nullptr, QCoreApplication::translate("Search", "提示"),
+                         QCoreApplication::translate("Search", "请输入要查询元器件关键字！"));
         return;
     }
     DataSet &components = tables.components;
     try {
         components.Close();
         components.clearSql();
-        varall::Busy_text = kBusyText;
+        varall::Busy_text = QCoreApplication::translate("Search", "正在加载数据，请稍后......");
         Show_busy_panel(search.pnl2, search.window, varall::Busy_text);
         if (search.cbb1.currentIndex() == Search_mode_captions().size()) {
             Smart_search(components, search.edt1.text());

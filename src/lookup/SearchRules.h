@@ -19,8 +19,8 @@ struct Search_filter_result
     QString pattern;
 };
 
-// The six search modes, in the order of the mode list.
-const QStringList &Search_mode_captions();
+// The six search modes, in the order of the mode list, in the language of the run.
+QStringList Search_mode_captions();
 
 std::optional<Search_filter_result> Search_filter(int modeIndex, const QString &text);
 

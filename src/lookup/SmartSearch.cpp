@@ -6,6 +6,7 @@
 #include "DataSet.h"
 #include "DataSetError.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QSet>
 
@@ -103,24 +104,24 @@ QString lookAlikeHow(const QList<std::pair<QChar, QChar>> &changes)
     QStringList parts;
     for (const auto &[typed, replacement] : changes)
         parts << QString(typed) + QChar(0x2192) + replacement;
-    return QStringLiteral("近似字符 ") + parts.join(QStringLiteral(", "));
+    return QCoreApplication::translate("SmartSearch", "近似字符 %1").arg(parts.join(QStringLiteral(", ")));
 }
 
 QString dropHow(const QString &dropped)
 {
-    return QStringLiteral("去掉字符 ") + dropped;
+    return QCoreApplication::translate("SmartSearch", "去掉字符 %1").arg(dropped);
 }
 
 } // namespace
 
 QString Smart_search_caption()
 {
-    return QStringLiteral("7、按代号智能查找");
+    return QCoreApplication::translate("SmartSearch", "7、按代号智能查找");
 }
 
 QString Smart_match_column()
 {
-    return QStringLiteral("匹配方式");
+    return QCoreApplication::translate("SmartSearch", "匹配方式");
 }
 
 QString Smart_prefix(const QString &typed)
@@ -141,7 +142,7 @@ QList<Smart_candidate> Smart_candidates(const QString &typed)
         }
     };
 
-    add(1, text, QStringLiteral("完全一致"));
+    add(1, text, QCoreApplication::translate("SmartSearch", "完全一致"));
 
     for (qsizetype i = 0; i < text.size(); ++i) {
         for (const QChar m : replacementsOf(text[i])) {
@@ -171,7 +172,7 @@ QList<Smart_candidate> Smart_candidates(const QString &typed)
     if (!text.isEmpty()) {
         const QString turned = upsideDown(text);
         if (!turned.isEmpty())
-            add(4, turned, QStringLiteral("倒置阅读"));
+            add(4, turned, QCoreApplication::translate("SmartSearch", "倒置阅读"));
     }
 
     if (characterCount(text) >= 2) {
@@ -207,7 +208,7 @@ std::vector<Smart_hit> Smart_rank(const QString &typed, const Smart_rows &exactR
     }
     const QString prefix = Smart_prefix(typed);
     if (!prefix.isEmpty())
-        take(prefixRows(prefix), 6, QStringLiteral("代号开头相同"));
+        take(prefixRows(prefix), 6, QCoreApplication::translate("SmartSearch", "代号开头相同"));
     return hits;
 }
 
@@ -220,7 +221,7 @@ std::vector<Smart_hit> Smart_search(DataSet &qry1, const QString &typed)
     const int column = table->columnIndex(columnName);
     if (column < 0) {
         const QString file = qry1.dataSource();
-        throw DataSetError(QStringLiteral("数据文件“%1”的表“%2”中没有名为“%3”的列。")
+        throw DataSetError(QCoreApplication::translate("DataSet", "数据文件“%1”的表“%2”中没有名为“%3”的列。")
                                .arg(QDir::toNativeSeparators(file), tableName, columnName));
     }
     const auto folded = [](const QString &code) {

@@ -2,6 +2,7 @@
 
 #include "TextRules.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 #include <array>
@@ -77,9 +78,9 @@ QString formatValue(Scaled value, Value_kind kind)
            QString::fromUtf16(chosen->symbol) + unit;
 }
 
-Value_reading reading(Value_kind kind, Scaled value, const char16_t *rule)
+Value_reading reading(Value_kind kind, Scaled value, const char *rule)
 {
-    return {kind, formatValue(value, kind), QString::fromUtf16(rule)};
+    return {kind, formatValue(value, kind), QCoreApplication::translate("ValueCode", rule)};
 }
 
 int multiplierExponent(QChar letter)
@@ -128,17 +129,21 @@ QList<Value_reading> Value_code_readings(const QString &input)
 
     if (allDigits.match(text).hasMatch()) {
         if (text == u"0" || text == u"000" || text == u"0000") {
-            readings.push_back(reading(Value_kind::Resistor, {0, 0}, u"零欧跳线"));
+            readings.push_back(
+                reading(Value_kind::Resistor, {0, 0}, QT_TRANSLATE_NOOP("ValueCode", "零欧跳线")));
         } else if (text.size() == 3 || text.size() == 4) {
             const qsizetype significantDigits = text.size() - 1;
             const Scaled value{text.left(significantDigits).toLongLong(), text.back().digitValue()};
             if (value.significand != 0) {
                 if (text.size() == 3) {
-                    readings.push_back(reading(Value_kind::Resistor, value, u"3位数字代码"));
+                    readings.push_back(
+                        reading(Value_kind::Resistor, value, QT_TRANSLATE_NOOP("ValueCode", "3位数字代码")));
                     readings.push_back(reading(Value_kind::Capacitor,
-                                               {value.significand, value.exponent - 12}, u"3位数字代码"));
+                                               {value.significand, value.exponent - 12},
+                                               QT_TRANSLATE_NOOP("ValueCode", "3位数字代码")));
                 } else {
-                    readings.push_back(reading(Value_kind::Resistor, value, u"4位数字代码"));
+                    readings.push_back(
+                        reading(Value_kind::Resistor, value, QT_TRANSLATE_NOOP("ValueCode", "4位数字代码")));
                 }
             }
         }
@@ -153,8 +158,9 @@ QList<Value_reading> Value_code_readings(const QString &input)
             const bool milli = letter == u'm';
             const int letterExponent = milli ? -3 : letter.toUpper() == u'K' ? 3 : letter == u'M' ? 6 : 0;
             const Scaled value{(before + after).toLongLong(), letterExponent - int(after.size())};
-            readings.push_back(
-                reading(Value_kind::Resistor, value, milli ? u"m毫欧小数点代码" : u"R/K/M小数点代码"));
+            readings.push_back(reading(Value_kind::Resistor, value,
+                                       milli ? QT_TRANSLATE_NOOP("ValueCode", "m毫欧小数点代码")
+                                             : QT_TRANSLATE_NOOP("ValueCode", "R/K/M小数点代码")));
         }
     }
 
@@ -162,7 +168,8 @@ QList<Value_reading> Value_code_readings(const QString &input)
         const int index = match.captured(1).toInt();
         const int exponent = multiplierExponent(match.captured(2).front());
         if (index >= 1 && index <= 96 && exponent != 99)
-            readings.push_back(reading(Value_kind::Resistor, {E96_value(index), exponent}, u"EIA-96代码"));
+            readings.push_back(reading(Value_kind::Resistor, {E96_value(index), exponent},
+                                       QT_TRANSLATE_NOOP("ValueCode", "EIA-96代码")));
     }
     return readings;
 }
@@ -175,15 +182,16 @@ QString Value_code_label(const QString &text)
     QStringList parts;
     QString previousRule;
     for (const Value_reading &r : readings) {
-        QString part =
-            (r.kind == Value_kind::Resistor ? QStringLiteral("贴片电阻 ") : QStringLiteral("贴片电容 ")) +
-            r.value;
+        QString part = r.kind == Value_kind::Resistor
+                           ? QCoreApplication::translate("ValueCode", "贴片电阻 %1").arg(r.value)
+                           : QCoreApplication::translate("ValueCode", "贴片电容 %1").arg(r.value);
         if (r.rule != previousRule)
-            part += QStringLiteral("（") + r.rule + QStringLiteral("）");
+            part = QCoreApplication::translate("ValueCode", "%1（%2）").arg(part, r.rule);
         previousRule = r.rule;
         parts << part;
     }
-    return Trim(text) + QStringLiteral("：") + parts.join(QStringLiteral("；"));
+    return QCoreApplication::translate("ValueCode", "%1：%2")
+        .arg(Trim(text), parts.join(QCoreApplication::translate("ValueCode", "；")));
 }
 
 QString Value_kind_name(Value_kind kind)

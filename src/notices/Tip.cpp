@@ -8,6 +8,7 @@
 #include "TipArtwork.h"
 #include "Varall.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -23,7 +24,7 @@ Ttipf::Ttipf(QWidget *parent)
 {
     setObjectName(QStringLiteral("tipf"));
     tipf = this;
-    setWindowTitle(QStringLiteral("提示窗口"));
+    setWindowTitle(QCoreApplication::translate("Ttipf", "提示窗口"));
     setWindowIcon(QIcon(Tip_window_icon()));
     setFixedSize(432, 233);
 
@@ -56,7 +57,7 @@ Ttipf::Ttipf(QWidget *parent)
     lbl1->setCursor(Qt::PointingHandCursor);
     Connect_left_click(lbl1, [this] { lbl1Click(); });
 
-    btn1 = named(new QPushButton(QStringLiteral("关闭"), this), "btn1");
+    btn1 = named(new QPushButton(QCoreApplication::translate("Ttipf", "关闭"), this), "btn1");
     btn1->setGeometry(246, 195, 81, 27);
     connect(btn1, &QPushButton::clicked, this, &Ttipf::btn1Click);
 

@@ -7,8 +7,9 @@
 class QWidget;
 
 inline const QString Title_prefix = QStringLiteral("Brennik-Quorvel Free v");
-inline const QString Upgrade_caption = QStringLiteral("系统提示");
-inline const QString Upgrade_question = QStringLiteral("发现新版本程序文件！现在就去升级吗？");
+// The upgrade question's caption and text, in the language of the run.
+QString Upgrade_caption();
+QString Upgrade_question();
 
 // The title becomes Title_prefix + Get_version(). When "FREE_VER" is not empty and differs from the running
 // version in any character (no trimming, no numeric meaning), the user is asked; Yes opens "FREE_FILEPATH".

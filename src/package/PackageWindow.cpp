@@ -5,6 +5,7 @@
 #include "Varall.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMouseEvent>
@@ -42,7 +43,7 @@ Tudata::~Tudata()
 
 void Tudata::createControls()
 {
-    setWindowTitle(QStringLiteral("封装及引脚功能"));
+    setWindowTitle(QCoreApplication::translate("Tudata", "封装及引脚功能"));
     // Single fixed-size border: system menu, minimise and close, no maximise.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);

@@ -3,6 +3,7 @@
 #include "Controls.h"
 #include "Fonts.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLinearGradient>
@@ -81,7 +82,7 @@ QImage Tlogoin::Artwork()
     p.drawText(QRectF(190, 40, 200, 50), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Quorvel"));
     p.setFont(Yahei_font(15));
     p.drawText(QRectF(192, 140, 200, 24), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("贴片元器件代码查询"));
+               QCoreApplication::translate("Tlogoin", "贴片元器件代码查询"));
     p.setFont(Tahoma_font(12));
     p.drawText(QRectF(192, 166, 200, 20), Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("SMD marking code lookup"));

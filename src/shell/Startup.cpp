@@ -2,6 +2,7 @@
 
 #include "AppDir.h"
 #include "Dialogs.h"
+#include "Language.h"
 #include "MainWindow.h"
 #include "PackageWindow.h"
 #include "Settings.h"
@@ -10,26 +11,13 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
 #include <QWindow>
-
-namespace {
-// Standard buttons and dialogs in Simplified Chinese, as the program's own texts are.
-void installChineseTranslations(QApplication &app)
-{
-    auto *translator = new QTranslator(&app);
-    if (translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
-                         QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        app.installTranslator(translator);
-}
-} // namespace
 
 int Run_application(int &argc, char **argv)
 {
     QApplication app(argc, argv);
-    installChineseTranslations(app);
+    // The settings' default texts speak the chosen language: read them again once it is installed.
+    installTranslations(app, Settings::load(applicationDirectory()).language.value_or(systemLanguage()));
     appSettings() = Settings::load(applicationDirectory());
 
     auto *logoin = new Tlogoin;

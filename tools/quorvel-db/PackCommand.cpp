@@ -11,7 +11,7 @@ int runPack(const CommandLine &commandLine)
 {
     const auto &arguments = commandLine.arguments;
     if (arguments.size() < 3 || arguments.size() % 2 == 0)
-        throw ToolError("usage: quorvel-db pack OUTPUT TABLE CSV [TABLE CSV ...] [--encode]");
+        throw usageError("pack OUTPUT TABLE CSV [TABLE CSV ...] [--encode]");
     const std::string &output = arguments[0];
 
     adb::WriteOptions options;
@@ -24,17 +24,19 @@ int runPack(const CommandLine &commandLine)
         std::string error;
         std::optional<csv::CsvTable> csv;
         {
-            const std::string text = readWholeFile(csvPath, "CSV file");
+            const std::string text =
+                readWholeFile(csvPath, QCoreApplication::translate("quorvel-db", "the CSV file"));
             csv = csv::parseCsv(text, &error);
         }
         if (!csv)
-            throw ToolError(csvPath + " " + error);
+            throw ToolError(QString::fromStdString(csvPath + " " + error));
         tables.push_back({arguments[k], std::move(csv->header), std::move(csv->rows)});
     }
 
     adb::Error error;
     if (!adb::writeFile(output, tables, options, &error))
-        throw ToolError("cannot write " + output + ": " + error.message);
+        throw ToolError(QCoreApplication::translate("quorvel-db", "cannot write %1: %2")
+                            .arg(QString::fromStdString(output), QString::fromStdString(error.message)));
     return 0;
 }
 

@@ -12,11 +12,13 @@ namespace quorveldb {
 int runQuery(const CommandLine &commandLine)
 {
     if (commandLine.arguments.size() != 4)
-        throw ToolError("usage: quorvel-db query FILE TABLE COLUMN PATTERN");
+        throw usageError("query FILE TABLE COLUMN PATTERN");
     const auto &arguments = commandLine.arguments;
     for (size_t i = 1; i <= 2; ++i) {
         if (arguments[i].empty() || arguments[i].find(']') != std::string::npos)
-            throw ToolError("not a table or column name the search can use: " + arguments[i]);
+            throw ToolError(
+                QCoreApplication::translate("quorvel-db", "not a table or column name the search can use: %1")
+                    .arg(QString::fromStdString(arguments[i])));
     }
     const ConnectionSettings settings = parseConnectionString(Make_connection_string(
         QString(), QString::fromStdString(arguments[0]), QString::fromStdString(password(commandLine))));
