@@ -1,8 +1,16 @@
 # quorvel_add_test(NAME SOURCES a.cpp b.cpp LIBS lib... [LABELS l...] [TIMEOUT s])
 # One Qt Test executable, run by CTest with the offscreen platform. QUORVEL_TEST_TIMEOUT_SCALE multiplies
 # every time-out (an emulated build runs several times slower).
+# Tests run in the C locale (English) unless the directory sets QUORVEL_TEST_LOCALE (LANG for its tests, e.g.
+# zh_CN.UTF-8): then the test also installs the translations that locale chooses, as the program does.
 function(quorvel_add_test name)
     cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+    set(locale C.UTF-8)
+    if(QUORVEL_TEST_LOCALE)
+        set(locale ${QUORVEL_TEST_LOCALE})
+        list(APPEND T_SOURCES ${PROJECT_SOURCE_DIR}/tests/support/TestLanguage.cpp)
+        list(APPEND T_LIBS quorvel_common)
+    endif()
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE ${T_LIBS} Qt6::Test)
     target_compile_definitions(${name} PRIVATE
@@ -17,7 +25,7 @@ function(quorvel_add_test name)
         math(EXPR T_TIMEOUT "${T_TIMEOUT} * ${QUORVEL_TEST_TIMEOUT_SCALE}")
     endif()
     set_tests_properties(${name} PROPERTIES
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;${QUORVEL_SANITIZER_ENV}"
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=${locale};${QUORVEL_SANITIZER_ENV}"
         TIMEOUT ${T_TIMEOUT}
         LABELS "${T_LABELS}")
 endfunction()
