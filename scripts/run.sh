@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the program, lays out the sample application directory and starts it.
 # With no display it runs under Xvfb with a window manager, drives one search and saves screenshots of the
-# windows as they come (splash, tip window, main window, package window) to a folder it prints.
+# windows as they come (splash, tip window, main window, package window) to a folder it prints: once under a
+# Chinese locale (zh/) and once under an English one (en/).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -17,4 +18,9 @@ fi
 
 shots=${QUORVEL_SCREENSHOTS:-"$root/build/screenshots"}
 rm -rf "$shots" && mkdir -p "$shots"
-exec "$root/scripts/headless-tour.sh" "$app_dir" "$shots"
+display=${QUORVEL_DISPLAY:-97}
+for locale in zh_CN.UTF-8 en_GB.UTF-8; do
+    env -u LC_ALL -u LC_MESSAGES LANG="$locale" QUORVEL_DISPLAY="$display" \
+        "$root/scripts/headless-tour.sh" "$app_dir" "$shots/${locale%%_*}"
+    display=$((display + 1))
+done

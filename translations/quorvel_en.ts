@@ -312,7 +312,7 @@ Please send this error to: %2</translation>
     <name>Tudata</name>
     <message>
         <source>PIN%1：</source>
-        <translation>PIN%1:</translation>
+        <translation>PIN%1: </translation>
     </message>
     <message>
         <source>CODE：%1</source>

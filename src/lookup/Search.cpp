@@ -20,6 +20,11 @@
 
 namespace {
 
+QString busyText()
+{
+    return QCoreApplication::translate("Search", "正在加载数据，请稍后......");
+}
+
 void Hide_busy_panel(const Search_view &search)
 {
     search.pnl2.hide();
@@ -50,7 +55,7 @@ void Search_components(const Search_view &search, const Detail_view &details, co
     try {
         components.Close();
         components.clearSql();
-        varall::Busy_text = QCoreApplication::translate("Search", "正在加载数据，请稍后......");
+        varall::Busy_text = busyText();
         Show_busy_panel(search.pnl2, search.window, varall::Busy_text);
         if (search.cbb1.currentIndex() == Search_mode_captions().size()) {
             Smart_search(components, search.edt1.text());
@@ -85,7 +90,7 @@ void Show_value_reading(const Search_view &search)
 void List_all_components(const Search_view &search, const Detail_view &details, const Lookup_tables &tables)
 {
     DataSet &components = tables.components;
-    varall::Busy_text = kBusyText;
+    varall::Busy_text = busyText();
     components.Close();
     components.setSql(All_rows_statement());
     Show_busy_panel(search.pnl2, search.window, varall::Busy_text);
