@@ -93,7 +93,7 @@
     </message>
     <message>
         <source>数据库密码错误。</source>
-        <translation>wrong database password.</translation>
+        <translation>the database password is wrong.</translation>
     </message>
     <message>
         <source>文件已损坏（第 %1 页）。</source>

@@ -2,6 +2,41 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN" sourcelanguage="en">
 <context>
+    <name>csv</name>
+    <message>
+        <source>NUL character</source>
+        <translation>含有 NUL 字符</translation>
+    </message>
+    <message>
+        <source>not valid UTF-8</source>
+        <translation>不是有效的 UTF-8</translation>
+    </message>
+    <message>
+        <source>no header line</source>
+        <translation>没有列名行</translation>
+    </message>
+    <message>
+        <source>quoted field is not closed</source>
+        <translation>带引号的字段没有结束</translation>
+    </message>
+    <message>
+        <source>unexpected text after a closing quote</source>
+        <translation>结束引号后有多余的文字</translation>
+    </message>
+    <message>
+        <source>quote inside an unquoted field</source>
+        <translation>不带引号的字段中有引号</translation>
+    </message>
+    <message>
+        <source>empty column name in the header</source>
+        <translation>列名行中有空列名</translation>
+    </message>
+    <message>
+        <source>%1 fields where the header has %2</source>
+        <translation>有 %1 个字段，而列名行有 %2 个</translation>
+    </message>
+</context>
+<context>
     <name>quorvel-db</name>
     <message>
         <source>usage: %1</source>
@@ -119,6 +154,10 @@ English for any other.
     <message>
         <source>unknown command &quot;%1&quot;; %2</source>
         <translation>未知命令“%1”；%2</translation>
+    </message>
+    <message>
+        <source>%1 line %2: %3</source>
+        <translation>%1 第 %2 行：%3</translation>
     </message>
 </context>
 </TS>

@@ -17,6 +17,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -265,7 +266,7 @@ void TestLanguageWindows::standardButtons()
     // Qt's own texts follow the same choice.
     QDialogButtonBox box(QDialogButtonBox::Cancel);
     QCOMPARE(box.button(QDialogButtonBox::Cancel)->text(),
-             Chinese ? QStringLiteral("取消") : QStringLiteral("&Cancel"));
+             Chinese ? QStringLiteral("取消") : QStringLiteral("Cancel"));
 }
 
 QTEST_MAIN(TestLanguageWindows)

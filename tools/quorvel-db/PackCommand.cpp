@@ -21,15 +21,20 @@ int runPack(const CommandLine &commandLine)
     std::vector<adb::WriteTable> tables;
     for (size_t k = 1; k < arguments.size(); k += 2) {
         const std::string &csvPath = arguments[k + 1];
-        std::string error;
+        csv::CsvError error;
         std::optional<csv::CsvTable> csv;
         {
             const std::string text =
                 readWholeFile(csvPath, QCoreApplication::translate("quorvel-db", "the CSV file"));
             csv = csv::parseCsv(text, &error);
         }
-        if (!csv)
-            throw ToolError(QString::fromStdString(csvPath + " " + error));
+        if (!csv) {
+            QString problem = QCoreApplication::translate("csv", error.text);
+            for (const std::string &value : error.values)
+                problem = problem.arg(QString::fromStdString(value));
+            throw ToolError(QCoreApplication::translate("quorvel-db", "%1 line %2: %3")
+                                .arg(QString::fromStdString(csvPath), QString::number(error.line), problem));
+        }
         tables.push_back({arguments[k], std::move(csv->header), std::move(csv->rows)});
     }
 
