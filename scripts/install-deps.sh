@@ -11,7 +11,7 @@ packages=(
     clang libclang-rt-14-dev clang-format
     mdbtools python3
     xvfb xauth openbox x11-utils xdotool imagemagick
-    fonts-noto-cjk fonts-dejavu-core
+    fonts-noto-cjk fonts-dejavu-core locales
     dpkg-dev file lintian desktop-file-utils appstream librsvg2-bin passwd
 )
 

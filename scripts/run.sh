@@ -9,7 +9,7 @@ cd "$root"
 
 "$root/scripts/install-deps.sh"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$(nproc)" --target quorvel sample_app
+cmake --build build -j "$(nproc)" --target quorvel sample_app zh_locale
 
 app_dir="$root/build/sample-app"
 if [ -n "${DISPLAY:-}" ]; then
@@ -20,7 +20,8 @@ shots=${QUORVEL_SCREENSHOTS:-"$root/build/screenshots"}
 rm -rf "$shots" && mkdir -p "$shots"
 display=${QUORVEL_DISPLAY:-97}
 for locale in zh_CN.UTF-8 en_GB.UTF-8; do
-    env -u LC_ALL -u LC_MESSAGES LANG="$locale" QUORVEL_DISPLAY="$display" \
+    # The Chinese locale from the build tree, for machines that have none installed.
+    env -u LC_ALL -u LC_MESSAGES LANG="$locale" LOCPATH="$root/build/locale" QUORVEL_DISPLAY="$display" \
         "$root/scripts/headless-tour.sh" "$app_dir" "$shots/${locale%%_*}"
     display=$((display + 1))
 done
