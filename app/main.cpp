@@ -2,5 +2,5 @@
 
 int main(int argc, char **argv)
 {
-    return Run_application(argc, argv);
+    return runApplication(argc, argv);
 }

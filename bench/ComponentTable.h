@@ -2,7 +2,7 @@
 // data has (codes of 2-4 characters, descriptions of 40-120, some Chinese, some NULL). Deterministic.
 #pragma once
 
-#include "AccessWriter.h"
+#include "access/writer/AccessWriter.h"
 
 #include <cstddef>
 

@@ -10,9 +10,9 @@
 // the query at most 0.33 (prefix) and 0.25 (contains) of mdb-sql's time; the export at most 0.33 of
 // mdb-export's time in at most 64 MB.
 // Linux only (child processes and their resource usage).
-#include "AccessFile.h"
-#include "AccessWriter.h"
 #include "ComponentTable.h"
+#include "access/reader/AccessFile.h"
+#include "access/writer/AccessWriter.h"
 
 #include <fcntl.h>
 #include <spawn.h>

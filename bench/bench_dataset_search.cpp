@@ -13,8 +13,9 @@
 #include "DataSet.h"
 #include "SmartSearch.h"
 #include "TableCache.h"
+#include "Timing.h"
 
-#include <access/AccessWriter.h>
+#include "access/writer/AccessWriter.h"
 
 #include <QTemporaryDir>
 
@@ -32,25 +33,8 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double millisecondsOf(const std::function<void()> &work)
-{
-    const auto start = Clock::now();
-    work();
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-// Median of several runs after one warm-up run.
-double medianMilliseconds(const std::function<void()> &work, int runs)
-{
-    work();
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i)
-        times.push_back(millisecondsOf(work));
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
+using bench::medianMilliseconds;
+using bench::millisecondsOf;
 
 void writeDataFile(const QString &path, const adb::WriteTable &table)
 {
@@ -264,7 +248,7 @@ int main(int argc, char **argv)
                 "ours ms", "exact ms");
     for (const QString &typed : {QString::fromStdString(smartCode) + u'p', QStringLiteral("0D0Q0")}) {
         size_t smartRows = 0;
-        const double firstMs = millisecondsOf([&] { smartRows = Smart_search(smart, typed).size(); });
+        const double firstMs = millisecondsOf([&] { smartRows = smartSearch(smart, typed).size(); });
         // Side by side: one exact search, then the ranked search, each a median of many.
         exactMs = medianMilliseconds(
             [&] {
@@ -272,10 +256,10 @@ int main(int argc, char **argv)
                 qry.Open();
             },
             51);
-        const double smartMs = medianMilliseconds([&] { Smart_search(smart, typed); }, 51);
+        const double smartMs = medianMilliseconds([&] { smartSearch(smart, typed); }, 51);
         smartWorstMs = std::max(smartWorstMs, smartMs);
         std::printf("%-30s %11lld %6zu %10.2f %10.3f %10.4f\n", qPrintable(typed),
-                    static_cast<long long>(Smart_candidates(typed).size()), smartRows, firstMs, smartMs,
+                    static_cast<long long>(smartCandidates(typed).size()), smartRows, firstMs, smartMs,
                     exactMs);
     }
     std::printf("(the first ranked search builds the sorted index for prefixes)\n");

@@ -1,10 +1,10 @@
 # A short fuzz run as a test: seeds the corpus with real inputs, then lets libFuzzer mutate them for a
 # bounded time. Fails on any finding (crash, leak, out-of-bounds read, undefined behaviour, time-out).
 # SEEDS is a folder; SEED_GLOB picks its seed files (default: the Access-format files). SEED_MAKER, when
-# given, adds the Jet3 seed made over in the double-byte code pages. MORE_SEEDS is a second folder of
-# seeds (same glob). DICT is a libFuzzer dictionary.
-#   cmake -DFUZZER=... -DSEEDS=<dir> -DWORK=<dir> [-DSEED_GLOB=*.ini] [-DSEED_MAKER=...] [-DMORE_SEEDS=<dir>]
-#         [-DDICT=...]
+# given, is run with SEED_MAKER_ARGS and the seed folder, and adds seeds of its own making. MORE_SEEDS is a
+# second folder of seeds (same glob). DICT is a libFuzzer dictionary.
+#   cmake -DFUZZER=... -DSEEDS=<dir> -DWORK=<dir> [-DSEED_GLOB=*.ini] [-DSEED_MAKER=... [-DSEED_MAKER_ARGS=...]]
+#         [-DMORE_SEEDS=<dir>] [-DDICT=...]
 #         [-DMAX_LEN=4194304] [-DSECONDS=60] -P RunFuzzer.cmake
 if(NOT SECONDS)
     set(SECONDS 60)
@@ -36,10 +36,9 @@ foreach(seed IN LISTS seeds)
     file(COPY_FILE "${seed}" "${WORK}/seeds/seed-${index}${extension}")
 endforeach()
 if(SEED_MAKER)
-    execute_process(COMMAND "${SEED_MAKER}" "${SEEDS}/mdbreader__V1997_test.mdb" "${WORK}/seeds"
-                    RESULT_VARIABLE made)
+    execute_process(COMMAND "${SEED_MAKER}" ${SEED_MAKER_ARGS} "${WORK}/seeds" RESULT_VARIABLE made)
     if(NOT made EQUAL 0)
-        message(FATAL_ERROR "could not make the code-page seeds (exit ${made})")
+        message(FATAL_ERROR "could not make the seeds (exit ${made})")
     endif()
 endif()
 # The seeds are named one by one, not as a folder: libFuzzer's own directory listing is not large-file aware

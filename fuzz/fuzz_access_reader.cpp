@@ -1,8 +1,8 @@
 // libFuzzer target: open any bytes as an Access-format file, list its tables and read every one, as
 // the program and quorvel-db do: whole, in chunks, filtered, and a column at a time. Success and errors are
 // both fine; a crash, hang, leak or out-of-bounds read is a finding.
-#include "AccessFile.h"
-#include "CsvExport.h"
+#include "access/reader/AccessFile.h"
+#include "access/reader/CsvExport.h"
 
 #include <cstddef>
 #include <cstdint>

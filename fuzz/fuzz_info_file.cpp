@@ -9,6 +9,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    (void)Is_info_file(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
+    (void)isInfoFile(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
     return 0;
 }

@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     };
     for (const auto &key : keys) {
         const QString value = profile.ReadString(QString::fromLatin1(key[0]), QString::fromLatin1(key[1]));
-        if (value.size() > Profile::Max_value_length)
+        if (value.size() > Profile::kMaxValueLength)
             std::abort();
     }
     return 0;

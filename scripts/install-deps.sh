@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the sample run need; does nothing when all are present.
 #   --i386   also the 32-bit x86 build's (scripts/test-i386.sh): i386 libraries beside the native ones
-#            (multiarch), the multilib compilers and qemu-user to run its programs
+#            (multiarch), the multilib compilers and qemu-user to run its programs. The text recogniser's
+#            development packages are one architecture at a time: its i386 run-time libraries go beside the
+#            native headers (src/ocr/CMakeLists.txt finds them).
 set -euo pipefail
 
 packages=(
@@ -12,6 +14,8 @@ packages=(
     mdbtools python3
     xvfb xauth openbox x11-utils xdotool imagemagick
     fonts-noto-cjk fonts-dejavu-core locales
+    libtesseract-dev libleptonica-dev tesseract-ocr-eng tesseract-ocr
+    fonts-liberation2 fonts-ocr-a fonts-b612
     dpkg-dev file lintian desktop-file-utils appstream librsvg2-bin passwd
 )
 
@@ -30,6 +34,7 @@ if [ "${1:-}" = "--i386" ]; then
     packages+=(
         g++-multilib qemu-user
         qt6-base-dev:i386 libcurl4-openssl-dev:i386 libssl-dev:i386 libexpat1-dev:i386 libxcb1-dev:i386
+        libtesseract5:i386 liblept5:i386
     )
     if ! dpkg --print-foreign-architectures | grep -qx i386; then
         "${sudo_cmd[@]}" dpkg --add-architecture i386

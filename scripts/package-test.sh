@@ -2,7 +2,8 @@
 # package-test.sh DEB
 # The package as a user meets it: installs it with dpkg, makes an ordinary user, starts the installed
 # program as that user under Xvfb and openbox until the tip window shows, checks that the info file landed
-# in the user's data directory and that nothing was written under /opt/quorvel, lists the tables of the
+# in the user's data directory and that nothing was written under /opt/quorvel, does the same as root
+# (whose info files go to root's data directory too, though root could write /opt/quorvel), lists the tables of the
 # installed data file with quorvel-db as that user, then purges the package and checks that nothing of it
 # is left outside the user's home. The user, the package and the X session are removed again, also on
 # failure. Skips, saying so, only where dpkg cannot be used.
@@ -110,37 +111,54 @@ wm_pid=$!
 
 snapshot() { find "$appdir" -printf '%P %y %s %T@ %u %m\n' | sort; }
 snapshot >"$work/appdir-before"
-as_user /usr/bin/quorvel >"$work/program.log" 2>&1 &
-program_pid=$!
-tip=
-for _ in $(seq 600); do
-    tip=$(DISPLAY=$display xdotool search --onlyvisible --name "$tip_title" 2>/dev/null | head -n 1) || true
-    [ -n "$tip" ] && break
-    kill -0 "$program_pid" 2>/dev/null || break
-    sleep 0.1
-done
-if [ -z "$tip" ]; then
-    cat "$work/program.log" >&2
-    fail "the tip window never showed"
-fi
-echo "package test: the installed program showed its tip window as $user"
+[ -f "$appdir/package-installed" ] || fail "the installed layout's marker $appdir/package-installed is missing"
+
+# Starts the installed program through the command after "--" (as someone), waits for its tip window,
+# checks that the info files landed in DATA_DIR owned by OWNER and that nothing was written under the
+# application directory, and ends the program again.
+start_and_check() {
+    local who=$1 data_dir=$2 owner=$3
+    shift 4
+    "$@" /usr/bin/quorvel >"$work/program.log" 2>&1 &
+    program_pid=$!
+    local tip=
+    for _ in $(seq 600); do
+        tip=$(DISPLAY=$display xdotool search --onlyvisible --name "$tip_title" 2>/dev/null | head -n 1) || true
+        [ -n "$tip" ] && break
+        kill -0 "$program_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    if [ -z "$tip" ]; then
+        cat "$work/program.log" >&2
+        fail "the tip window never showed for $who"
+    fi
+    echo "package test: the installed program showed its tip window as $who"
+    mkdir -p "$shots" && DISPLAY=$display import -window root "$shots/package-tip-window-$who.png" 2>/dev/null || true
+
+    for file in Freeinfo.ini Freeinfo_bak.ini; do
+        [ -f "$data_dir/$file" ] || fail "no $file in $data_dir"
+        [ "$(stat -c %U "$data_dir/$file")" = "$owner" ] || fail "$data_dir/$file does not belong to $owner"
+    done
+    grep -q "OPEN_URL_TIME" "$data_dir/Freeinfo.ini" || fail "$data_dir/Freeinfo.ini is no info file"
+    cmp -s "$data_dir/Freeinfo.ini" "$data_dir/Freeinfo_bak.ini" || fail "the info file and its backup differ"
+    snapshot >"$work/appdir-after"
+    diff "$work/appdir-before" "$work/appdir-after" >&2 || fail "something was written under $appdir as $who"
+    [ ! -e "$appdir/Freeinfo.ini" ] || fail "$appdir/Freeinfo.ini exists"
+    echo "package test: the info file is in $data_dir; $appdir is as installed"
+
+    kill "$program_pid" && wait "$program_pid" 2>/dev/null || true
+    program_pid=
+}
 shots="$root/build/test-screenshots"
-mkdir -p "$shots" && DISPLAY=$display import -window root "$shots/package-tip-window.png" 2>/dev/null || true
-
 data_dir="$home/.local/share/quorvel"
-for file in Freeinfo.ini Freeinfo_bak.ini; do
-    [ -f "$data_dir/$file" ] || fail "no $file in $data_dir"
-    [ "$(stat -c %U "$data_dir/$file")" = "$user" ] || fail "$data_dir/$file does not belong to $user"
-done
-grep -q "OPEN_URL_TIME" "$data_dir/Freeinfo.ini" || fail "$data_dir/Freeinfo.ini is no info file"
-cmp -s "$data_dir/Freeinfo.ini" "$data_dir/Freeinfo_bak.ini" || fail "the info file and its backup differ"
-snapshot >"$work/appdir-after"
-diff "$work/appdir-before" "$work/appdir-after" >&2 || fail "something was written under $appdir"
-[ ! -e "$appdir/Freeinfo.ini" ] || fail "$appdir/Freeinfo.ini exists"
-echo "package test: the info file is in $data_dir; $appdir is as installed"
+start_and_check "$user" "$data_dir" "$user" -- as_user
 
-kill "$program_pid" && wait "$program_pid" 2>/dev/null || true
-program_pid=
+# Root may write /opt/quorvel, yet the installed layout keeps root's info files in root's data directory
+# (here a home of its own, so that the test leaves nothing in /root).
+root_home="$work/root-home"
+mkdir -p "$root_home"
+start_and_check root "$root_home/.local/share/quorvel" root -- env -i HOME="$root_home" \
+    PATH=/usr/local/bin:/usr/bin:/bin LANG=C.UTF-8 DISPLAY="$display"
 
 # The data file's password is the deployment's; it goes through a file only the user can read.
 as_user sh -c 'umask 077 && cmake -DSETTINGS="$1" -DOUT="$2" -P "$3"' sh "$appdir/settings.ini" \
@@ -151,6 +169,15 @@ tables=$(as_user quorvel-db tables "$appdir/data.kzx" --password-file "$home/pas
 version=$(as_user quorvel-db --version) || fail "quorvel-db --version failed"
 [ "$version" = "quorvel-db $(dpkg-query -W -f='${Version}' quorvel)" ] || fail "quorvel-db --version said \"$version\""
 echo "package test: quorvel-db tables $appdir/data.kzx as $user: $tables"
+
+# The photo reader with the model the package depends on: a marking drawn light on dark.
+chip="$home/chip.png"
+convert -size 240x100 xc:'#202020' -fill '#d8d8d8' -font /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf \
+    -pointsize 44 -gravity center -annotate 0 1AM7 "$chip" || fail "cannot draw the photo for quorvel-db ocr"
+chown "$user" "$chip"
+readings=$(as_user quorvel-db ocr "$chip") || fail "quorvel-db ocr failed as $user"
+printf '%s\n' "$readings" | cut -f1 | grep -qx 1AM7 || fail "quorvel-db ocr did not read 1AM7: $readings"
+echo "package test: quorvel-db ocr read 1AM7 from a drawn photo"
 
 run_dpkg --purge quorvel || fail "dpkg --purge failed"
 installed=no

@@ -143,6 +143,89 @@ Please send this error to: %2</translation>
     </message>
 </context>
 <context>
+    <name>PhotoWindow</name>
+    <message>
+        <source>从照片识别贴片代号</source>
+        <translation>Read the marking from a photo</translation>
+    </message>
+    <message>
+        <source>%1    可信度 %2%</source>
+        <translation>%1    confidence %2%</translation>
+    </message>
+    <message>
+        <source>    日期码 %1</source>
+        <translation>    date code %1</translation>
+    </message>
+    <message>
+        <source>照片识别</source>
+        <translation>Photo reading</translation>
+    </message>
+    <message>
+        <source>打开照片…</source>
+        <translation>Open photo…</translation>
+    </message>
+    <message>
+        <source>向左转</source>
+        <translation>Turn left</translation>
+    </message>
+    <message>
+        <source>逆时针转90度</source>
+        <translation>Turn 90 degrees anticlockwise</translation>
+    </message>
+    <message>
+        <source>向右转</source>
+        <translation>Turn right</translation>
+    </message>
+    <message>
+        <source>顺时针转90度</source>
+        <translation>Turn 90 degrees clockwise</translation>
+    </message>
+    <message>
+        <source>拖动鼠标框选贴片上的字符，只识别框内部分；单击取消框选</source>
+        <translation>Drag a box around the characters on the part to read only inside it; click to remove the box</translation>
+    </message>
+    <message>
+        <source>双击或按回车键，用这个代号智能查找</source>
+        <translation>Double-click or press Enter to run the smart search on this code</translation>
+    </message>
+    <message>
+        <source>把贴片的照片拖到这里，或按 Ctrl+V 粘贴，或点击“打开照片…”。</source>
+        <translation>Drop a photo of the part here, paste it with Ctrl+V, or click “Open photo…”.</translation>
+    </message>
+    <message>
+        <source>无法读取这张图片：%1</source>
+        <translation>Cannot read this picture: %1</translation>
+    </message>
+    <message>
+        <source>打开照片</source>
+        <translation>Open photo</translation>
+    </message>
+    <message>
+        <source>图片 (*.png *.jpg *.jpeg *.bmp *.gif *.tif *.tiff *.webp);;所有文件 (*)</source>
+        <translation>Pictures (*.png *.jpg *.jpeg *.bmp *.gif *.tif *.tiff *.webp);;All files (*)</translation>
+    </message>
+    <message>
+        <source>正在识别…</source>
+        <translation>Reading…</translation>
+    </message>
+    <message>
+        <source>正在识别框内部分…</source>
+        <translation>Reading inside the box…</translation>
+    </message>
+    <message>
+        <source>照片识别不可用：%1</source>
+        <translation>Photo reading is not available: %1</translation>
+    </message>
+    <message>
+        <source>没有识别出代号。请用鼠标框选贴片上的字符再试，或换一张更清晰的照片。</source>
+        <translation>No code was read. Drag a box around the characters on the part and try again, or use a sharper photo.</translation>
+    </message>
+    <message>
+        <source>双击一个结果或按回车键，用它按代号智能查找。</source>
+        <translation>Double-click a result or press Enter to run the smart search on it.</translation>
+    </message>
+</context>
+<context>
     <name>Search</name>
     <message>
         <source>提示</source>
@@ -191,14 +274,6 @@ Please send this error to: %2</translation>
 <context>
     <name>SmartSearch</name>
     <message>
-        <source>近似字符 %1</source>
-        <translation>look-alike %1</translation>
-    </message>
-    <message>
-        <source>去掉字符 %1</source>
-        <translation>without %1</translation>
-    </message>
-    <message>
         <source>7、按代号智能查找</source>
         <translation>7. Smart code search</translation>
     </message>
@@ -217,6 +292,34 @@ Please send this error to: %2</translation>
     <message>
         <source>代号开头相同</source>
         <translation>code starts alike</translation>
+    </message>
+    <message>
+        <source>超过%1个字符：智能查找只找完全一致和开头相同的代号</source>
+        <translation>More than %1 characters: the smart search finds only exact codes and codes that start alike</translation>
+    </message>
+    <message>
+        <source>少一个字符</source>
+        <translation>one character missing</translation>
+    </message>
+    <message>
+        <source>近似字符 %1</source>
+        <translation>look-alike %1</translation>
+    </message>
+    <message>
+        <source>去掉字符 %1</source>
+        <translation>without %1</translation>
+    </message>
+    <message>
+        <source>%1，%2</source>
+        <translation>%1, %2</translation>
+    </message>
+    <message>
+        <source>一个字符不同 %1</source>
+        <translation>one character differs %1</translation>
+    </message>
+    <message>
+        <source>多一个字符 %1</source>
+        <translation>one character extra %1</translation>
     </message>
 </context>
 <context>
@@ -354,6 +457,22 @@ Please send this error to: %2</translation>
         <translation>EIA-96 code</translation>
     </message>
     <message>
+        <source>；</source>
+        <translation>; </translation>
+    </message>
+    <message>
+        <source>p/n/µ小数点代码</source>
+        <translation>p/n/µ point code</translation>
+    </message>
+    <message>
+        <source>N纳亨小数点代码</source>
+        <translation>N nanohenry point code</translation>
+    </message>
+    <message>
+        <source>EIA-198代码</source>
+        <translation>EIA-198 code</translation>
+    </message>
+    <message>
         <source>贴片电阻 %1</source>
         <translation>SMD resistor %1</translation>
     </message>
@@ -362,16 +481,16 @@ Please send this error to: %2</translation>
         <translation>SMD capacitor %1</translation>
     </message>
     <message>
+        <source>贴片电感 %1</source>
+        <translation>SMD inductor %1</translation>
+    </message>
+    <message>
         <source>%1（%2）</source>
         <translation>%1 (%2)</translation>
     </message>
     <message>
         <source>%1：%2</source>
         <translation>%1: %2</translation>
-    </message>
-    <message>
-        <source>；</source>
-        <translation>; </translation>
     </message>
 </context>
 <context>

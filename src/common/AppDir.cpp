@@ -37,7 +37,7 @@ void setApplicationDirectory(const QString &dir)
     overriddenDirectory() = dir.isEmpty() ? QString() : withTrailingSlash(dir);
 }
 
-bool Is_read_only_directory(const QString &dir)
+bool isReadOnlyDirectory(const QString &dir)
 {
     // QFileInfo asks access(2) for the effective user's rights: ownership, ACLs and read-only mounts count.
     const QFileInfo info(dir);
@@ -47,8 +47,9 @@ bool Is_read_only_directory(const QString &dir)
 QString writableDirectory()
 {
     const QString appDir = applicationDirectory();
-    const bool readOnly = readOnlyCheck() ? readOnlyCheck()(appDir) : Is_read_only_directory(appDir);
-    if (!readOnly)
+    const bool installed = QFileInfo::exists(appDir + QLatin1String(kInstalledLayoutMarker));
+    const bool readOnly = readOnlyCheck() ? readOnlyCheck()(appDir) : isReadOnlyDirectory(appDir);
+    if (!installed && !readOnly)
         return appDir;
     // On Linux this is $XDG_DATA_HOME, else ~/.local/share; elsewhere the platform's own place.
     return withTrailingSlash(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)) +

@@ -4,7 +4,8 @@
 //
 // A table may be read a column at a time: it then knows where each row lies in its file, reads a column
 // whole when it is first asked for, and reads chosen rows whole for a result that shows a few. Those
-// reads check that the file is still the version first read; any may run on any thread.
+// reads go through the file as opened for the first read (its password keys derived once), check that
+// the file on disk is still that version, and may run on any thread.
 //
 //   CachedTable table(std::move(tableData));
 //   auto rows = table.filter(table.columnIndex(u"SMD_code"_s), LikePattern("1am")); // row numbers
@@ -13,7 +14,7 @@
 #include "FileStamp.h"
 #include "Like.h"
 
-#include <access/AccessFile.h>
+#include "access/reader/AccessFile.h"
 
 #include <QString>
 
@@ -95,8 +96,10 @@ struct TableSource
     QString path;      // as the caller named it, for messages
     QString tableName; // as the caller named it, for messages
     std::filesystem::path nativePath;
-    QString password;
     FileStamp stamp; // the version read first; the later reads need the same
+    // Opened with the password and verified for the first read; kept with the table, so that a block of
+    // rows costs no new open (header, catalog and, for an Office-encrypted file, the key derivation).
+    std::shared_ptr<const adb::Database> database;
 };
 
 class CachedTable

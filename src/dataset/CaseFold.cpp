@@ -1,6 +1,7 @@
 #include "CaseFold.h"
 
-#include "Utf8.h"
+#include "access/text/AsciiCase.h"
+#include "access/text/Utf8.h"
 
 #include <QChar>
 
@@ -9,7 +10,7 @@ namespace dataset {
 char32_t foldCodePoint(char32_t c)
 {
     if (c < 0x80)
-        return (c >= 'A' && c <= 'Z') ? c + 32 : c;
+        return adb::text::asciiLower(c);
     if (c >= kRawByteBase)
         return c;
     return QChar::toCaseFolded(c);
@@ -24,23 +25,10 @@ char32_t decodeUtf8(std::string_view text, size_t &pos)
 
 void appendUtf8(char32_t c, std::string &out)
 {
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c >= kRawByteBase) {
+    if (c >= kRawByteBase)
         out.push_back(static_cast<char>(c - kRawByteBase));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
+    else
+        adb::utf8::append(c, out);
 }
 
 void appendFolded(std::string_view text, std::string &out)
@@ -50,7 +38,7 @@ void appendFolded(std::string_view text, std::string &out)
         const unsigned char b = static_cast<unsigned char>(text[pos]);
         if (b < 0x80) {
             // Most component data is ASCII: no decoding for it.
-            out.push_back(static_cast<char>((b >= 'A' && b <= 'Z') ? b + 32 : b));
+            out.push_back(static_cast<char>(adb::text::asciiLower(b)));
             ++pos;
             continue;
         }

@@ -5,13 +5,20 @@
 #include <QCoreApplication>
 #include <QStringList>
 
-QString Make_connection_string(const QString &appDir, const QString &fileName, const QString &password)
-{
-    return QStringLiteral("Provider=Microsoft.ACE.OLEDB.12.0;Data Source=") + appDir + fileName +
-           QStringLiteral(";Persist Security Info=False;Jet OLEDB:Database Password=") + password;
-}
-
 namespace {
+
+// The path as it is where parseConnectionString reads it back unquoted; otherwise (a ";" or "=" that could
+// start another key, a quote at its start, blanks at its ends) in double quotes, a quote inside doubled.
+QString dataSourceValue(const QString &path)
+{
+    const bool plain = !path.contains(u';') && !path.contains(u'=') && !path.startsWith(u'"') &&
+                       !path.startsWith(u'\'') && path.trimmed() == path;
+    if (plain)
+        return path;
+    QString quoted = path;
+    quoted.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + quoted + u'"';
+}
 
 const QStringList &knownKeys()
 {
@@ -38,6 +45,13 @@ bool startsKnownKey(const QString &text, qsizetype pos)
 }
 
 } // namespace
+
+QString Make_connection_string(const QString &appDir, const QString &fileName, const QString &password)
+{
+    return QStringLiteral("Provider=Microsoft.ACE.OLEDB.12.0;Data Source=") +
+           dataSourceValue(appDir + fileName) +
+           QStringLiteral(";Persist Security Info=False;Jet OLEDB:Database Password=") + password;
+}
 
 ConnectionSettings parseConnectionString(const QString &connectionString)
 {

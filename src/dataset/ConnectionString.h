@@ -4,6 +4,9 @@
 //     -> "Provider=Microsoft.ACE.OLEDB.12.0;Data Source=/opt/quorvel/data.kzx;Persist Security Info=False;"
 //        "Jet OLEDB:Database Password=" + pw
 //
+// A path that the string could not carry as it is (one holding ";" or "=", starting with a quote, or with
+// blanks at its ends) is written in double quotes, a quote inside doubled; every other path unquoted.
+//
 // Never put a connection string into a message or a log: it holds the password.
 #pragma once
 

@@ -11,6 +11,11 @@
 //   qry1.FieldByName("smd_code").AsString();        // "1AM"; NULL and empty read as ""
 //
 // Every failure is a DataSetError whose message can be shown as it is.
+//
+// Its operations keep the names of the query objects it stands in for (Open, First, RecordCount,
+// FieldByName(...).AsString, AsWideString), against the Qt habit of the other code below the forms: the
+// handlers that use them read as the specified handlers do, step by step, which is what they are checked
+// against.
 #pragma once
 
 #include "CachedTable.h"

@@ -61,10 +61,10 @@ QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int 
     if (orientation != Qt::Horizontal || section < 0 || section >= shown_.size())
         return QAbstractTableModel::headerData(section, orientation, role);
     const GridColumn &column = columns_[shown_[section]];
+    // No size hint: the header measures its titles itself (a hint's height of -1 collapses it); the grid
+    // sets the widths.
     if (role == Qt::DisplayRole)
         return column.title;
-    if (role == Qt::SizeHintRole)
-        return QSize(column.width, -1);
     return QVariant();
 }
 

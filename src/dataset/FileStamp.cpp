@@ -1,6 +1,6 @@
 #include "FileStamp.h"
 
-#include <access/FileStatus.h>
+#include "access/reader/FileStatus.h"
 
 namespace dataset {
 

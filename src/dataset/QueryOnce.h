@@ -7,7 +7,7 @@
 //   auto rows = queryOnce("data.kzx", password, "data", "SMD_code", "1A%");   // every column, matches only
 #pragma once
 
-#include <access/AccessFile.h>
+#include "access/reader/AccessFile.h"
 
 #include <QString>
 

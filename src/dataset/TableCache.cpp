@@ -18,6 +18,8 @@ struct TableCache::File
     FileStamp stamp;
     // Passwords this file has accepted, as hashes: a different one is checked against the file again.
     std::vector<QByteArray> acceptedPasswords;
+    // As last opened with an accepted password: a table read later opens nothing.
+    std::shared_ptr<const adb::Database> database;
     std::map<QString, std::shared_ptr<const CachedTable>> tables; // by case-folded name
 };
 
@@ -100,9 +102,10 @@ CheckedFile checkedFile(const QString &path)
 
 // The table with only `column` read, or nullptr when the table lacks that column (then the caller reads
 // it whole, and reports the missing column as it always has).
-std::shared_ptr<const CachedTable> readFirstColumn(const adb::Database &database, TableSource source,
-                                                   std::string_view name, const QString &column)
+std::shared_ptr<const CachedTable> readFirstColumn(TableSource source, std::string_view name,
+                                                   const QString &column)
 {
+    const adb::Database &database = *source.database;
     adb::Error error;
     auto columns = database.tableColumns(name, &error);
     if (!columns)
@@ -171,15 +174,20 @@ std::shared_ptr<const CachedTable> TableCache::table(const QString &path, const 
     if (passwordAccepted && found != file->tables.end())
         return found->second;
 
-    // The file is opened only for as long as it is read, so nothing keeps it from being replaced.
-    const QByteArray passwordUtf8 = password.toUtf8();
-    adb::Error error;
-    const auto database = adb::Database::open(
-        nativePath, std::string_view(passwordUtf8.constData(), passwordUtf8.size()), &error);
+    // An open file does not keep it from being replaced: a file renamed into place or rewritten has
+    // another stamp, and the next use reads it again.
+    std::shared_ptr<const adb::Database> database = passwordAccepted ? file->database : nullptr;
     if (!database) {
-        if (file->tables.empty())
-            files_.erase(key);
-        throwReadError(error, path, tableName);
+        const QByteArray passwordUtf8 = password.toUtf8();
+        adb::Error error;
+        database = adb::Database::open(
+            nativePath, std::string_view(passwordUtf8.constData(), passwordUtf8.size()), &error);
+        if (!database) {
+            if (file->tables.empty())
+                files_.erase(key);
+            throwReadError(error, path, tableName);
+        }
+        file->database = database;
     }
     if (!passwordAccepted)
         file->acceptedPasswords.push_back(hash);
@@ -188,11 +196,10 @@ std::shared_ptr<const CachedTable> TableCache::table(const QString &path, const 
     const QByteArray nameUtf8 = tableName.toUtf8();
     const std::string_view name(nameUtf8.constData(), size_t(nameUtf8.size()));
     std::shared_ptr<const CachedTable> table;
-    if (!firstColumn.isEmpty()) {
-        table = readFirstColumn(*database, TableSource{path, tableName, nativePath, password, stamp}, name,
-                                firstColumn);
-    }
+    if (!firstColumn.isEmpty())
+        table = readFirstColumn(TableSource{path, tableName, nativePath, stamp, database}, name, firstColumn);
     if (!table) {
+        adb::Error error;
         auto data = database->readTable(name, &error);
         if (!data)
             throwReadError(error, path, tableName);

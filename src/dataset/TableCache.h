@@ -1,6 +1,7 @@
 // The process-wide cache of tables read from data files. A file is read once and kept while its size,
 // times and identity on disk stay the same; a replaced file is read again on its next use. Data sets
-// that still hold a table of the old file keep it until they close.
+// that still hold a table of the old file keep it until they close. A file stays open, its password
+// checked and its keys derived once, for as long as the cache or one of its tables holds it.
 //
 //   auto table = TableCache::instance().table("/opt/quorvel/data.kzx", password, "data");
 #pragma once

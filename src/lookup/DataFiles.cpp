@@ -5,13 +5,13 @@
 #include "ConnectionString.h"
 #include "DataSet.h"
 
-const QString &All_rows_statement()
+const QString &allRowsStatement()
 {
     static const QString statement = QStringLiteral("select * from data ");
     return statement;
 }
 
-void Set_up_data_files(const Lookup_tables &tables, const QString &appDir, const QString &password)
+void setUpDataFiles(const LookupTables &tables, const QString &appDir, const QString &password)
 {
     const struct
     {
@@ -20,7 +20,7 @@ void Set_up_data_files(const Lookup_tables &tables, const QString &appDir, const
     } files[] = {{tables.components, "data.kzx"}, {tables.makers, "mnf.kzx"}, {tables.pins, "pinout.kzx"}};
     for (const auto &f : files) {
         f.query.setConnectionString(Make_connection_string(appDir, QLatin1String(f.file), password));
-        f.query.setSql(All_rows_statement());
+        f.query.setSql(allRowsStatement());
     }
     tables.pins.Open();
     tables.makers.Open();

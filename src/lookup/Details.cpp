@@ -26,72 +26,85 @@ QString unknown()
     return QCoreApplication::translate("Details", "未知");
 }
 
-void Refresh(const Detail_view &view, DataSet &components, DataSet &makers)
+void clearLogo(const DetailView &view)
+{
+    view.makerLogo.clear();
+    view.makerLogo.resize(0, 0);
+    view.makerText.move(view.makerText.x(), view.makerLogo.y() + 5);
+}
+
+// The link points into the makers' current row; it goes dead before that row is replaced, so that a
+// failing lookup leaves no link to a closed data set.
+void deactivateLink(const DetailView &view)
+{
+    varall::Maker_link_active = false;
+    view.makerAddress.setToolTip(QString());
+}
+
+void Refresh(const DetailView &view, DataSet &components, DataSet &makers)
 {
     const auto value = [&components](const char *column) {
         return components.FieldByName(QLatin1String(column)).AsString();
     };
-    const QString kUnknown = unknown();
-    const auto orUnknown = [&kUnknown](const QString &text) { return text.isEmpty() ? kUnknown : text; };
+    const auto orUnknown = [](const QString &text) { return text.isEmpty() ? unknown() : text; };
 
-    view.lbl4.setText(value("SMD_code"));
-    view.lbl5.setText(orUnknown(value("Type")));
-    view.lbl7.setText(orUnknown(value("Function")));
-    view.lbl9.setText(orUnknown(value("Case")));
-    view.mmo1.setPlainText(orUnknown(value("Short_description")));
+    view.partCode.setText(value("SMD_code"));
+    view.partType.setText(orUnknown(value("Type")));
+    view.function.setText(orUnknown(value("Function")));
+    view.caseName.setText(orUnknown(value("Case")));
+    view.description.setPlainText(orUnknown(value("Short_description")));
 
     const QString maker = value("mnf");
     if (maker.isEmpty()) {
         // Nothing to look up: show no maker at all rather than the previous component's.
-        view.lbl11.setText(kUnknown);
-        view.img1.clear();
-        view.img1.resize(0, 0);
-        view.mmo2.move(view.mmo2.x(), view.img1.y() + 5);
-        view.mmo2.setPlainText(kUnknown);
-        view.lbl13.setText(kUnknown);
+        view.makerName.setText(unknown());
+        clearLogo(view);
+        view.makerText.setPlainText(unknown());
+        view.makerAddress.setText(unknown());
         varall::Maker_link_active = false;
     } else {
-        view.lbl11.setText(maker);
-        const QImage logo = Load_data_picture(
-            applicationDirectory(), QStringLiteral("mnf/"),
-            Maker_abbreviation(components.FieldByName(QStringLiteral("mnf")).AsWideString()));
+        view.makerName.setText(maker);
+        const QImage logo =
+            loadDataPicture(applicationDirectory(), QStringLiteral("mnf/"),
+                            Maker_abbreviation(components.FieldByName(QStringLiteral("mnf")).AsWideString()));
         if (logo.isNull()) {
-            view.img1.clear();
-            view.img1.resize(0, 0);
+            view.makerLogo.clear();
+            view.makerLogo.resize(0, 0);
         } else {
-            view.img1.setPixmap(QPixmap::fromImage(logo));
-            view.img1.resize(logo.size());
+            view.makerLogo.setPixmap(QPixmap::fromImage(logo));
+            view.makerLogo.resize(logo.size());
         }
-        view.mmo2.move(view.mmo2.x(), view.img1.y() + view.img1.height() + 5);
+        view.makerText.move(view.makerText.x(), view.makerLogo.y() + view.makerLogo.height() + 5);
 
+        deactivateLink(view);
         makers.Close();
         makers.setSql(QStringLiteral("select * from data where abb like :abb"));
         makers.setParameter(QStringLiteral("abb"), Trim(maker));
         makers.Open();
         const QString cont = makers.FieldByName(QStringLiteral("cont")).AsString();
         const QString url = makers.FieldByName(QStringLiteral("url_name")).AsString();
-        view.mmo2.setPlainText(Trim(cont).isEmpty() ? kUnknown : cont);
+        view.makerText.setPlainText(Trim(cont).isEmpty() ? unknown() : cont);
         if (!Trim(url).isEmpty()) {
-            view.lbl13.setText(url);
+            view.makerAddress.setText(url);
             varall::Maker_link_active = true;
         } else {
-            view.lbl13.setText(kUnknown);
+            view.makerAddress.setText(unknown());
             varall::Maker_link_active = false;
         }
     }
     if (!varall::Maker_link_active)
-        view.lbl13.setToolTip(QString());
-    view.grp1.setTitle(Counter_caption(components.RecordCount()));
+        view.makerAddress.setToolTip(QString());
+    view.panel.setTitle(counterCaption(components.RecordCount()));
 }
 
 } // namespace
 
-QString Counter_caption(int rows)
+QString counterCaption(int rows)
 {
     return QCoreApplication::translate("Details", "元器件详细信息-当前 %1 条数据").arg(rows);
 }
 
-void Refresh_details(const Detail_view &view, DataSet &components, DataSet &makers)
+void refreshDetails(const DetailView &view, DataSet &components, DataSet &makers)
 {
     if (!components.Active() || components.RecordCount() == 0)
         return;
@@ -104,29 +117,30 @@ void Refresh_details(const Detail_view &view, DataSet &components, DataSet &make
     }
 }
 
-void Clear_details(const Detail_view &view)
+void clearDetails(const DetailView &view)
 {
-    for (QLabel *label : {&view.lbl4, &view.lbl5, &view.lbl7, &view.lbl9, &view.lbl11, &view.lbl13})
+    for (QLabel *label : {&view.partCode, &view.partType, &view.function, &view.caseName, &view.makerName,
+                          &view.makerAddress})
         label->clear();
-    view.mmo1.clear();
-    view.mmo2.clear();
-    view.grp1.setTitle(Counter_caption(0));
-    // A blank panel links nowhere: the previous maker's address must not open from it.
-    varall::Maker_link_active = false;
-    view.lbl13.setToolTip(QString());
+    view.description.clear();
+    view.makerText.clear();
+    view.panel.setTitle(counterCaption(0));
+    // A blank panel names no maker: neither the previous maker's logo nor its address stays.
+    clearLogo(view);
+    deactivateLink(view);
 }
 
-void Open_maker_link(QWidget *owner, DataSet &makers)
+void openMakerLink(QWidget *owner, DataSet &makers)
 {
-    if (!varall::Maker_link_active)
+    if (!varall::Maker_link_active || !makers.Active())
         return;
-    Open_address(owner, Trim(makers.FieldByName(QStringLiteral("url_name")).AsWideString()));
+    openAddress(owner, Trim(makers.FieldByName(QStringLiteral("url_name")).AsWideString()));
 }
 
-void Show_maker_link_hint(QLabel &lbl13, DataSet &makers)
+void showMakerLinkHint(QLabel &address, DataSet &makers)
 {
-    if (!varall::Maker_link_active)
+    if (!varall::Maker_link_active || !makers.Active())
         return;
-    lbl13.setToolTip(QCoreApplication::translate("Details", "点击可打开元器件生产厂家网址\r\n%1")
-                         .arg(Trim(makers.FieldByName(QStringLiteral("url_name")).AsString())));
+    address.setToolTip(QCoreApplication::translate("Details", "点击可打开元器件生产厂家网址\r\n%1")
+                           .arg(Trim(makers.FieldByName(QStringLiteral("url_name")).AsString())));
 }

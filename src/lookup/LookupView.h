@@ -1,5 +1,5 @@
 // The main window's parts that the lookup reads and fills, handed over by the form as references: the
-// lookup knows controls and tables, never the form that holds them. Members carry the controls' names.
+// lookup knows controls and tables, never the form that holds them. Members say what each control shows.
 #pragma once
 
 class DataSet;
@@ -11,35 +11,36 @@ class QPlainTextEdit;
 class QPushButton;
 class QWidget;
 
-struct Lookup_tables
+struct LookupTables
 {
     DataSet &components; // qry1, shown in the grid
     DataSet &makers;     // qry2
     DataSet &pins;       // qry3
 };
 
-// The detail panel of the current component.
-struct Detail_view
+// The detail panel of the current component. On the form these are grp1, lbl4, lbl5, lbl7, lbl9, mmo1,
+// lbl11, img1, mmo2 and lbl13 (their object names).
+struct DetailView
 {
-    QGroupBox &grp1;      // its caption counts the rows found
-    QLabel &lbl4;         // code
-    QLabel &lbl5;         // type
-    QLabel &lbl7;         // function
-    QLabel &lbl9;         // case
-    QPlainTextEdit &mmo1; // description
-    QLabel &lbl11;        // maker
-    QLabel &img1;         // maker logo
-    QPlainTextEdit &mmo2; // maker text, placed below the logo
-    QLabel &lbl13;        // maker web address, a link while one is known
+    QGroupBox &panel; // its caption counts the rows found
+    QLabel &partCode;
+    QLabel &partType;
+    QLabel &function;
+    QLabel &caseName;
+    QPlainTextEdit &description;
+    QLabel &makerName;
+    QLabel &makerLogo;
+    QPlainTextEdit &makerText; // placed below the logo
+    QLabel &makerAddress;      // a link while one is known
 };
 
-// The search bar and the busy panel.
-struct Search_view
+// The search bar and the busy panel. On the form: cbb1, edt1, lbl16, BitBtn2 and pnl2.
+struct SearchView
 {
     const QWidget &window; // the busy panel is centred in its client area
-    QComboBox &cbb1;       // search mode
-    QLineEdit &edt1;       // search text
-    QLabel &lbl16;         // the search text read as a resistor or capacitor value code
-    QPushButton &BitBtn2;  // package window, usable once something was found
-    QLabel &pnl2;          // busy panel
+    QComboBox &searchMode;
+    QLineEdit &searchText;
+    QLabel &valueReading;       // the search text read as a resistor or capacitor value code
+    QPushButton &packageButton; // usable once something was found
+    QLabel &busyPanel;
 };

@@ -28,7 +28,7 @@ const std::array<Mode, 6> &modes()
 }
 } // namespace
 
-QStringList Search_mode_captions()
+QStringList searchModeCaptions()
 {
     QStringList captions;
     for (const Mode &mode : modes())
@@ -36,17 +36,17 @@ QStringList Search_mode_captions()
     return captions;
 }
 
-std::optional<Search_filter_result> Search_filter(int modeIndex, const QString &text)
+std::optional<SearchFilterResult> Search_filter(int modeIndex, const QString &text)
 {
     if (modeIndex < 0 || modeIndex >= int(modes().size()))
         return std::nullopt;
     const Mode &mode = modes()[size_t(modeIndex)];
     const QString trimmed = Trim(text);
-    return Search_filter_result{QString::fromLatin1(mode.column),
-                                mode.contains ? QLatin1Char('%') + trimmed + QLatin1Char('%') : trimmed};
+    return SearchFilterResult{QString::fromLatin1(mode.column),
+                              mode.contains ? QLatin1Char('%') + trimmed + QLatin1Char('%') : trimmed};
 }
 
-int Half_rounded_to_even(int difference)
+int halfRoundedToEven(int difference)
 {
     // floor(d / 2), then an exact half (odd d) goes to whichever neighbour is even.
     int half = difference >= 0 ? difference / 2 : -((-difference + 1) / 2);
@@ -55,7 +55,7 @@ int Half_rounded_to_even(int difference)
     return half;
 }
 
-QPoint Busy_panel_position(int clientWidth, int clientHeight, int panelWidth, int panelHeight)
+QPoint busyPanelPosition(int clientWidth, int clientHeight, int panelWidth, int panelHeight)
 {
-    return {Half_rounded_to_even(clientWidth - panelWidth), Half_rounded_to_even(clientHeight - panelHeight)};
+    return {halfRoundedToEven(clientWidth - panelWidth), halfRoundedToEven(clientHeight - panelHeight)};
 }

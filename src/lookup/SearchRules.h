@@ -3,8 +3,8 @@
 //   Search_filter(0, "  1AM ")  -> column "SMD_code", pattern "1AM"
 //   Search_filter(5, "40V")     -> column "Short_description", pattern "%40V%"
 //   Search_filter(6, "x")       -> nothing (no such mode)
-//   Busy_panel_position(789, 657, 385, 81) -> left 202, top 288
-//   Busy_panel_position(790, 657, 385, 81) -> left 202 (202.5 goes to the even neighbour)
+//   busyPanelPosition(789, 657, 385, 81) -> left 202, top 288
+//   busyPanelPosition(790, 657, 385, 81) -> left 202 (202.5 goes to the even neighbour)
 #pragma once
 
 #include <QPoint>
@@ -13,19 +13,19 @@
 
 #include <optional>
 
-struct Search_filter_result
+struct SearchFilterResult
 {
     QString column;
     QString pattern;
 };
 
 // The six search modes, in the order of the mode list, in the language of the run.
-QStringList Search_mode_captions();
+QStringList searchModeCaptions();
 
-std::optional<Search_filter_result> Search_filter(int modeIndex, const QString &text);
+std::optional<SearchFilterResult> Search_filter(int modeIndex, const QString &text);
 
 // Half of a difference of two whole numbers, rounded to the nearest integer, halves to the even neighbour.
-int Half_rounded_to_even(int difference);
+int halfRoundedToEven(int difference);
 
 // Top-left of a panel centred in a client area.
-QPoint Busy_panel_position(int clientWidth, int clientHeight, int panelWidth, int panelHeight);
+QPoint busyPanelPosition(int clientWidth, int clientHeight, int panelWidth, int panelHeight);

@@ -5,7 +5,12 @@
 #include <QCoreApplication>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <array>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -29,8 +34,20 @@ struct Prefix
     const char16_t *symbol;
 };
 
-const std::array<Prefix, 5> ohmPrefixes{{{-3, u"m"}, {0, u""}, {3, u"k"}, {6, u"M"}, {9, u"G"}}};
-const std::array<Prefix, 4> faradPrefixes{{{-12, u"p"}, {-9, u"n"}, {-6, u"µ"}, {-3, u"m"}}};
+struct Unit
+{
+    const char16_t *symbol;
+    std::array<Prefix, 5> prefixes; // ascending; unused ones repeat the last
+};
+
+const Unit ohm{u"Ω", {{{-3, u"m"}, {0, u""}, {3, u"k"}, {6, u"M"}, {9, u"G"}}}};
+const Unit farad{u"F", {{{-12, u"p"}, {-9, u"n"}, {-6, u"µ"}, {-3, u"m"}, {-3, u"m"}}}};
+const Unit henry{u"H", {{{-9, u"n"}, {-6, u"µ"}, {-3, u"m"}, {0, u""}, {0, u""}}}};
+
+const Unit &unitOf(ValueKind kind)
+{
+    return kind == ValueKind::Resistor ? ohm : kind == ValueKind::Capacitor ? farad : henry;
+}
 
 int floorToThree(int n)
 {
@@ -52,35 +69,22 @@ QString decimalText(qint64 significand, int shift)
     return text;
 }
 
-QString formatValue(Scaled value, Value_kind kind)
+QString formatValue(Scaled value, ValueKind kind)
 {
-    const bool ohm = kind == Value_kind::Resistor;
-    const QString unit = ohm ? QStringLiteral("Ω") : QStringLiteral("F");
+    const Unit &unit = unitOf(kind);
     if (value.significand == 0)
-        return QStringLiteral("0 ") + unit;
+        return QStringLiteral("0 ") + QString::fromUtf16(unit.symbol);
     const int leading = int(QString::number(value.significand).size()) - 1 + value.exponent;
     int prefix = floorToThree(leading);
-    if (ohm && leading == -1)
+    if (kind == ValueKind::Resistor && leading == -1)
         prefix = 0;
-    const Prefix *chosen = nullptr;
-    const auto choose = [&](const auto &table) {
-        chosen = &table.front();
-        for (const Prefix &p : table) {
-            if (p.exponent <= prefix)
-                chosen = &p;
-        }
-    };
-    if (ohm)
-        choose(ohmPrefixes);
-    else
-        choose(faradPrefixes);
+    const Prefix *chosen = &unit.prefixes.front();
+    for (const Prefix &p : unit.prefixes) {
+        if (p.exponent <= prefix)
+            chosen = &p;
+    }
     return decimalText(value.significand, value.exponent - chosen->exponent) + u' ' +
-           QString::fromUtf16(chosen->symbol) + unit;
-}
-
-Value_reading reading(Value_kind kind, Scaled value, const char *rule)
-{
-    return {kind, formatValue(value, kind), QCoreApplication::translate("ValueCode", rule)};
+           QString::fromUtf16(chosen->symbol) + QString::fromUtf16(unit.symbol);
 }
 
 int multiplierExponent(QChar letter)
@@ -112,79 +116,181 @@ int multiplierExponent(QChar letter)
     }
 }
 
+// EIA-198 letters: upper case the E24 series (IEC 60063) in order, lower case the extras.
+const char e198Letters[] = "ABCDEFGHJKLMNPQRSTUVWXYZabdefmnty";
+const std::array<int, 33> e198Values{10, 11, 12, 13, 15, 16, 18, 20, 22, 24, 27, 30, 33, 36, 39, 43, 47,
+                                     51, 56, 62, 68, 75, 82, 91, 25, 35, 40, 45, 50, 60, 70, 80, 90};
+
+// Multiplier digits 8 and 9 of the digit codes stand for 0.01 and 0.1.
+int digitExponent(QChar digit)
+{
+    const int d = digit.digitValue();
+    return d == 8 ? -2 : d == 9 ? -1 : d;
+}
+
+struct Found
+{
+    ValueKind kind;
+    Scaled value;
+};
+
+// A code read with the decimal point as a letter: `unitExponent` is the value of 1 before it.
+std::optional<Scaled> pointValue(const QRegularExpressionMatch &match, int unitExponent)
+{
+    const QString before = match.captured(1);
+    const QString after = match.captured(3);
+    const qsizetype digits = before.size() + after.size();
+    if (digits < 1 || digits > 4)
+        return std::nullopt;
+    return Scaled{(before + after).toLongLong(), unitExponent - int(after.size())};
+}
+
+// The reader of a rule giving one kind, its point letter worth 10^exponent.
+auto pointReading(ValueKind kind, int exponent)
+{
+    return [kind, exponent](const QRegularExpressionMatch &m) {
+        const auto value = pointValue(m, exponent);
+        return value ? QList<Found>{{kind, *value}} : QList<Found>{};
+    };
+}
+
+struct Rule
+{
+    const char16_t *name;
+    QRegularExpression pattern;
+    std::function<QList<Found>(const QRegularExpressionMatch &)> read;
+};
+
+// The rules in the order readings are listed; each gives its readings resistor, capacitor, inductor.
+const std::vector<Rule> &rules()
+{
+    using R = ValueKind;
+    static const std::vector<Rule> table{
+        {QT_TRANSLATE_NOOP("ValueCode", "零欧跳线"), QRegularExpression(QStringLiteral("^(0|000|0000)$")),
+         [](const QRegularExpressionMatch &) {
+             return QList<Found>{{R::Resistor, {0, 0}}};
+         }},
+        {QT_TRANSLATE_NOOP("ValueCode", "3位数字代码"),
+         QRegularExpression(QStringLiteral("^([0-9]{2})([0-9])$")),
+         [](const QRegularExpressionMatch &m) {
+             const qint64 significand = m.captured(1).toLongLong();
+             const int exponent = digitExponent(m.captured(2).front());
+             if (significand == 0)
+                 return QList<Found>{};
+             if (exponent < 0) // 0.01 and 0.1: capacitors only
+                 return QList<Found>{{R::Capacitor, {significand, exponent - 12}}};
+             QList<Found> found{{R::Resistor, {significand, exponent}},
+                                {R::Capacitor, {significand, exponent - 12}}};
+             if (exponent <= 4) // up to 990 mH, the largest power inductors
+                 found.push_back({R::Inductor, {significand, exponent - 6}});
+             return found;
+         }},
+        {QT_TRANSLATE_NOOP("ValueCode", "4位数字代码"),
+         QRegularExpression(QStringLiteral("^([0-9]{3})([0-9])$")),
+         [](const QRegularExpressionMatch &m) {
+             const qint64 significand = m.captured(1).toLongLong();
+             if (significand == 0)
+                 return QList<Found>{};
+             return QList<Found>{{R::Resistor, {significand, digitExponent(m.captured(2).front())}}};
+         }},
+        {QT_TRANSLATE_NOOP("ValueCode", "R/K/M小数点代码"),
+         QRegularExpression(QStringLiteral("^([0-9]*)([RrKkM])([0-9]*)$")),
+         [](const QRegularExpressionMatch &m) {
+             const QChar letter = m.captured(2).front().toUpper();
+             const auto value = pointValue(m, letter == u'K' ? 3 : letter == u'M' ? 6 : 0);
+             if (!value)
+                 return QList<Found>{};
+             QList<Found> found{{R::Resistor, *value}};
+             if (letter == u'R') // an inductor's R point is in µH
+                 found.push_back({R::Inductor, {value->significand, value->exponent - 6}});
+             return found;
+         }},
+        {QT_TRANSLATE_NOOP("ValueCode", "m毫欧小数点代码"),
+         QRegularExpression(QStringLiteral("^([0-9]*)(m)([0-9]*)$")), pointReading(R::Resistor, -3)},
+        {QT_TRANSLATE_NOOP("ValueCode", "p/n/µ小数点代码"),
+         QRegularExpression(QStringLiteral("^([0-9]*)([pPnNuUµμ])([0-9]*)$")),
+         [](const QRegularExpressionMatch &m) {
+             const QChar letter = m.captured(2).front().toLower();
+             const auto value = pointValue(m, letter == u'p' ? -12 : letter == u'n' ? -9 : -6);
+             return value ? QList<Found>{{R::Capacitor, *value}} : QList<Found>{};
+         }},
+        {QT_TRANSLATE_NOOP("ValueCode", "N纳亨小数点代码"),
+         QRegularExpression(QStringLiteral("^([0-9]*)(N)([0-9]*)$")), pointReading(R::Inductor, -9)},
+        {QT_TRANSLATE_NOOP("ValueCode", "EIA-96代码"),
+         QRegularExpression(QStringLiteral("^([0-9]{2})([A-Za-z])$")),
+         [](const QRegularExpressionMatch &m) {
+             const int index = m.captured(1).toInt();
+             const int exponent = multiplierExponent(m.captured(2).front());
+             if (index < 1 || index > 96 || exponent == 99)
+                 return QList<Found>{};
+             return QList<Found>{{R::Resistor, {e96Value(index), exponent}}};
+         }},
+        {QT_TRANSLATE_NOOP("ValueCode", "EIA-198代码"),
+         QRegularExpression(QStringLiteral("^([A-Za-z])([0-9])$")),
+         [](const QRegularExpressionMatch &m) {
+             const int significand = e198Value(m.captured(1).front());
+             const int multiplier = m.captured(2).front().digitValue();
+             if (significand == 0)
+                 return QList<Found>{};
+             // In pF, the letter's value one decimal place in: A2 = 1.0 x 100 pF.
+             return QList<Found>{{R::Capacitor, {significand, (multiplier == 9 ? -1 : multiplier) - 1 - 12}}};
+         }},
+    };
+    return table;
+}
+
 } // namespace
 
-int E96_value(int index)
+int e96Value(int index)
 {
     return index >= 1 && index <= 96 ? e96[size_t(index - 1)] : 0;
 }
 
-QList<Value_reading> Value_code_readings(const QString &input)
+int e198Value(QChar letter)
 {
+    const char *at = letter.unicode() < 128 && letter.unicode() != 0
+                         ? std::strchr(e198Letters, char(letter.unicode()))
+                         : nullptr;
+    return at ? e198Values[size_t(at - e198Letters)] : 0;
+}
+
+QList<ValueReading> valueCodeReadings(const QString &input)
+{
+    QList<ValueReading> readings;
+    // No code is longer; whatever is pasted costs nothing beyond this.
+    if (input.size() > 64)
+        return readings;
     const QString text = Trim(input);
-    QList<Value_reading> readings;
-    static const QRegularExpression allDigits(QStringLiteral("^[0-9]+$"));
-    static const QRegularExpression pointLetter(QStringLiteral("^([0-9]*)([RrKkMm])([0-9]*)$"));
-    static const QRegularExpression eia96(QStringLiteral("^([0-9]{2})([A-Za-z])$"));
-
-    if (allDigits.match(text).hasMatch()) {
-        if (text == u"0" || text == u"000" || text == u"0000") {
-            readings.push_back(
-                reading(Value_kind::Resistor, {0, 0}, QT_TRANSLATE_NOOP("ValueCode", "零欧跳线")));
-        } else if (text.size() == 3 || text.size() == 4) {
-            const qsizetype significantDigits = text.size() - 1;
-            const Scaled value{text.left(significantDigits).toLongLong(), text.back().digitValue()};
-            if (value.significand != 0) {
-                if (text.size() == 3) {
-                    readings.push_back(
-                        reading(Value_kind::Resistor, value, QT_TRANSLATE_NOOP("ValueCode", "3位数字代码")));
-                    readings.push_back(reading(Value_kind::Capacitor,
-                                               {value.significand, value.exponent - 12},
-                                               QT_TRANSLATE_NOOP("ValueCode", "3位数字代码")));
-                } else {
-                    readings.push_back(
-                        reading(Value_kind::Resistor, value, QT_TRANSLATE_NOOP("ValueCode", "4位数字代码")));
-                }
-            }
+    for (const Rule &rule : rules()) {
+        const QRegularExpressionMatch match = rule.pattern.match(text);
+        if (!match.hasMatch())
+            continue;
+        for (const Found &found : rule.read(match)) {
+            ValueReading reading{found.kind, formatValue(found.value, found.kind),
+                                 QCoreApplication::translate("ValueCode", rule.name)};
+            const bool repeated = std::any_of(readings.begin(), readings.end(), [&](const ValueReading &r) {
+                return r.kind == reading.kind && r.value == reading.value;
+            });
+            if (!repeated)
+                readings.push_back(std::move(reading));
         }
-    }
-
-    if (const auto match = pointLetter.match(text); match.hasMatch()) {
-        const QString before = match.captured(1);
-        const QString after = match.captured(3);
-        const qsizetype digits = before.size() + after.size();
-        if (digits >= 1 && digits <= 4) {
-            const QChar letter = match.captured(2).front();
-            const bool milli = letter == u'm';
-            const int letterExponent = milli ? -3 : letter.toUpper() == u'K' ? 3 : letter == u'M' ? 6 : 0;
-            const Scaled value{(before + after).toLongLong(), letterExponent - int(after.size())};
-            readings.push_back(reading(Value_kind::Resistor, value,
-                                       milli ? QT_TRANSLATE_NOOP("ValueCode", "m毫欧小数点代码")
-                                             : QT_TRANSLATE_NOOP("ValueCode", "R/K/M小数点代码")));
-        }
-    }
-
-    if (const auto match = eia96.match(text); match.hasMatch()) {
-        const int index = match.captured(1).toInt();
-        const int exponent = multiplierExponent(match.captured(2).front());
-        if (index >= 1 && index <= 96 && exponent != 99)
-            readings.push_back(reading(Value_kind::Resistor, {E96_value(index), exponent},
-                                       QT_TRANSLATE_NOOP("ValueCode", "EIA-96代码")));
     }
     return readings;
 }
 
-QString Value_code_label(const QString &text)
+QString valueCodeLabel(const QString &text)
 {
-    const QList<Value_reading> readings = Value_code_readings(text);
+    const QList<ValueReading> readings = valueCodeReadings(text);
     if (readings.isEmpty())
         return QString();
     QStringList parts;
     QString previousRule;
-    for (const Value_reading &r : readings) {
-        QString part = r.kind == Value_kind::Resistor
-                           ? QCoreApplication::translate("ValueCode", "贴片电阻 %1").arg(r.value)
-                           : QCoreApplication::translate("ValueCode", "贴片电容 %1").arg(r.value);
+    for (const ValueReading &r : readings) {
+        QString part =
+            (r.kind == ValueKind::Resistor    ? QCoreApplication::translate("ValueCode", "贴片电阻 %1")
+             : r.kind == ValueKind::Capacitor ? QCoreApplication::translate("ValueCode", "贴片电容 %1")
+                                              : QCoreApplication::translate("ValueCode", "贴片电感 %1"))
+                .arg(r.value);
         if (r.rule != previousRule)
             part = QCoreApplication::translate("ValueCode", "%1（%2）").arg(part, r.rule);
         previousRule = r.rule;
@@ -194,7 +300,9 @@ QString Value_code_label(const QString &text)
         .arg(Trim(text), parts.join(QCoreApplication::translate("ValueCode", "；")));
 }
 
-QString Value_kind_name(Value_kind kind)
+QString valueKindName(ValueKind kind)
 {
-    return kind == Value_kind::Resistor ? QStringLiteral("resistor") : QStringLiteral("capacitor");
+    return kind == ValueKind::Resistor    ? QStringLiteral("resistor")
+           : kind == ValueKind::Capacitor ? QStringLiteral("capacitor")
+                                          : QStringLiteral("inductor");
 }

@@ -1,6 +1,6 @@
 #include "Banner.h"
 
-#include "ClickableLabel.h"
+#include "LeftClick.h"
 #include "OpenAddress.h"
 #include "Settings.h"
 #include "Varall.h"
@@ -48,7 +48,7 @@ Banner::Step Banner::next(const State &state)
 {
     Step step;
     if (state.left < -state.width) {
-        step.left = Start_left(state.windowWidth);
+        step.left = startLeft(state.windowWidth);
         step.restarted = true;
     } else {
         step.left = state.left - 1;
@@ -61,30 +61,30 @@ Banner::Step Banner::next(const State &state)
     return step;
 }
 
-void Place_banner(QLabel *lbl15, QWidget *mainWindow)
+void placeBanner(QLabel *lbl15, QWidget *mainWindow)
 {
     lbl15->setAutoFillBackground(false);
-    lbl15->move(Banner::Start_left(Outer_size(mainWindow).width()), lbl15->y());
+    lbl15->move(Banner::startLeft(outerSize(mainWindow).width()), lbl15->y());
 }
 
-void Banner_tick(QLabel *lbl15, QWidget *mainWindow)
+void bannerTick(QLabel *lbl15, QWidget *mainWindow)
 {
     const Banner::Step step =
-        Banner::next({lbl15->x(), lbl15->width(), Outer_size(mainWindow).width(), varall::Banner_ticks,
+        Banner::next({lbl15->x(), lbl15->width(), outerSize(mainWindow).width(), varall::Banner_ticks,
                       varall::Open_url_ticks, !varall::Open_now_url.isEmpty()});
     lbl15->move(step.left, lbl15->y());
     if (!step.restarted)
         lbl15->repaint();
     varall::Banner_ticks = step.ticks;
     if (step.openPage) {
-        Open_address(mainWindow, varall::Open_now_url);
+        openAddress(mainWindow, varall::Open_now_url);
         varall::Open_now_url.clear();
     }
 }
 
-void Connect_banner(QLabel *lbl15, QTimer *tmr1, QWidget *mainWindow)
+void connectBanner(QLabel *lbl15, QTimer *tmr1, QWidget *mainWindow)
 {
     lbl15->setCursor(Qt::ArrowCursor);
     lbl15->installEventFilter(new BannerMouse(lbl15, tmr1));
-    Connect_left_click(lbl15, [mainWindow] { Open_address(mainWindow, appSettings().makerHomePage); });
+    connectLeftClick(lbl15, [mainWindow] { openAddress(mainWindow, appSettings().makerHomePage); });
 }

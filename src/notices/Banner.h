@@ -36,7 +36,7 @@ public:
         bool openPage = false;
     };
 
-    static int Start_left(int windowWidth) { return windowWidth + 10; }
+    static int startLeft(int windowWidth) { return windowWidth + 10; }
     // One tick. The count stops at the 32-bit maximum (more than a year of scrolling) rather than wrap.
     static Step next(const State &state);
 };
@@ -44,12 +44,12 @@ public:
 // Step 3 of the main window's creation: the label transparent and just beyond the window's right edge.
 // The outer width counts once the window system reports a frame; before that (a window not yet shown
 // and framed) it is the client width.
-void Place_banner(QLabel *lbl15, QWidget *mainWindow);
+void placeBanner(QLabel *lbl15, QWidget *mainWindow);
 
 // One tick of the main window's banner timer: moves the label, counts, and opens the timed page through
 // the desktop's open action when its tick has come.
-void Banner_tick(QLabel *lbl15, QWidget *mainWindow);
+void bannerTick(QLabel *lbl15, QWidget *mainWindow);
 
 // The label's mouse handling: entering it stops the timer, leaving it starts the timer again (a full
 // interval before the next tick), a left click on it opens the maker's home page.
-void Connect_banner(QLabel *lbl15, QTimer *tmr1, QWidget *mainWindow);
+void connectBanner(QLabel *lbl15, QTimer *tmr1, QWidget *mainWindow);

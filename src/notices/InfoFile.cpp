@@ -19,7 +19,7 @@
 namespace {
 
 const QString Others = QStringLiteral("OTHERS");
-const QString Open_url_time = QStringLiteral("OPEN_URL_TIME");
+const QString kOpenUrlTime = QStringLiteral("OPEN_URL_TIME");
 
 // Writes through a temporary file in the same directory and renames it over the target, so a reader
 // never sees a half-written file and a failed write leaves the old one in place.
@@ -55,54 +55,54 @@ QString prepareInfoDirectory()
     // A failure here shows later, as a write that fails or a backup that is missing.
     QDir().mkpath(dir);
     QByteArray shipped;
-    if (!QFileInfo::exists(dir + Info_backup_name) && readWhole(appDir + Info_backup_name, &shipped))
-        writeAtomically(dir + Info_backup_name, shipped, nullptr);
+    if (!QFileInfo::exists(dir + kInfoBackupName) && readWhole(appDir + kInfoBackupName, &shipped))
+        writeAtomically(dir + kInfoBackupName, shipped, nullptr);
     return dir;
 }
 
 } // namespace
 
-bool Is_info_file(const QByteArray &bytes)
+bool isInfoFile(const QByteArray &bytes)
 {
     try {
-        StrToInt(Profile::fromBytes(bytes).ReadString(Others, Open_url_time));
+        StrToInt(Profile::fromBytes(bytes).ReadString(Others, kOpenUrlTime));
         return true;
     } catch (const ConvertError &) {
         return false;
     }
 }
 
-Fetch_outcome Fetch_info_file(const HttpLimits &limits)
+FetchOutcome fetchInfoFile(const HttpLimits &limits)
 {
     const QString dir = prepareInfoDirectory();
-    const QString infoPath = dir + Info_file_name;
-    const QString backupPath = dir + Info_backup_name;
+    const QString infoPath = dir + kInfoFileName;
+    const QString backupPath = dir + kInfoBackupName;
 
-    const HttpResult reply = Http_get(appSettings().infoFileUrl, limits);
-    if (reply.ok && Is_info_file(reply.body)) {
+    const HttpResult reply = httpGet(appSettings().infoFileUrl, limits);
+    if (reply.ok && isInfoFile(reply.body)) {
         QString reason;
         if (!writeAtomically(infoPath, reply.body, &reason)) {
             Dialogs::errorBox(QStringLiteral("Cannot create file \"%1\". %2")
                                   .arg(QDir::toNativeSeparators(infoPath), reason));
-            return Fetch_outcome::Write_failed;
+            return FetchOutcome::WriteFailed;
         }
         // Like the copy it stands for, a failed backup refresh goes unreported.
         writeAtomically(backupPath, reply.body, nullptr);
-        return Fetch_outcome::Stored;
+        return FetchOutcome::Stored;
     }
 
     QByteArray saved;
     if (!readWhole(backupPath, &saved))
-        return Fetch_outcome::Kept;
+        return FetchOutcome::Kept;
     // Unreported, as a failed copy is.
-    return writeAtomically(infoPath, saved, nullptr) ? Fetch_outcome::Restored : Fetch_outcome::Kept;
+    return writeAtomically(infoPath, saved, nullptr) ? FetchOutcome::Restored : FetchOutcome::Kept;
 }
 
 void Read_info()
 {
     using namespace varall;
     App_dir = applicationDirectory();
-    const Profile ini = Profile::fromFile(writableDirectory() + Info_file_name);
+    const Profile ini = Profile::fromFile(writableDirectory() + kInfoFileName);
     const QString exeFile = QStringLiteral("EXEFILE");
     const QString dbFile = QStringLiteral("DBFILE");
 
@@ -117,7 +117,7 @@ void Read_info()
     }
     Open_now_url = ini.ReadString(Others, QStringLiteral("OPEN_NOW"));
 
-    const int64_t ticks = int64_t(StrToInt(ini.ReadString(Others, Open_url_time))) * 50;
+    const int64_t ticks = int64_t(StrToInt(ini.ReadString(Others, kOpenUrlTime))) * 50;
     Open_url_ticks = int32_t(
         std::clamp<int64_t>(ticks, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }

@@ -10,14 +10,14 @@
 #include <QByteArray>
 #include <QString>
 
-inline const QString Info_file_name = QStringLiteral("Freeinfo.ini");
-inline const QString Info_backup_name = QStringLiteral("Freeinfo_bak.ini");
+inline const QString kInfoFileName = QStringLiteral("Freeinfo.ini");
+inline const QString kInfoBackupName = QStringLiteral("Freeinfo_bak.ini");
 
-enum class Fetch_outcome {
-    Stored,       // fetched: both files now hold the body
-    Restored,     // not fetched: the backup was copied over the info file
-    Kept,         // not fetched, no backup: the info file is as it was (or still missing)
-    Write_failed, // fetched, but the info file could not be written: reported; the backup is untouched
+enum class FetchOutcome {
+    Stored,      // fetched: both files now hold the body
+    Restored,    // not fetched: the backup was copied over the info file
+    Kept,        // not fetched, no backup: the info file is as it was (or still missing)
+    WriteFailed, // fetched, but the info file could not be written: reported; the backup is untouched
 };
 
 // Step 1 of the main window's creation. GETs the info file URL setting. A body counts as fetched only
@@ -25,10 +25,10 @@ enum class Fetch_outcome {
 // silent. Both files are replaced atomically (a temporary file, then a rename), never left half-written.
 // A failed write is shown in the standard error box here, so that the later steps still run: this step
 // never throws.
-Fetch_outcome Fetch_info_file(const HttpLimits &limits = {});
+FetchOutcome fetchInfoFile(const HttpLimits &limits = {});
 
 // Whether bytes read as an info file: "OPEN_URL_TIME" in [OTHERS] converts as a whole number.
-bool Is_info_file(const QByteArray &bytes);
+bool isInfoFile(const QByteArray &bytes);
 
 // Step 5 of the main window's creation: the sixteen keys, in order, into the program-wide values.
 // "OPEN_URL_TIME" x 50 becomes the tick count, computed in 64 bits and clamped to the 32-bit range.

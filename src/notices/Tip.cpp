@@ -1,12 +1,14 @@
 #include "Tip.h"
 
-#include "ClickableLabel.h"
+#include "Colors.h"
 #include "Controls.h"
 #include "Fonts.h"
+#include "LeftClick.h"
 #include "OpenAddress.h"
 #include "Settings.h"
 #include "TipArtwork.h"
 #include "Varall.h"
+#include "WindowFrame.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -25,19 +27,19 @@ Ttipf::Ttipf(QWidget *parent)
     setObjectName(QStringLiteral("tipf"));
     tipf = this;
     setWindowTitle(QCoreApplication::translate("Ttipf", "提示窗口"));
-    setWindowIcon(QIcon(Tip_window_icon()));
+    setWindowIcon(QIcon(tipWindowIcon()));
     setFixedSize(432, 233);
 
     img1 = named(new QLabel(this), "img1");
     img1->setGeometry(2, 4, 139, 225);
     img1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    img1->setPixmap(Circuit_board_artwork());
+    img1->setPixmap(circuitBoardArtwork());
 
     mmo1 = named(new QPlainTextEdit(this), "mmo1");
     mmo1->setGeometry(144, 4, 283, 153);
     mmo1->setFrameShape(QFrame::NoFrame);
     mmo1->setReadOnly(true);
-    mmo1->setFont(Yahei_font(16));
+    mmo1->setFont(yaheiFont(16));
     mmo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     mmo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     mmo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -52,10 +54,10 @@ Ttipf::Ttipf(QWidget *parent)
     lbl1->setTextFormat(Qt::PlainText);
     lbl1->setWordWrap(false);
     lbl1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    lbl1->setFont(Tahoma_font(12, true));
+    lbl1->setFont(tahomaFont(12, true));
     setTextColor(lbl1, Colors::blue);
     lbl1->setCursor(Qt::PointingHandCursor);
-    Connect_left_click(lbl1, [this] { lbl1Click(); });
+    connectLeftClick(lbl1, [this] { lbl1Click(); });
 
     btn1 = named(new QPushButton(QCoreApplication::translate("Ttipf", "关闭"), this), "btn1");
     btn1->setGeometry(246, 195, 81, 27);
@@ -96,9 +98,9 @@ void Ttipf::Write_opening_notices()
 void Ttipf::Fill_and_show()
 {
     Write_opening_notices();
-    // Centred on the whole desktop.
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->virtualGeometry().center() - rect().center());
+    // Centred on the whole desktop, frame included.
+    if (QGuiApplication::primaryScreen() != nullptr)
+        centreUntilFramed(this, [] { return QGuiApplication::primaryScreen()->virtualGeometry(); });
     exec();
 }
 
@@ -113,7 +115,7 @@ void Ttipf::tmr1Timer()
 
 void Ttipf::lbl1Click()
 {
-    Open_address(this, lbl1->text());
+    openAddress(this, lbl1->text());
 }
 
 void Ttipf::btn1Click()

@@ -6,8 +6,8 @@
 
 namespace {
 
-const QColor Board_dark(8, 36, 102);
-const QColor Board_light(24, 84, 176);
+const QColor kBoardDark(8, 36, 102);
+const QColor kBoardLight(24, 84, 176);
 const QColor Trace(96, 170, 255);
 const QColor Pad(210, 232, 255);
 const QColor Chip(20, 24, 38);
@@ -51,14 +51,14 @@ void drawChip(QPainter &p, const QRectF &body, int pinsPerSide)
 
 } // namespace
 
-QPixmap Circuit_board_artwork()
+QPixmap circuitBoardArtwork()
 {
     QPixmap pixmap(139, 225);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     QLinearGradient board(0, 0, 139, 225);
-    board.setColorAt(0, Board_light);
-    board.setColorAt(1, Board_dark);
+    board.setColorAt(0, kBoardLight);
+    board.setColorAt(1, kBoardDark);
     p.fillRect(pixmap.rect(), board);
 
     // A faint grid, as on a board's silk screen.
@@ -87,10 +87,10 @@ QPixmap Circuit_board_artwork()
     return pixmap;
 }
 
-QPixmap Tip_window_icon()
+QPixmap tipWindowIcon()
 {
     QPixmap pixmap(32, 32);
-    pixmap.fill(Board_light);
+    pixmap.fill(kBoardLight);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     drawChip(p, QRectF(8, 8, 16, 16), 3);

@@ -4,6 +4,6 @@
 #include <QPixmap>
 
 // A blue circuit board with traces, pads and a chip, 139 x 225 pixels.
-QPixmap Circuit_board_artwork();
+QPixmap circuitBoardArtwork();
 // The window icon: a small chip on the same blue.
-QPixmap Tip_window_icon();
+QPixmap tipWindowIcon();

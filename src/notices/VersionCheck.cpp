@@ -8,21 +8,21 @@
 #include <QCoreApplication>
 #include <QWidget>
 
-QString Upgrade_caption()
+QString upgradeCaption()
 {
     return QCoreApplication::translate("VersionCheck", "系统提示");
 }
 
-QString Upgrade_question()
+QString upgradeQuestion()
 {
     return QCoreApplication::translate("VersionCheck", "发现新版本程序文件！现在就去升级吗？");
 }
 
-void Version_step(QWidget *mainWindow)
+void versionStep(QWidget *mainWindow)
 {
-    mainWindow->setWindowTitle(Title_prefix + Get_version());
+    mainWindow->setWindowTitle(kTitlePrefix + Get_version());
     if (varall::Free_ver.isEmpty() || Get_version() == varall::Free_ver)
         return;
-    if (Dialogs::question(mainWindow, Upgrade_caption(), Upgrade_question()) == Dialogs::Answer::Yes)
-        Open_address(mainWindow, varall::Free_filepath);
+    if (Dialogs::question(mainWindow, upgradeCaption(), upgradeQuestion()) == Dialogs::Answer::Yes)
+        openAddress(mainWindow, varall::Free_filepath);
 }

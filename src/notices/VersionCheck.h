@@ -6,12 +6,12 @@
 
 class QWidget;
 
-inline const QString Title_prefix = QStringLiteral("Brennik-Quorvel Free v");
+inline const QString kTitlePrefix = QStringLiteral("Brennik-Quorvel Free v");
 // The upgrade question's caption and text, in the language of the run.
-QString Upgrade_caption();
-QString Upgrade_question();
+QString upgradeCaption();
+QString upgradeQuestion();
 
-// The title becomes Title_prefix + Get_version(). When "FREE_VER" is not empty and differs from the running
+// The title becomes kTitlePrefix + Get_version(). When "FREE_VER" is not empty and differs from the running
 // version in any character (no trimming, no numeric meaning), the user is asked; Yes opens "FREE_FILEPATH".
 // An empty "FREE_VER" announces nothing and asks nothing.
-void Version_step(QWidget *mainWindow);
+void versionStep(QWidget *mainWindow);

@@ -4,7 +4,7 @@
 #include "Pinout.h"
 
 #include "AppDir.h"
-#include "Fonts.h"
+#include "Colors.h"
 #include "Pictures.h"
 #include "Varall.h"
 
@@ -23,9 +23,9 @@ const QString kStFolder = QStringLiteral("St/");
 const QString kPinoutFolder = QStringLiteral("Pinout/");
 
 // An image takes the size of its picture; an empty one keeps its size and shows nothing.
-void Show_drawing(QLabel *image, const QString &folder, const QString &name)
+void showDrawing(QLabel *image, const QString &folder, const QString &name)
 {
-    const QImage picture = Load_data_picture(applicationDirectory(), folder, name);
+    const QImage picture = loadDataPicture(applicationDirectory(), folder, name);
     if (picture.isNull()) {
         image->clear();
         return;
@@ -34,7 +34,7 @@ void Show_drawing(QLabel *image, const QString &folder, const QString &name)
     image->resize(picture.size());
 }
 
-QString Pin_caption(int pin)
+QString pinCaption(int pin)
 {
     return QCoreApplication::translate("Tudata", "PIN%1：").arg(pin);
 }
@@ -57,56 +57,61 @@ void Refresh(Tudata &window, DataSet &components, DataSet &pins)
     // Pins shown belong to this component or to none: never to the one shown before.
     const auto pinLabels = window.pinLabels();
     for (int i = 0; i < 8; ++i)
-        pinLabels[i]->setText(Pin_caption(i + 1));
+        pinLabels[i]->setText(pinCaption(i + 1));
 
     const auto value = [&components](const char *column) {
         return components.FieldByName(QLatin1String(column)).AsString();
     };
 
     const QString schematic = value("SCH");
-    if (Names_a_drawing(schematic))
-        Show_drawing(window.img2, kSchFolder, schematic);
+    if (namesADrawing(schematic))
+        showDrawing(window.img2, kSchFolder, schematic);
     const QString caseDrawing = value("st");
-    if (Names_a_drawing(caseDrawing))
-        Show_drawing(window.img3, kStFolder, caseDrawing);
+    if (namesADrawing(caseDrawing))
+        showDrawing(window.img3, kStFolder, caseDrawing);
 
     window.lbl10->setText(QCoreApplication::translate("Tudata", "CODE：%1").arg(value("SMD_code")));
     window.lbl9->setText(QCoreApplication::translate("Tudata", "TYPE：%1").arg(value("type")));
 
-    if (const std::optional<Pinout_parts> pinout = Split_pinout(value("Pinout"))) {
-        if (pinout->form == Pinout_parts::Form::Slash) {
+    if (const std::optional<PinoutParts> pinout = Split_pinout(value("Pinout"))) {
+        if (pinout->form == PinoutParts::Form::Slash) {
             window.grp2->setTitle(QStringLiteral("PINOUT"));
             window.setGrp2CaptionColor(Colors::red);
             window.tmr1->start();
             // The second drawing replaces the schematic whatever its name; a missing one leaves img2 empty.
-            Show_drawing(window.img2, kPinoutFolder, pinout->secondName);
-            if (Names_a_drawing(pinout->firstName))
-                Show_drawing(window.img1, kPinoutFolder, pinout->firstName);
+            showDrawing(window.img2, kPinoutFolder, pinout->secondName);
+            if (namesADrawing(pinout->firstName))
+                showDrawing(window.img1, kPinoutFolder, pinout->firstName);
             // A slash-form value carries no pin-table code: no pin row belongs to it.
         } else {
             if (!pinout->firstName.isEmpty())
-                Show_drawing(window.img1, kPinoutFolder, pinout->firstName);
+                showDrawing(window.img1, kPinoutFolder, pinout->firstName);
             pins.Close();
             pins.setSql(QStringLiteral("select * from data where CODE like :code"));
             pins.setParameter(QStringLiteral("code"), pinout->pinTableCode);
             pins.Open();
             if (pins.RecordCount() > 0) {
                 for (int i = 0; i < 8; ++i)
-                    pinLabels[i]->setText(Pin_caption(i + 1) +
+                    pinLabels[i]->setText(pinCaption(i + 1) +
                                           pins.FieldByName(QStringLiteral("PIN%1").arg(i + 1)).AsString());
             }
         }
     }
 
+    // Opened, it takes the keyboard; refreshed while open (the user moving through the grid), it comes to
+    // the front and leaves the keyboard where the user is typing.
+    const bool opening = !varall::Package_window_open;
+    window.setAttribute(Qt::WA_ShowWithoutActivating, !opening);
     window.show();
     window.raise();
-    window.activateWindow();
+    if (opening)
+        window.activateWindow();
     varall::Package_window_open = true;
 }
 
 } // namespace
 
-void Refresh_package_window(Tudata &window, DataSet &components, DataSet &pins)
+void refreshPackageWindow(Tudata &window, DataSet &components, DataSet &pins)
 {
     try {
         Refresh(window, components, pins);

@@ -9,4 +9,4 @@ class Tudata;
 // `pins` and shows its first row. A drawing that cannot be loaded (missing, undecodable, or named outside
 // its folder) leaves its image empty and the refresh goes on. Any other failure (a missing column, a
 // failing pin query) ends the refresh where it happens, silently, without showing the window.
-void Refresh_package_window(Tudata &window, DataSet &components, DataSet &pins);
+void refreshPackageWindow(Tudata &window, DataSet &components, DataSet &pins);

@@ -1,5 +1,6 @@
 #include "PackageWindow.h"
 
+#include "Colors.h"
 #include "Controls.h"
 #include "Fonts.h"
 #include "Varall.h"
@@ -19,9 +20,11 @@ QLabel *makeLine(QWidget *parent, const char *name, const QString &caption, cons
                  const QColor &color)
 {
     auto *label = named(new QLabel(caption, parent), name);
+    // Codes, types and pin meanings come from the data files: shown as written, never read as markup.
+    label->setTextFormat(Qt::PlainText);
     label->setGeometry(bounds);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setFont(Yahei_font(20));
+    label->setFont(yaheiFont(20));
     setTextColor(label, color);
     return label;
 }
@@ -51,7 +54,7 @@ void Tudata::createControls()
     move(457, 129);
     // Only the main window's closing ends the program, whether or not this one is open.
     setAttribute(Qt::WA_QuitOnClose, false);
-    setFont(Tahoma_font(11));
+    setFont(tahomaFont(11));
 
     const auto makeFrame = [this](const char *name, const QString &caption, const QRect &bounds) {
         auto *frame = named(new QGroupBox(caption, this), name);
@@ -61,7 +64,7 @@ void Tudata::createControls()
     const auto makeDrawingFrame = [&](const char *name, const QString &caption, const QRect &bounds,
                                       const char *imageName, QLabel **image) {
         QGroupBox *frame = makeFrame(name, caption, bounds);
-        frame->setFont(Tahoma_font(11));
+        frame->setFont(tahomaFont(11));
         frame->setAutoFillBackground(true);
         QPalette palette = frame->palette();
         // The active-caption colour of the desktop; the highlight is the closest role Qt offers.

@@ -1,19 +1,19 @@
 #include "Pinout.h"
 
-bool Names_a_drawing(const QString &value)
+bool namesADrawing(const QString &value)
 {
     return !value.isEmpty() && value != QLatin1String("-") && value != QLatin1String("_");
 }
 
-std::optional<Pinout_parts> Split_pinout(const QString &pinout)
+std::optional<PinoutParts> Split_pinout(const QString &pinout)
 {
-    if (!Names_a_drawing(pinout))
+    if (!namesADrawing(pinout))
         return std::nullopt;
 
-    Pinout_parts parts;
+    PinoutParts parts;
     const qsizetype slash = pinout.indexOf(QLatin1Char('/'));
     if (slash >= 0) {
-        parts.form = Pinout_parts::Form::Slash;
+        parts.form = PinoutParts::Form::Slash;
         parts.firstName = pinout.left(slash);
         parts.secondName = pinout.mid(slash + 1);
         return parts;
@@ -23,7 +23,7 @@ std::optional<Pinout_parts> Split_pinout(const QString &pinout)
     qsizetype digits = 0;
     while (digits < pinout.size() && pinout[digits] >= QLatin1Char('0') && pinout[digits] <= QLatin1Char('9'))
         ++digits;
-    parts.form = Pinout_parts::Form::Digit;
+    parts.form = PinoutParts::Form::Digit;
     parts.firstName = pinout.left(digits);
     parts.pinTableCode = pinout.mid(digits);
     return parts;

@@ -17,9 +17,9 @@
 #include <optional>
 
 // "", "-" and "_" are the data's marks for an absent drawing; the marks are compared with the whole value.
-bool Names_a_drawing(const QString &value);
+bool namesADrawing(const QString &value);
 
-struct Pinout_parts
+struct PinoutParts
 {
     enum class Form {
         Slash, // two drawings, no pin row
@@ -31,5 +31,5 @@ struct Pinout_parts
     QString pinTableCode; // digit form: the whole LIKE pattern for the pin table's CODE
 };
 
-// Nothing when the value names nothing (see Names_a_drawing).
-std::optional<Pinout_parts> Split_pinout(const QString &pinout);
+// Nothing when the value names nothing (see namesADrawing).
+std::optional<PinoutParts> Split_pinout(const QString &pinout);

@@ -19,6 +19,8 @@ Answer showReal(const Request &request)
 {
     QMessageBox box(request.owner);
     box.setWindowTitle(request.caption);
+    // Texts carry values from files, the network and the user: never read as markup.
+    box.setTextFormat(Qt::PlainText);
     box.setText(request.text);
     switch (request.kind) {
     case Kind::Error:

@@ -14,14 +14,14 @@ QFont makeFont(const QStringList &families, int pixelHeight, bool bold, bool ita
 }
 } // namespace
 
-QFont Yahei_font(int pixelHeight, bool bold)
+QFont yaheiFont(int pixelHeight, bool bold)
 {
     return makeFont({QStringLiteral("微软雅黑"), QStringLiteral("Noto Sans CJK SC"),
                      QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("sans-serif")},
                     pixelHeight, bold, false);
 }
 
-QFont Tahoma_font(int pixelHeight, bool bold, bool italic)
+QFont tahomaFont(int pixelHeight, bool bold, bool italic)
 {
     return makeFont({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"),
                      QStringLiteral("Noto Sans CJK SC"), QStringLiteral("sans-serif")},

@@ -34,7 +34,7 @@ void initialiseOnce()
 
 } // namespace
 
-HttpResult Http_get(const QString &url, const HttpLimits &limits)
+HttpResult httpGet(const QString &url, const HttpLimits &limits)
 {
     initialiseOnce();
     HttpResult result;

@@ -23,4 +23,4 @@ struct HttpResult
     QString error;   // why it failed; empty on success
 };
 
-HttpResult Http_get(const QString &url, const HttpLimits &limits = {});
+HttpResult httpGet(const QString &url, const HttpLimits &limits = {});

@@ -12,7 +12,7 @@ OpenHandler &installedHandler()
 }
 } // namespace
 
-std::optional<QUrl> Openable_address(const QString &address)
+std::optional<QUrl> openableAddress(const QString &address)
 {
     const QString text = Trim(address);
     if (text.isEmpty())
@@ -29,9 +29,9 @@ std::optional<QUrl> Openable_address(const QString &address)
     return url;
 }
 
-void Open_address(QWidget *, const QString &address)
+void openAddress(QWidget *, const QString &address)
 {
-    const std::optional<QUrl> url = Openable_address(address);
+    const std::optional<QUrl> url = openableAddress(address);
     if (!url)
         return;
     if (installedHandler())

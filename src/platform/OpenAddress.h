@@ -3,9 +3,9 @@
 // (file:, a local path, a command, an empty text) is ignored, as silently as a failed open: the result of
 // an open is never examined or reported.
 //
-//   Open_address(w, " https://a.example/x ")  -> opens https://a.example/x
-//   Open_address(w, "www.a.example")          -> opens http://www.a.example
-//   Open_address(w, "file:///etc/passwd")     -> nothing
+//   openAddress(w, " https://a.example/x ")  -> opens https://a.example/x
+//   openAddress(w, "www.a.example")          -> opens http://www.a.example
+//   openAddress(w, "file:///etc/passwd")     -> nothing
 #pragma once
 
 #include <QString>
@@ -17,9 +17,9 @@
 class QWidget;
 
 // The address to open, or nothing when it must not be opened. Blanks (code 32 or less) around it are dropped.
-std::optional<QUrl> Openable_address(const QString &address);
+std::optional<QUrl> openableAddress(const QString &address);
 
-void Open_address(QWidget *owner, const QString &address);
+void openAddress(QWidget *owner, const QString &address);
 
 // Replaces the desktop's open action (tests); an empty function restores it. Returns the previous one.
 using OpenHandler = std::function<void(const QUrl &)>;

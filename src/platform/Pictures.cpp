@@ -1,11 +1,13 @@
 #include "Pictures.h"
 
+#include "BoundedImage.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
 
-std::optional<QString> Data_file_path(const QString &appDir, const QString &folder, const QString &name,
-                                      const QString &suffix)
+std::optional<QString> dataFilePath(const QString &appDir, const QString &folder, const QString &name,
+                                    const QString &suffix)
 {
     if (name.contains(QChar(0)))
         return std::nullopt;
@@ -34,18 +36,18 @@ std::optional<QString> Data_file_path(const QString &appDir, const QString &fold
     return found;
 }
 
-QImage Load_picture(const QString &path)
+QImage loadPicture(const QString &path)
 {
     // The files come with the data: only the JPEG decoder may parse them, whatever else is installed.
     QImageReader reader(path, QByteArrayLiteral("jpeg"));
     reader.setDecideFormatFromContent(false);
     reader.setAutoDetectImageFormat(false);
     reader.setAutoTransform(false);
-    return reader.read();
+    return readBoundedImage(reader, kDataPicturePixelLimit);
 }
 
-QImage Load_data_picture(const QString &appDir, const QString &folder, const QString &name)
+QImage loadDataPicture(const QString &appDir, const QString &folder, const QString &name)
 {
-    const std::optional<QString> path = Data_file_path(appDir, folder, name, QStringLiteral(".jpg"));
-    return path ? Load_picture(*path) : QImage();
+    const std::optional<QString> path = dataFilePath(appDir, folder, name, QStringLiteral(".jpg"));
+    return path ? loadPicture(*path) : QImage();
 }

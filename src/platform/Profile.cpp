@@ -74,7 +74,7 @@ Profile Profile::fromBytes(const QByteArray &bytes)
         if (!inSection || eq < 0)
             continue;
         QString value = unquoted(Trim(line.mid(eq + 1)));
-        value.truncate(Max_value_length);
+        value.truncate(kMaxValueLength);
         profile.m_entries.append({section, fold(line.left(eq)), value});
     }
     return profile;

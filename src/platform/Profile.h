@@ -21,7 +21,7 @@
 class Profile
 {
 public:
-    static constexpr qsizetype Max_value_length = 2047;
+    static constexpr qsizetype kMaxValueLength = 2047;
 
     static Profile fromFile(const QString &path);
     static Profile fromBytes(const QByteArray &bytes);

@@ -8,7 +8,7 @@
 #define QUORVEL_VERSION ""
 #endif
 
-QString Format_version(const QString &buildVersion)
+QString formatVersion(const QString &buildVersion)
 {
     const QString none = QStringLiteral("0.0.0.0");
     const QStringList parts = buildVersion.split(QLatin1Char('.'));
@@ -31,5 +31,5 @@ QString Format_version(const QString &buildVersion)
 
 QString Get_version()
 {
-    return Format_version(QStringLiteral(QUORVEL_VERSION));
+    return formatVersion(QStringLiteral(QUORVEL_VERSION));
 }

@@ -9,24 +9,47 @@
 #include <xcb/xproto.h>
 #endif
 
-QMargins Window_frame(const QWidget *window)
+#include <algorithm>
+
+QMargins windowFrame(const QWidget *window)
 {
     const QWindow *handle = window->windowHandle();
     return handle ? handle->frameMargins() : QMargins();
 }
 
-QSize Outer_size(const QWidget *window)
+QSize outerSize(const QWidget *window)
 {
-    return window->size().grownBy(Window_frame(window));
+    return window->size().grownBy(windowFrame(window));
 }
 
-Frame_watch::Frame_watch(QWidget *window) : QObject(window), window_(window)
+void centreIn(QWidget *window, const QRect &area)
+{
+    const QSize outer = outerSize(window);
+    // move() places the frame's top-left corner.
+    const int left = area.left() + (area.width() - outer.width()) / 2;
+    const int top = area.top() + (area.height() - outer.height()) / 2;
+    window->move(std::max(left, area.left()), std::max(top, area.top()));
+}
+
+void centreUntilFramed(QWidget *window, std::function<QRect()> area)
+{
+    centreIn(window, area());
+    auto *watch = new FrameWatch(window);
+    QObject::connect(watch, &FrameWatch::frameChanged, window, [window, watch, area = std::move(area)] {
+        if (windowFrame(window).isNull())
+            return;
+        centreIn(window, area());
+        watch->deleteLater();
+    });
+}
+
+FrameWatch::FrameWatch(QWidget *window) : QObject(window), window_(window)
 {
     window->installEventFilter(this);
     QCoreApplication::instance()->installNativeEventFilter(this);
 }
 
-bool Frame_watch::eventFilter(QObject *watched, QEvent *event)
+bool FrameWatch::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == window_) {
         switch (event->type()) {
@@ -44,7 +67,7 @@ bool Frame_watch::eventFilter(QObject *watched, QEvent *event)
     return false;
 }
 
-bool Frame_watch::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)
+bool FrameWatch::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)
 {
 #if QUORVEL_HAVE_XCB
     // Any property of the window, not only _NET_FRAME_EXTENTS: telling them apart would cost more than the
@@ -64,18 +87,18 @@ bool Frame_watch::nativeEventFilter(const QByteArray &eventType, void *message, 
 
 // Later, not now: Qt marks its copy of the frame extents out of date only after the event has passed
 // every filter.
-void Frame_watch::checkSoon()
+void FrameWatch::checkSoon()
 {
     if (checkPending_)
         return;
     checkPending_ = true;
-    QMetaObject::invokeMethod(this, &Frame_watch::check, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &FrameWatch::check, Qt::QueuedConnection);
 }
 
-void Frame_watch::check()
+void FrameWatch::check()
 {
     checkPending_ = false;
-    const QMargins now = Window_frame(window_);
+    const QMargins now = windowFrame(window_);
     if (now == frame_)
         return;
     frame_ = now;

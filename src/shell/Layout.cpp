@@ -1,9 +1,9 @@
 #include "Layout.h"
 
-Main_layout Layout_rule(int clientWidth, int clientHeight, int outerHeight)
+MainLayout layoutRule(int clientWidth, int clientHeight, int outerHeight)
 {
-    using S = Main_layout_sizes;
-    Main_layout l;
+    using S = MainLayoutSizes;
+    MainLayout l;
     l.pnl1Width = clientWidth - 5;
     l.dbgrd1Width = clientWidth - S::grp1Width - 10;
     l.grp1Left = l.dbgrd1Width + 5;

@@ -6,7 +6,7 @@
 // Nothing is limited to a minimum: a narrow window gives zero or negative widths.
 #pragma once
 
-struct Main_layout_sizes
+struct MainLayoutSizes
 {
     static constexpr int grp1Width = 328;
     static constexpr int pnl1Height = 40;
@@ -16,7 +16,7 @@ struct Main_layout_sizes
     static constexpr int BitBtn1Width = 82;
 };
 
-struct Main_layout
+struct MainLayout
 {
     int pnl1Width = 0;
     int dbgrd1Width = 0;
@@ -29,9 +29,9 @@ struct Main_layout
     int BitBtn3Left = 0;
     int BitBtn1Left = 0;
 
-    bool operator==(const Main_layout &) const = default;
+    bool operator==(const MainLayout &) const = default;
 };
 
 // clientWidth, clientHeight: the client area; outerHeight: the whole window with title bar and frame.
 // The grid height uses the outer height on purpose: that is how the window has always been laid out.
-Main_layout Layout_rule(int clientWidth, int clientHeight, int outerHeight);
+MainLayout layoutRule(int clientWidth, int clientHeight, int outerHeight);

@@ -2,17 +2,20 @@
 
 #include "AppDir.h"
 #include "Banner.h"
-#include "ClickableLabel.h"
+#include "Colors.h"
 #include "Controls.h"
 #include "DataFiles.h"
 #include "Details.h"
 #include "Dialogs.h"
+#include "EditBoxCombo.h"
 #include "Fonts.h"
 #include "InfoFile.h"
 #include "Layout.h"
+#include "LeftClick.h"
 #include "LookupView.h"
 #include "PackageRefresh.h"
 #include "PackageWindow.h"
+#include "PhotoIntake.h"
 #include "Search.h"
 #include "SearchRules.h"
 #include "Settings.h"
@@ -36,6 +39,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
 
@@ -47,6 +52,8 @@ QLabel *makeLabel(QWidget *parent, const char *name, const QString &caption, con
                   const QFont &font, const QColor &color)
 {
     auto *label = named(new QLabel(caption, parent), name);
+    // Values come from the data files and the user: shown as written, never read as markup.
+    label->setTextFormat(Qt::PlainText);
     label->setGeometry(bounds);
     label->setFont(font);
     setTextColor(label, color);
@@ -61,6 +68,15 @@ QPlainTextEdit *makeMemo(QWidget *parent, const char *name, const QRect &bounds,
     memo->setFont(font);
     memo->setFrameShape(QFrame::NoFrame);
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The colour is the text's only (the panel's red caption colour would reach the scroll bar too): the
+    // scroll bar keeps the application's colours.
+    QScrollBar *bar = memo->verticalScrollBar();
+    QPalette barPalette = bar->palette();
+    const QPalette standard = QApplication::palette(bar);
+    for (const auto role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+        for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            barPalette.setColor(group, role, standard.color(group, role));
+    bar->setPalette(barPalette);
     QPalette palette = memo->palette();
     palette.setColor(QPalette::Text, color);
     if (white)
@@ -81,17 +97,17 @@ Tmainf::Tmainf(QWidget *parent) : QWidget(parent)
     FormCreate();
 }
 
-Lookup_tables Tmainf::tables() const
+LookupTables Tmainf::tables() const
 {
     return {*qry1, *qry2, *qry3};
 }
 
-Detail_view Tmainf::detailView() const
+DetailView Tmainf::detailView() const
 {
     return {*grp1, *lbl4, *lbl5, *lbl7, *lbl9, *mmo1, *lbl11, *img1, *mmo2, *lbl13};
 }
 
-Search_view Tmainf::searchView() const
+SearchView Tmainf::searchView() const
 {
     return {*this, *cbb1, *edt1, *lbl16, *BitBtn2, *pnl2};
 }
@@ -105,18 +121,18 @@ Tmainf::~Tmainf()
 void Tmainf::createControls()
 {
     setWindowTitle(QStringLiteral("Brennik-Quorvel Free v1.0.5"));
-    setFont(Tahoma_font(11));
+    setFont(tahomaFont(11));
     resize(789, 657);
     // The layout reads the outer height, and a window manager frames the window only after it is shown
     // (and may re-decorate it later) without any resize.
-    connect(new Frame_watch(this), &Frame_watch::frameChanged, this, &Tmainf::FormResize);
+    connect(new FrameWatch(this), &FrameWatch::frameChanged, this, &Tmainf::FormResize);
 
-    const QFont captionFont = Yahei_font(13);
+    const QFont captionFont = yaheiFont(13);
 
     pnl1 = named(new QWidget(this), "pnl1");
     pnl1->setGeometry(3, 4, 784, 40);
     pnl1->setAutoFillBackground(true);
-    lbl15 = makeLabel(pnl1, "lbl15", appSettings().bannerText, QRect(768, 13, 757, 20), Tahoma_font(11),
+    lbl15 = makeLabel(pnl1, "lbl15", appSettings().bannerText, QRect(768, 13, 757, 20), tahomaFont(11),
                       Colors::blue);
 
     dbgrd1 = named(new QTableView(this), "dbgrd1");
@@ -127,7 +143,7 @@ void Tmainf::createControls()
     dbgrd1->verticalHeader()->setDefaultSectionSize(18);
     dbgrd1->verticalHeader()->setVisible(false);
 
-    grp1 = named(new QGroupBox(Counter_caption(0), this), "grp1");
+    grp1 = named(new QGroupBox(counterCaption(0), this), "grp1");
     grp1->setGeometry(457, 46, 328, 505);
     grp1->setFont(captionFont);
     setTextColor(grp1, Colors::red);
@@ -202,14 +218,14 @@ void Tmainf::createControls()
     lbl13->setCursor(Qt::PointingHandCursor);
     lbl13->setMouseTracking(true);
     lbl13->installEventFilter(this);
-    Connect_left_click(lbl13, [this] { Dialogs::reportExceptions([this] { lbl13Click(); }); });
+    connectLeftClick(lbl13, [this] { Dialogs::reportExceptions([this] { lbl13Click(); }); });
 
     grp3 = named(new QGroupBox(QCoreApplication::translate("Tmainf", "元器件搜索"), this), "grp3");
     grp3->setGeometry(3, 553, 784, 100);
     cbb1 = named(new QComboBox(grp3), "cbb1");
     cbb1->setGeometry(37, 45, 160, 22);
-    cbb1->addItems(Search_mode_captions());
-    cbb1->addItem(Smart_search_caption());
+    cbb1->addItems(searchModeCaptions());
+    cbb1->addItem(smartSearchCaption());
     edt1 = named(new QLineEdit(grp3), "edt1");
     edt1->setGeometry(244, 45, 169, 19);
     for (QWidget *w : {static_cast<QWidget *>(cbb1), static_cast<QWidget *>(edt1)}) {
@@ -221,6 +237,9 @@ void Tmainf::createControls()
         palette.setColor(QPalette::ButtonText, Qt::white);
         w->setPalette(palette);
     }
+    drawAsEditBox(cbb1);
+    BitBtn4 = named(makePhotoButton(grp3), "BitBtn4");
+    BitBtn4->setGeometry(417, 44, 23, 21);
     lbl16 = makeLabel(grp3, "lbl16", QString(), QRect(244, 74, 520, 17), captionFont, Colors::navy);
     BitBtn1 = named(new QPushButton(QCoreApplication::translate("Tmainf", "查询"), grp3), "BitBtn1");
     BitBtn1->setGeometry(485, 37, 82, 34);
@@ -232,11 +251,12 @@ void Tmainf::createControls()
     BitBtn2->setEnabled(false);
 
     pnl2 = named(new QLabel(this), "pnl2");
+    pnl2->setTextFormat(Qt::PlainText);
     pnl2->setGeometry(226, 258, 385, 81);
     pnl2->setFrameStyle(QFrame::Panel | QFrame::Raised);
     pnl2->setLineWidth(2);
     pnl2->setAlignment(Qt::AlignCenter);
-    pnl2->setFont(Yahei_font(13));
+    pnl2->setFont(yaheiFont(13));
     pnl2->setAutoFillBackground(true);
     setTextColor(pnl2, Colors::red);
     pnl2->hide();
@@ -244,7 +264,7 @@ void Tmainf::createControls()
     tmr1 = named(new QTimer(this), "tmr1");
     tmr1->setInterval(20);
     connect(tmr1, &QTimer::timeout, this, &Tmainf::tmr1Timer);
-    Connect_banner(lbl15, tmr1, this);
+    connectBanner(lbl15, tmr1, this);
     tmr1->start();
 
     qry1 = new DataSet(this);
@@ -262,17 +282,20 @@ void Tmainf::createControls()
          {QStringLiteral("Short_description"), QCoreApplication::translate("Tmainf", "描述"), 300},
          {QStringLiteral("Case"), QCoreApplication::translate("Tmainf", "封装"), 65},
          {QStringLiteral("mnf"), QCoreApplication::translate("Tmainf", "生产厂家"), 65},
-         {Smart_match_column(), Smart_match_column(), 150, true}},
+         {smartMatchColumn(), smartMatchColumn(), 150, true}},
         this);
     ds1->setObjectName(QStringLiteral("ds1"));
     connect(
         ds1, &DataSetModel::readFailed, this, [](const QString &message) { Dialogs::errorBox(message); },
         Qt::QueuedConnection);
     dbgrd1->setModel(ds1);
-    // A reset may bring the smart search's column back, at the header's default width.
+    // A reset may bring the smart search's column back, at the header's default width. It is shown first,
+    // so that how a row matched is seen without scrolling; the six columns keep their order.
     const auto applyColumnWidths = [this] {
         for (int column = 0; column < ds1->columnCount(); ++column)
             dbgrd1->setColumnWidth(column, ds1->columnWidth(column));
+        if (const int last = ds1->columnCount() - 1; last >= 6)
+            dbgrd1->horizontalHeader()->moveSection(dbgrd1->horizontalHeader()->visualIndex(last), 0);
     };
     applyColumnWidths();
     connect(ds1, &QAbstractItemModel::modelReset, this, applyColumnWidths);
@@ -298,12 +321,23 @@ void Tmainf::createControls()
     connect(BitBtn2, &QPushButton::clicked, this, &Tmainf::BitBtn2Click);
     // Enter in the search text runs the search exactly as a click would.
     connect(edt1, &QLineEdit::returnPressed, this, &Tmainf::BitBtn1Click);
-    connect(edt1, &QLineEdit::textChanged, this, [this] { Show_value_reading(searchView()); });
+    connect(edt1, &QLineEdit::textChanged, this, [this] { showValueReading(searchView()); });
+    connect(cbb1, &QComboBox::currentIndexChanged, this, [this] { showValueReading(searchView()); });
+
+    // A reading picked from a photo is searched in the smart mode as if typed.
+    new PhotoIntake(*this, *edt1, *BitBtn4, [this](const QString &code) {
+        edt1->setText(code);
+        cbb1->setCurrentIndex(int(searchModeCaptions().size()));
+        BitBtn1Click();
+    });
 
     // The mode list starts at its first entry; resizes keep the user's choice.
     cbb1->setCurrentIndex(0);
     // A technician starts typing a code right away.
     edt1->setFocus();
+
+    // Placed before the creation handler runs, so that a box it asks is centred on the window.
+    centreUntilFramed(this, [this] { return screen()->availableGeometry(); });
 }
 
 // Each step may throw; the first exception ends the handler and is reported once.
@@ -311,20 +345,20 @@ void Tmainf::FormCreate()
 {
     const std::vector<std::function<void()>> steps = {
         // 1. Info file: fetch and back-up.
-        [] { Fetch_info_file(); },
+        [] { fetchInfoFile(); },
         // 2. Data files.
-        [this] { Set_up_data_files(tables(), applicationDirectory(), appSettings().databasePassword); },
+        [this] { setUpDataFiles(tables(), applicationDirectory(), appSettings().databasePassword); },
         // 3. Maker link off; banner placed just beyond the right edge.
         [this] {
             varall::Maker_link_active = false;
-            Place_banner(lbl15, this);
+            placeBanner(lbl15, this);
         },
         // 4. Qt paints every widget through a back buffer already: nothing to switch on.
         [] {},
         // 5. Info file read into the program-wide values.
         [] { Read_info(); },
         // 6. Version in the title, upgrade offer.
-        [this] { Version_step(this); },
+        [this] { versionStep(this); },
     };
     Dialogs::reportExceptions([&] {
         for (const auto &step : steps)
@@ -340,7 +374,7 @@ void Tmainf::FormShow()
 
 void Tmainf::tmr1Timer()
 {
-    Banner_tick(lbl15, this);
+    bannerTick(lbl15, this);
 }
 
 void Tmainf::resizeEvent(QResizeEvent *event)
@@ -351,7 +385,7 @@ void Tmainf::resizeEvent(QResizeEvent *event)
 
 void Tmainf::FormResize()
 {
-    const Main_layout l = Layout_rule(width(), height(), Outer_size(this).height());
+    const MainLayout l = layoutRule(width(), height(), outerSize(this).height());
     pnl1->resize(std::max(l.pnl1Width, 0), pnl1->height());
     dbgrd1->resize(std::max(l.dbgrd1Width, 0), std::max(l.dbgrd1Height, 0));
     grp1->move(l.grp1Left, grp1->y());
@@ -365,17 +399,17 @@ void Tmainf::FormResize()
 
 void Tmainf::Show_panl(const QString &show_string)
 {
-    Show_busy_panel(*pnl2, *this, show_string);
+    showBusyPanel(*pnl2, *this, show_string);
 }
 
 void Tmainf::BitBtn1Click()
 {
-    Search_components(searchView(), detailView(), tables());
+    searchComponents(searchView(), detailView(), tables());
 }
 
 void Tmainf::BitBtn3Click()
 {
-    List_all_components(searchView(), detailView(), tables());
+    listAllComponents(searchView(), detailView(), tables());
 }
 
 void Tmainf::ds1DataChange()
@@ -392,28 +426,28 @@ void Tmainf::dbgrd1CellClick()
 
 void Tmainf::Get_data()
 {
-    Refresh_details(detailView(), *qry1, *qry2);
+    refreshDetails(detailView(), *qry1, *qry2);
 }
 
 void Tmainf::Clear_label()
 {
-    Clear_details(detailView());
+    clearDetails(detailView());
 }
 
 void Tmainf::lbl13Click()
 {
-    Open_maker_link(this, *qry2);
+    openMakerLink(this, *qry2);
 }
 
 void Tmainf::lbl13MouseMove()
 {
-    Show_maker_link_hint(*lbl13, *qry2);
+    showMakerLinkHint(*lbl13, *qry2);
 }
 
 void Tmainf::BitBtn2Click()
 {
     if (udata != nullptr)
-        Refresh_package_window(*udata, *qry1, *qry3);
+        refreshPackageWindow(*udata, *qry1, *qry3);
 }
 
 bool Tmainf::eventFilter(QObject *watched, QEvent *event)

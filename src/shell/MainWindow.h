@@ -9,9 +9,9 @@
 
 class DataSet;
 class DataSetModel;
-struct Detail_view;
-struct Lookup_tables;
-struct Search_view;
+struct DetailView;
+struct LookupTables;
+struct SearchView;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -42,6 +42,7 @@ public:
     QGroupBox *grp3 = nullptr;
     QComboBox *cbb1 = nullptr;
     QLineEdit *edt1 = nullptr;
+    QPushButton *BitBtn4 = nullptr; // reads the code from a photo (src/photo)
     QLabel *lbl16 = nullptr;
     QPushButton *BitBtn1 = nullptr;
     QPushButton *BitBtn3 = nullptr;
@@ -84,9 +85,9 @@ protected:
 private:
     void createControls();
     // The controls and tables the lookup works on (src/lookup): the handlers above only hand them over.
-    Lookup_tables tables() const;
-    Detail_view detailView() const;
-    Search_view searchView() const;
+    LookupTables tables() const;
+    DetailView detailView() const;
+    SearchView searchView() const;
 };
 
 // The program's windows, reachable by their names once created.

@@ -31,7 +31,7 @@ Tlogoin::Tlogoin(QWidget *parent) : QWidget(parent, Qt::SplashScreen | Qt::Frame
 
     lbl2 = named(new QLabel(QStringLiteral("V1.1.0"), this), "lbl2");
     lbl2->setGeometry(312, 94, 69, 25);
-    lbl2->setFont(Tahoma_font(19, true, true));
+    lbl2->setFont(tahomaFont(19, true, true));
     lbl2->setAttribute(Qt::WA_TranslucentBackground);
     setTextColor(lbl2, Qt::white);
 
@@ -74,29 +74,29 @@ QImage Tlogoin::Artwork()
     p.setBrush(QColor(30, 30, 34));
     p.drawRoundedRect(body, 6, 6);
     p.setPen(QColor(235, 235, 235));
-    p.setFont(Tahoma_font(30, true));
+    p.setFont(tahomaFont(30, true));
     p.drawText(body, Qt::AlignCenter, QStringLiteral("1AM"));
 
     p.setPen(Qt::white);
-    p.setFont(Tahoma_font(40, true));
+    p.setFont(tahomaFont(40, true));
     p.drawText(QRectF(190, 40, 200, 50), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Quorvel"));
-    p.setFont(Yahei_font(15));
+    p.setFont(yaheiFont(15));
     p.drawText(QRectF(192, 140, 200, 24), Qt::AlignLeft | Qt::AlignVCenter,
                QCoreApplication::translate("Tlogoin", "贴片元器件代码查询"));
-    p.setFont(Tahoma_font(12));
+    p.setFont(tahomaFont(12));
     p.drawText(QRectF(192, 166, 200, 20), Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("SMD marking code lookup"));
     return image;
 }
 
-Splash_clock Splash_clock::system()
+SplashClock SplashClock::system()
 {
     return {[] { return std::chrono::steady_clock::now(); },
             [](std::chrono::milliseconds d) { std::this_thread::sleep_for(d); }};
 }
 
-void Splash_wait(std::chrono::steady_clock::time_point start, std::chrono::milliseconds minimum,
-                 const Splash_clock &clock)
+void splashWait(std::chrono::steady_clock::time_point start, std::chrono::milliseconds minimum,
+                const SplashClock &clock)
 {
     for (;;) {
         const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(clock.now() - start);

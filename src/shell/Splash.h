@@ -22,15 +22,15 @@ public:
 };
 
 // A monotonic clock and a way to pass time; tests replace both.
-struct Splash_clock
+struct SplashClock
 {
     std::function<std::chrono::steady_clock::time_point()> now;
     std::function<void(std::chrono::milliseconds)> sleep;
 
-    static Splash_clock system();
+    static SplashClock system();
 };
 
 // Returns once at least `minimum` has passed since `start` (exactly `minimum` is enough), sleeping
 // instead of spinning. The splash is not repainted meanwhile, as nothing else runs on the thread.
-void Splash_wait(std::chrono::steady_clock::time_point start, std::chrono::milliseconds minimum,
-                 const Splash_clock &clock);
+void splashWait(std::chrono::steady_clock::time_point start, std::chrono::milliseconds minimum,
+                const SplashClock &clock);

@@ -13,9 +13,18 @@
 #include <QElapsedTimer>
 #include <QWindow>
 
-int Run_application(int &argc, char **argv)
+QIcon applicationIcon()
+{
+    QIcon icon;
+    for (const int size : {16, 32, 48, 256})
+        icon.addFile(QStringLiteral(":/icon/%1.png").arg(size), QSize(size, size));
+    return icon;
+}
+
+int runApplication(int &argc, char **argv)
 {
     QApplication app(argc, argv);
+    QApplication::setWindowIcon(applicationIcon());
     // The settings' default texts speak the chosen language: read them again once it is installed.
     installTranslations(app, Settings::load(applicationDirectory()).language.value_or(systemLanguage()));
     appSettings() = Settings::load(applicationDirectory());
@@ -31,7 +40,7 @@ int Run_application(int &argc, char **argv)
     logoin->repaint();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     const auto Splash_start = std::chrono::steady_clock::now();
-    Splash_wait(Splash_start, std::chrono::milliseconds(2000), Splash_clock::system());
+    splashWait(Splash_start, std::chrono::milliseconds(2000), SplashClock::system());
 
     const QString title = QString::fromLatin1(kApplicationTitle);
     QCoreApplication::setApplicationName(title);

@@ -1,7 +1,7 @@
 // Opening files: passwords, Office encryption, and broken files each giving their own error.
-#include "AccessFile.h"
-#include "AccessWriter.h"
-#include "Limits.h"
+#include "access/core/Limits.h"
+#include "access/reader/AccessFile.h"
+#include "access/writer/AccessWriter.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -163,6 +163,23 @@ void verifyTooLarge(bool read, const adb::Error &error, const QString &refusal)
 }
 
 using Mutation = std::function<void(std::vector<uint8_t> &)>;
+
+// A writer-made table "parts" (Code, Value) of one row whose Value, column 1, is patched into `type` (its
+// descriptor's type byte; the column stays variable-length); `valueLength` set, the value's stored bytes
+// are cut to that many.
+std::vector<uint8_t> retypedValue(const std::string &value, uint8_t type, int valueLength = -1)
+{
+    std::vector<uint8_t> b = written({"parts", {"Code", "Value"}, {{"C0", value}}});
+    const uint32_t definition = firstTableDefinition(b);
+    b[definition * page + 63 + 25] = type; // no indexes: the descriptors start at 63, 25 bytes each
+    if (valueLength >= 0) {
+        // Row 0 ends at the page end: a one-byte null mask, the u16 variable count, then the offsets
+        // going down, the value's end (offset 2) after the value's start (offset 1).
+        const size_t end = (firstDataPage(b, definition) + 1) * page;
+        put16(b, end - 1 - 4 - 2 * 2, uint16_t(get16(b, end - 1 - 4 - 2 * 1) + valueLength));
+    }
+    return b;
+}
 
 } // namespace
 
@@ -667,6 +684,93 @@ private slots:
         put32(overflow, pointerAt(entries[1]), get32(overflow, pointerAt(entries[0])));
         QTest::newRow("two overflow pointers name one row")
             << overflow << QStringLiteral("Table1") << QStringLiteral("more than one overflow pointer");
+    }
+
+    // A value too short for its type is damage like any other, not an empty value.
+    void valuesTooShort_data()
+    {
+        QTest::addColumn<std::vector<uint8_t>>("bytes");
+        QTest::addColumn<QString>("complaint");
+
+        const std::string memo(400, 'm'); // longer than a text column holds: written as a memo
+        QTest::newRow("a memo of 5 bytes, inside its 12-byte header")
+            << retypedValue(memo, 0x0C, 5) << QStringLiteral("shorter than its 12-byte header");
+        QTest::newRow("a memo of 11 bytes")
+            << retypedValue(memo, 0x0C, 11) << QStringLiteral("shorter than its 12-byte header");
+        // Stored text "a" is 61 00 (UCS-2, shorter than compressed); "abc" is FF FE 61 62 63 (compressed).
+        QTest::newRow("a long integer of 2 bytes")
+            << retypedValue("a", 0x04) << QStringLiteral("2 bytes, too short for its type");
+        QTest::newRow("a double of 5 bytes")
+            << retypedValue("abc", 0x07) << QStringLiteral("5 bytes, too short for its type");
+        QTest::newRow("a date of 2 bytes")
+            << retypedValue("a", 0x08) << QStringLiteral("2 bytes, too short for its type");
+        QTest::newRow("a GUID of 5 bytes")
+            << retypedValue("abc", 0x0F) << QStringLiteral("5 bytes, too short for its type");
+        QTest::newRow("a byte of no bytes")
+            << retypedValue("", 0x02) << QStringLiteral("0 bytes, too short for its type");
+    }
+
+    void valuesTooShort()
+    {
+        QFETCH(std::vector<uint8_t>, bytes);
+        QFETCH(QString, complaint);
+        adb::Error error;
+        auto db = adb::Database::fromBytes(std::move(bytes), "", &error);
+        QVERIFY2(db, error.message.c_str());
+        QVERIFY(!db->readTable("parts", &error));
+        QCOMPARE(error.kind, ErrorKind::Damaged);
+        QVERIFY2(QString::fromStdString(error.message).contains(complaint), error.message.c_str());
+        QVERIFY2(QString::fromStdString(error.message).contains(QStringLiteral("\"Value\"")),
+                 error.message.c_str());
+        QVERIFY2(error.message.find("page " + std::to_string(error.page)) != std::string::npos,
+                 error.message.c_str());
+    }
+
+    // The same location twice (or more) in one readRowsAt reads that row each time, long values included:
+    // repeating a row is the caller's choice, not two values sharing stored rows.
+    void repeatedLocationsReadTwice_data()
+    {
+        QTest::addColumn<QList<int>>("rows"); // indexes into the locations readColumns gives
+
+        QTest::newRow("a memo on a long-value row, twice") << QList<int>{1, 1};
+        QTest::newRow("a memo in a chain of rows, twice") << QList<int>{2, 2};
+        QTest::newRow("every row, then all again backwards") << QList<int>{0, 1, 2, 3, 3, 2, 1, 0};
+        QTest::newRow("one row three times between others") << QList<int>{2, 0, 2, 3, 2};
+    }
+
+    void repeatedLocationsReadTwice()
+    {
+        QFETCH(QList<int>, rows);
+        // Row 0 inline, row 1 a memo on one long-value row, row 2 a memo chained over rows, row 3 NULL.
+        const std::vector<uint8_t> bytes = written({"parts",
+                                                    {"Code", "Note"},
+                                                    {{"C0", std::string("short")},
+                                                     {"C1", std::string(3000, 'y') + "1"},
+                                                     {"C2", std::string(9000, 'z') + "2"},
+                                                     {"C3", std::nullopt}}});
+        adb::Error error;
+        auto db = adb::Database::fromBytes(bytes, "", &error);
+        QVERIFY2(db, error.message.c_str());
+        const auto whole = db->readTable("parts", &error);
+        QVERIFY2(whole, error.message.c_str());
+        std::vector<uint32_t> located;
+        QVERIFY2(db->readColumns("parts", {"Code"}, &located, &error), error.message.c_str());
+        QCOMPARE(located.size(), size_t(4));
+
+        std::vector<uint32_t> locations;
+        for (int row : rows)
+            locations.push_back(located[size_t(row)]);
+        const auto read = db->readRowsAt("parts", locations, &error);
+        QVERIFY2(read, error.message.c_str());
+        QCOMPARE(read->rowCount(), size_t(rows.size()));
+        for (size_t k = 0; k < size_t(rows.size()); ++k) {
+            for (size_t c = 0; c < 2; ++c) {
+                const adb::ColumnData &got = read->column(c);
+                const adb::ColumnData &expected = whole->column(c);
+                QCOMPARE(got.isNull(k), expected.isNull(size_t(rows[k])));
+                QCOMPARE(got.value(k), expected.value(size_t(rows[k])));
+            }
+        }
     }
 
     void rowsReachedTwice()

@@ -1,8 +1,8 @@
 // Calculated columns (Access 2010 and later): values read as their result type from files our writer
 // makes and from a file Access made; a damaged value header or property blob is reported as damage.
-#include "AccessFile.h"
-#include "AccessWriter.h"
-#include "CsvExport.h"
+#include "access/reader/AccessFile.h"
+#include "access/reader/CsvExport.h"
+#include "access/writer/AccessWriter.h"
 
 #include <QFile>
 #include <QTest>

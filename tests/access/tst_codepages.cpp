@@ -2,7 +2,7 @@
 // code page set and a few texts replaced in place, reads back in UTF-8: table and column names, values, a
 // value whose last character is cut by its end, and the stored password.
 #include "../support/Jet3CodePageFixture.h"
-#include "AccessFile.h"
+#include "access/reader/AccessFile.h"
 
 #include <QTest>
 

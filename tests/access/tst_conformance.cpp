@@ -1,7 +1,7 @@
 // Our reader against mdb-export on every table of every real file that mdbtools can read.
 #include "../SharedTestFiles.h"
-#include "AccessFile.h"
-#include "CsvExport.h"
+#include "access/reader/AccessFile.h"
+#include "access/reader/CsvExport.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,9 +2,9 @@
 // error, never crash, hang or read out of bounds. Only the sanitizer build (build-asan) sees an
 // out-of-bounds read; the plain build still proves every copy ends with a result.
 #include "../support/Jet3CodePageFixture.h"
-#include "AccessFile.h"
-#include "AccessWriter.h"
-#include "CsvExport.h"
+#include "access/reader/AccessFile.h"
+#include "access/reader/CsvExport.h"
+#include "access/writer/AccessWriter.h"
 
 #include <QDir>
 #include <QFile>

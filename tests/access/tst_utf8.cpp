@@ -1,7 +1,7 @@
 // The strict UTF-8 decoder that the reader, the writer, the search's case folding and quorvel-db's CSV reader
 // share: what counts as one character, and where invalid input is caught.
-#include "Text.h"
-#include "Utf8.h"
+#include "access/text/Text.h"
+#include "access/text/Utf8.h"
 
 #include <QtTest>
 
@@ -104,9 +104,12 @@ private slots:
         }
         const std::string text(bytes.constData(), size_t(bytes.size()));
         QCOMPARE(adb::utf8::toUtf16(text), expected);
-        // The Jet password compare goes through the same decoder: an overlong or surrogate form of a password
-        // character no longer matches it.
-        QCOMPARE(adb::text::utf8ToUtf16(text), expected);
+        // The writer's strict form: the same units for valid text, a refusal for anything else.
+        std::u16string strict;
+        const bool valid = adb::utf8::toUtf16Strict(text, strict);
+        QCOMPARE(valid, firstInvalid < 0);
+        if (valid)
+            QCOMPARE(strict, expected);
     }
 };
 

@@ -1,7 +1,8 @@
 // Stored text and values to the reader's text forms.
-#include "AccessFile.h"
-#include "Render.h"
-#include "Text.h"
+#include "access/reader/AccessFile.h"
+#include "access/reader/Render.h"
+#include "access/text/Text.h"
+#include "access/text/Utf8.h"
 
 #include <QTest>
 
@@ -304,8 +305,8 @@ private slots:
 
     void passwordsCompareAsUtf16()
     {
-        QCOMPARE(adb::text::utf8ToUtf16("pä\xF0\x9F\x98\x80"), std::u16string(u"pä\U0001F600"));
-        QCOMPARE(adb::text::utf8ToUtf16("a\xFF"), std::u16string(u"a\uFFFD"));
+        QCOMPARE(adb::utf8::toUtf16("pä\xF0\x9F\x98\x80"), std::u16string(u"pä\U0001F600"));
+        QCOMPARE(adb::utf8::toUtf16("a\xFF"), std::u16string(u"a\uFFFD"));
     }
 };
 

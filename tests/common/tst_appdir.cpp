@@ -57,24 +57,35 @@ private slots:
     void whereTheInfoFilesLive_data()
     {
         QTest::addColumn<bool>("appDirReadOnly");
+        QTest::addColumn<bool>("installed");   // the package's marker file is in the application directory
         QTest::addColumn<QString>("dataHome"); // null: unset
         QTest::addColumn<QString>("expected"); // relative to the temporary directory
         QTest::newRow("writable application directory holds the files, whatever XDG_DATA_HOME says")
-            << false << "xdg"
+            << false << false << "xdg"
             << "app/";
-        QTest::newRow("read-only application directory: XDG_DATA_HOME") << true << "xdg"
+        QTest::newRow("read-only application directory: XDG_DATA_HOME") << true << false << "xdg"
                                                                         << "xdg/quorvel/";
         QTest::newRow("read-only application directory, no XDG_DATA_HOME: ~/.local/share")
-            << true << QString() << "home/.local/share/quorvel/";
+            << true << false << QString() << "home/.local/share/quorvel/";
         QTest::newRow("read-only application directory, empty XDG_DATA_HOME: ~/.local/share")
-            << true << ""
+            << true << false << ""
             << "home/.local/share/quorvel/";
+        QTest::newRow("installed layout that root may write: the user's data directory")
+            << false << true << "xdg"
+            << "xdg/quorvel/";
+        QTest::newRow("installed layout, no XDG_DATA_HOME: ~/.local/share")
+            << false << true << QString() << "home/.local/share/quorvel/";
     }
     void whereTheInfoFilesLive()
     {
         QFETCH(bool, appDirReadOnly);
+        QFETCH(bool, installed);
         QFETCH(QString, dataHome);
         QFETCH(QString, expected);
+        if (installed) {
+            QFile marker(dir->filePath("app/") + QLatin1String(kInstalledLayoutMarker));
+            QVERIFY(marker.open(QIODevice::WriteOnly));
+        }
         QString asked;
         setReadOnlyCheck([&](const QString &d) {
             asked = d;
@@ -120,7 +131,7 @@ private slots:
             QVERIFY(QDir().mkpath(full));
             QVERIFY(QFile::setPermissions(full, QFile::ReadOwner | QFile::ExeOwner));
         }
-        const bool answer = Is_read_only_directory(full);
+        const bool answer = isReadOnlyDirectory(full);
 
         // Without a stand-in, the real check decides.
         setApplicationDirectory(full);

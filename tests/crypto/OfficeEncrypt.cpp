@@ -1,6 +1,6 @@
 #include "OfficeEncrypt.h"
 
-#include "OfficeCrypto.h"
+#include "access/crypto/OfficeCrypto.h"
 
 #include <openssl/evp.h>
 

@@ -1,10 +1,10 @@
 // Office-encrypted .accdb files: the real file Access wrote (RC4 CryptoAPI), agile and RC4 files made by our
 // fixture encryptor from plain files, wrong passwords, and damaged or unsupported encryption headers.
-#include "AccessFile.h"
-#include "AccessWriter.h"
-#include "CsvExport.h"
-#include "OfficeCrypto.h"
 #include "OfficeEncrypt.h"
+#include "access/crypto/OfficeCrypto.h"
+#include "access/reader/AccessFile.h"
+#include "access/reader/CsvExport.h"
+#include "access/writer/AccessWriter.h"
 
 #include <QtTest>
 
@@ -59,10 +59,8 @@ bool decryptsInTwos(const Bytes &file, std::string_view password, const Bytes &p
     const size_t pages = out.size() / kPageSize;
     for (size_t page = 1; page < pages; page += 2) {
         uint8_t *first = out.data() + page * kPageSize;
-        const bool ok = page + 1 < pages
-                            ? decryptor->decryptTwoPages(uint32_t(page), first, uint32_t(page + 1),
-                                                         first + kPageSize, kPageSize)
-                            : decryptor->decryptPage(uint32_t(page), first, kPageSize);
+        const bool ok = page + 1 < pages ? decryptor->decryptPages(uint32_t(page), first, 2, kPageSize)
+                                         : decryptor->decryptPage(uint32_t(page), first, kPageSize);
         if (!ok) {
             return false;
         }

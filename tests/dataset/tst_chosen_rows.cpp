@@ -5,7 +5,8 @@
 #include "DataSetError.h"
 #include "DataSetModel.h"
 
-#include <access/AccessWriter.h>
+#include "access/reader/AccessFile.h"
+#include "access/writer/AccessWriter.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>

@@ -6,7 +6,7 @@
 #include "DataSetModel.h"
 #include "FileStamp.h"
 
-#include <access/AccessWriter.h>
+#include "access/writer/AccessWriter.h"
 
 #include <QFile>
 #include <QHeaderView>
@@ -454,7 +454,8 @@ void TestDataSet::modelShowsNamedColumns()
     QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("元器件代码"));
     QCOMPARE(model.columnWidth(0), 65);
     QCOMPARE(model.columnWidth(1), 70);
-    QCOMPARE(model.headerData(1, Qt::Horizontal, Qt::SizeHintRole).toSize().width(), 70);
+    // A size hint would fix the header's height too (-1 collapses it): the header measures its titles.
+    QVERIFY(!model.headerData(1, Qt::Horizontal, Qt::SizeHintRole).isValid());
 
     set.setConnectionString(connection());
     set.setSql(QStringLiteral("select * from data"));

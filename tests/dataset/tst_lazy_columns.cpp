@@ -1,6 +1,7 @@
 // A table read a column at a time: each column read when first asked for, and rows read by where they
-// lie, give exactly what reading the whole table at once gives; a replaced file is read again; a damaged
-// column read late reports the error reading the whole table reports.
+// lie, give exactly what reading the whole table at once gives; they go through the one file opened for the
+// first read, from any thread; a replaced file is read again; a damaged column read late reports the error
+// reading the whole table reports.
 #include "../SharedTestFiles.h"
 #include "CachedTable.h"
 #include "ConnectionString.h"
@@ -9,16 +10,21 @@
 #include "DataSetModel.h"
 #include "TableCache.h"
 
-#include <access/AccessWriter.h>
+#include "access/reader/AccessFile.h"
+#include "access/writer/AccessWriter.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
+#include <cstdio>
+#include <functional>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -121,7 +127,11 @@ private slots:
 
     void replacedFileIsReadAgain_data();
     void replacedFileIsReadAgain();
+    void replacedFileIsNotMixedIntoAnOldTable_data();
     void replacedFileIsNotMixedIntoAnOldTable();
+
+    void laterReadsUseTheFileOpenedFirst();
+    void laterReadsFromSeveralThreads();
 
     void damagedLaterColumnGivesTheWholeReadError_data();
     void damagedLaterColumnGivesTheWholeReadError();
@@ -396,24 +406,128 @@ void TestLazyColumns::replacedFileIsReadAgain()
         QCOMPARE(shown, QStringList({"1A|NEW-1"}));
 }
 
-// A table kept from before the file was replaced never reads a column from the new file.
+// A table kept from before the file was replaced never reads a column from the new file, nor from the old
+// one it still holds open.
+void TestLazyColumns::replacedFileIsNotMixedIntoAnOldTable_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("rewritten in place") << QStringLiteral("rewritten");
+    QTest::newRow("another file renamed over it") << QStringLiteral("renamed");
+    QTest::newRow("removed, then written again") << QStringLiteral("removed");
+}
+
 void TestLazyColumns::replacedFileIsNotMixedIntoAnOldTable()
 {
+    QFETCH(QString, how);
     const QString file = path(QStringLiteral("data.kzx"));
     writeTable(file, adb::WriteTable{"data", {"SMD_code", "Type"}, {{"1A", "OLD"}}});
     const auto old = dataset::TableCache::instance().table(file, kPassword, QStringLiteral("data"),
                                                            QStringLiteral("SMD_code"));
-    writeTable(file, adb::WriteTable{"data", {"SMD_code", "Type"}, {{"1A", "NEW"}}});
-    try {
-        old->column(1);
-        QFAIL("a column of the replaced file was read into the old table");
-    } catch (const DataSetError &error) {
-        QVERIFY2(error.message().contains(QStringLiteral("已被替换")), qPrintable(error.message()));
-        QVERIFY2(error.message().contains(QDir::toNativeSeparators(file)), qPrintable(error.message()));
+    const adb::WriteTable fresh{"data", {"SMD_code", "Type"}, {{"1A", "NEW"}}};
+    if (how == QLatin1String("renamed")) {
+        const QString other = path(QStringLiteral("other.kzx"));
+        writeTable(other, fresh);
+        QVERIFY(std::rename(QFile::encodeName(other).constData(), QFile::encodeName(file).constData()) == 0);
+    } else {
+        if (how == QLatin1String("removed"))
+            QVERIFY(QFile::remove(file));
+        writeTable(file, fresh);
     }
-    const auto fresh = dataset::TableCache::instance().table(file, kPassword, QStringLiteral("data"),
+    for (const auto &read :
+         std::initializer_list<std::function<void()>>{[&] { old->column(1); }, [&] { old->readRows({0}); }}) {
+        try {
+            read();
+            QFAIL("a column of the replaced file was read into the old table");
+        } catch (const DataSetError &error) {
+            QVERIFY2(error.message().contains(QStringLiteral("已被替换")), qPrintable(error.message()));
+            QVERIFY2(error.message().contains(QDir::toNativeSeparators(file)), qPrintable(error.message()));
+        }
+    }
+    const auto again = dataset::TableCache::instance().table(file, kPassword, QStringLiteral("data"),
                                                              QStringLiteral("SMD_code"));
-    QCOMPARE(fresh->column(1).value(0), std::string_view("NEW"));
+    QCOMPARE(again->column(1).value(0), std::string_view("NEW"));
+}
+
+// Each block of rows shown and each column read later goes through the file opened for the table's first
+// read (for an encrypted file, its password checked and keys derived once), kept while the table is.
+void TestLazyColumns::laterReadsUseTheFileOpenedFirst()
+{
+    const QString file = path(QStringLiteral("data.kzx"));
+    writeTable(file, mixedTable(1000), true);
+    const QString target = QFileInfo(file).canonicalFilePath();
+    const auto descriptorsOnFile = [&] {
+        QStringList found;
+        const QDir fds(QStringLiteral("/proc/self/fd"));
+        for (const QString &fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+            if (QFile::symLinkTarget(fds.filePath(fd)) == target)
+                found << fd;
+        }
+        return found;
+    };
+    if (!QFileInfo::exists(QStringLiteral("/proc/self/fd")))
+        QSKIP("no /proc/self/fd to see open files in");
+    QVERIFY(descriptorsOnFile().isEmpty());
+    {
+        DataSet set;
+        DataSetModel model(&set, {{QStringLiteral("SMD_code"), QStringLiteral("代码"), 70},
+                                  {QStringLiteral("Notes"), QStringLiteral("备注"), 70}});
+        set.setConnectionString(connection(QStringLiteral("data.kzx")));
+        set.setSql(QStringLiteral("select * from data where Type like :p"));
+        set.setParameter(QStringLiteral("p"), QStringLiteral("t%"));
+        set.Open();
+        QCOMPARE(set.RecordCount(), 750);
+        const QStringList opened = descriptorsOnFile();
+        QCOMPARE(opened.size(), 1);
+        // Three blocks of rows, then a column read whole.
+        for (const int row : {300, 600, set.RecordCount() - 1}) {
+            QVERIFY(!model.index(row, 0).data().toString().isEmpty());
+            QCOMPARE(descriptorsOnFile(), opened);
+        }
+        const auto table = dataset::TableCache::instance().table(file, kPassword, QStringLiteral("data"));
+        QCOMPARE(table->column(table->columnIndex(QStringLiteral("Notes"))).size(), size_t(1000));
+        QCOMPARE(descriptorsOnFile(), opened);
+        dataset::TableCache::instance().clear();
+        QCOMPARE(descriptorsOnFile(), opened); // the data set's table still holds it
+    }
+    QVERIFY(descriptorsOnFile().isEmpty());
+}
+
+// Later reads of one table may run on several threads at once, through its one open file.
+void TestLazyColumns::laterReadsFromSeveralThreads()
+{
+    const QString file = path(QStringLiteral("data.kzx"));
+    const adb::WriteTable written = mixedTable(1200);
+    writeTable(file, written, true);
+    const auto table = dataset::TableCache::instance().table(file, kPassword, QStringLiteral("data"),
+                                                             QStringLiteral("SMD_code"));
+    std::vector<std::string> failures(4);
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < failures.size(); ++t) {
+        threads.emplace_back([&, t] {
+            try {
+                for (uint32_t first = uint32_t(t) * 7; first < 1200; first += 256) {
+                    std::vector<uint32_t> rows;
+                    for (uint32_t r = first; r < std::min<uint32_t>(first + 256, 1200); ++r)
+                        rows.push_back(r);
+                    const adb::TableData read = table->readRows(rows);
+                    for (size_t k = 0; k < rows.size(); ++k) {
+                        const auto &expected = written.rows[rows[k]][2];
+                        if (read.column(2).isNull(k) != !expected ||
+                            (expected && read.column(2).value(k) != *expected))
+                            failures[t] = "row " + std::to_string(rows[k]) + " differs";
+                    }
+                }
+                if (table->column(3).size() != 1200)
+                    failures[t] = "a column read whole lacks rows";
+            } catch (const DataSetError &error) {
+                failures[t] = error.message().toStdString();
+            }
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    for (const std::string &failure : failures)
+        QVERIFY2(failure.empty(), failure.c_str());
 }
 
 void TestLazyColumns::damagedLaterColumnGivesTheWholeReadError_data()

@@ -1,5 +1,5 @@
 // quorvel-db query: the real binary on a file made by our writer.
-#include "AccessWriter.h"
+#include "access/writer/AccessWriter.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -13,6 +13,8 @@ private slots:
     void initTestCase();
     void query_data();
     void query();
+    void namesAStatementCouldNotHold_data();
+    void namesAStatementCouldNotHold();
 
 private:
     QTemporaryDir dir_;
@@ -80,6 +82,55 @@ void TestQueryTool::query()
         QVERIFY(errors.contains(dir_.filePath(QStringLiteral("data.kzx"))));
         QVERIFY(!errors.contains(kPassword));
     }
+}
+
+// File, table and column names are used as they are: none goes through a statement or a connection string.
+void TestQueryTool::namesAStatementCouldNotHold_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("column");
+
+    QTest::newRow("file name with a separator and a key") << "x;mode=1.kzx"
+                                                          << "data"
+                                                          << "SMD_code";
+    QTest::newRow("file name with the password's key") << "a;Jet OLEDB:Database Password=b.kzx"
+                                                       << "data"
+                                                       << "SMD_code";
+    QTest::newRow("file name with quotes") << "\"q\"=1.kzx"
+                                           << "data"
+                                           << "SMD_code";
+    QTest::newRow("closing brackets in table and column") << "data.kzx"
+                                                          << "da]ta]"
+                                                          << "[SMD]code";
+}
+
+void TestQueryTool::namesAStatementCouldNotHold()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, table);
+    QFETCH(QString, column);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    adb::WriteTable written{
+        table.toStdString(), {column.toStdString(), "Type"}, {{"1AM", "T1"}, {"2B", "T2"}}};
+    adb::WriteOptions options;
+    options.password = kPassword.toStdString();
+    adb::Error error;
+    QVERIFY2(adb::writeFile(dir.filePath(file).toStdString(), {written}, options, &error),
+             error.message.c_str());
+
+    QProcess tool;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QUORVEL_DB_PASSWORD"), kPassword);
+    tool.setProcessEnvironment(environment);
+    tool.start(QStringLiteral(QUORVEL_BINARY_DIR "/tools/quorvel-db"),
+               {QStringLiteral("query"), dir.filePath(file), table, column, QStringLiteral("1a%")});
+    QVERIFY(tool.waitForFinished(60000));
+    QCOMPARE(QString::fromUtf8(tool.readAllStandardError()), QString());
+    QCOMPARE(tool.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(tool.readAllStandardOutput()),
+             QStringLiteral("%1,Type\n\"1AM\",\"T1\"\n").arg(column));
 }
 
 QTEST_GUILESS_MAIN(TestQueryTool)

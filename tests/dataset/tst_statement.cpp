@@ -106,6 +106,12 @@ void TestStatement::connectionStringIsTheExactConcatenation()
                                     QStringLiteral("pässwörd")),
              QStringLiteral("Provider=Microsoft.ACE.OLEDB.12.0;Data Source=/opt/quorvel/data.kzx;Persist "
                             "Security Info=False;Jet OLEDB:Database Password=pässwörd"));
+    // A path the plain form cannot carry is quoted.
+    QCOMPARE(
+        Make_connection_string(QStringLiteral("/tmp/\"x\";mode=1/"), QStringLiteral("data.kzx"),
+                               QStringLiteral("pw")),
+        QStringLiteral("Provider=Microsoft.ACE.OLEDB.12.0;Data Source=\"/tmp/\"\"x\"\";mode=1/data.kzx\";"
+                       "Persist Security Info=False;Jet OLEDB:Database Password=pw"));
 }
 
 void TestStatement::connectionStringReadsBack_data()
@@ -124,6 +130,18 @@ void TestStatement::connectionStringReadsBack_data()
                                                       << " p w ";
     QTest::newRow("directory with blanks and Chinese") << "/home/用户/my dir/"
                                                        << "pw";
+    QTest::newRow("directory with a separator and a known key") << "/tmp/x;mode=1/"
+                                                                << "pw";
+    QTest::newRow("directory with the password's key") << "/tmp/a;Password=b/"
+                                                       << "pw";
+    QTest::newRow("directory with an equals sign") << "/tmp/a=b/"
+                                                   << "pw";
+    QTest::newRow("directory with quotes and a separator") << "/tmp/\"q\";'s/"
+                                                           << "pw";
+    QTest::newRow("relative directory starting with a quote") << "\"q/"
+                                                              << "pw";
+    QTest::newRow("relative directory starting with a blank") << " d/"
+                                                              << "pw";
 }
 
 void TestStatement::connectionStringReadsBack()

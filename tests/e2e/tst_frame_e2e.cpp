@@ -1,7 +1,8 @@
-// The main window's layout under a real window manager, read back from the X server: the grid and the
-// detail panel are H - 195 high, where H is the outer height (client plus the frame openbox adds), at the
-// first show, after resizes made through the window manager, and after the window manager re-decorates
-// the window without changing its client size.
+// The main window's placement and layout under a real window manager, read back from the X server: the tip
+// window and then the main window appear centred on the screen with their frames, the main window with the
+// program's icon; the grid and the detail panel are H - 195 high, where H is the outer height (client plus
+// the frame openbox adds), at the first show, after resizes made through the window manager, and after
+// the window manager re-decorates the window without changing its client size.
 //
 // Qt draws child controls into their window's own surface; QT_USE_NATIVE_WINDOWS (a Qt switch, not ours)
 // gives each control an X window of its own, so the X server reports where the program put it. Controls
@@ -87,6 +88,17 @@ QString Layout_mismatch(const XSession &x, const QString &main)
     return QStringLiteral("client %1x%2, N %3: ").arg(CW).arg(CH).arg(N) + wrong.join(QStringLiteral("; "));
 }
 
+// How far the whole window, frame included, sits from the centre of the 1280 x 900 screen.
+QPoint offCentre(const XSession &x, const QString &window)
+{
+    return x.geometry(x.parent(window)).center() - QRect(0, 0, 1280, 900).center();
+}
+
+bool centred(const QPoint &offset)
+{
+    return qAbs(offset.x()) <= 1 && qAbs(offset.y()) <= 1;
+}
+
 int Frame_height(const XSession &x, const QString &main)
 {
     return x.geometry(x.parent(main)).height() - x.geometry(main).height();
@@ -119,6 +131,12 @@ void TestFrameE2e::layoutFollowsTheFrame()
 
     const QString tip = x.waitForWindow(QStringLiteral("提示窗口"), 30000);
     QVERIFY2(!tip.isEmpty(), "the tip window never appeared");
+    QTRY_VERIFY_WITH_TIMEOUT(!x.frameExtents(tip).isNull(), 10000);
+    QTRY_VERIFY2_WITH_TIMEOUT(centred(offCentre(x, tip)),
+                              qPrintable(QStringLiteral("tip window's frame %1,%2 off the screen's centre")
+                                             .arg(offCentre(x, tip).x())
+                                             .arg(offCentre(x, tip).y())),
+                              5000);
     QVERIFY2(Close_tip_window(x, tip), "the tip window stayed open");
     const QString main = x.waitForWindow(kMainTitle, 15000);
     QVERIFY2(!main.isEmpty(), "the main window never appeared");
@@ -130,6 +148,15 @@ void TestFrameE2e::layoutFollowsTheFrame()
     QVERIFY2(decorated > 0, "openbox put no frame around the window");
     QTRY_COMPARE_WITH_TIMEOUT(Layout_mismatch(x, main), QString(), 5000);
     x.screenshot(shots + QStringLiteral("/e2e-frame-1-first-show.png"), main);
+    // First shown centred on the screen, frame included, and carrying the program's icon.
+    QTRY_VERIFY2_WITH_TIMEOUT(centred(offCentre(x, main)),
+                              qPrintable(QStringLiteral("main window's frame %1,%2 off the screen's centre")
+                                             .arg(offCentre(x, main).x())
+                                             .arg(offCentre(x, main).y())),
+                              5000);
+    const QString icon =
+        x.run(QStringLiteral("xprop"), {QStringLiteral("-id"), main, QStringLiteral("_NET_WM_ICON")});
+    QVERIFY2(icon.contains(QStringLiteral("Icon (48 x 48)")), qPrintable(icon.left(200)));
 
     // Resized through the window manager (a configure request it carries out).
     for (const QSize size : {QSize(1000, 760), QSize(700, 500)}) {

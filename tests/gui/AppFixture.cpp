@@ -1,10 +1,10 @@
 #include "AppFixture.h"
 
-#include "AccessWriter.h"
 #include "AppDir.h"
 #include "OpenAddress.h"
 #include "Settings.h"
 #include "Varall.h"
+#include "access/writer/AccessWriter.h"
 
 #include <QDir>
 #include <QFile>
@@ -98,4 +98,18 @@ void App_fixture::activate()
         return request.kind == Dialogs::Kind::Question ? answer : Dialogs::Answer::Ok;
     });
     setOpenHandler([this](const QUrl &url) { opened.append(url); });
+}
+
+void useOffscreenScreen(const QTemporaryDir &configDir, QSize size)
+{
+    const QString config = configDir.filePath(QStringLiteral("offscreen.json"));
+    QFile file(config);
+    const QByteArray json = QStringLiteral(R"({"windowFrameMargins": true, "screens": [{"name": "test",
+                                              "x": 0, "y": 0, "width": %1, "height": %2}]})")
+                                .arg(size.width())
+                                .arg(size.height())
+                                .toUtf8();
+    if (!file.open(QIODevice::WriteOnly) || file.write(json) < 0)
+        qFatal("cannot write %s", qPrintable(config));
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toLocal8Bit());
 }

@@ -69,3 +69,8 @@ public:
 private:
     QTemporaryDir dir_;
 };
+
+// Before the application object exists: the offscreen platform with one screen of `size` at 0,0, on which
+// every normal window gets a 2-pixel frame once shown. The configuration is written into `configDir`,
+// which must outlive the application object.
+void useOffscreenScreen(const QTemporaryDir &configDir, QSize size);

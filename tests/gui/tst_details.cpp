@@ -4,9 +4,14 @@
 #include "DataSet.h"
 #include "DataSetModel.h"
 #include "MainWindow.h"
+#include "PackageWindow.h"
 #include "Varall.h"
 
+#include <QApplication>
+#include <QHelpEvent>
+
 #include <QBuffer>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +22,11 @@
 
 #include <memory>
 
+#ifdef __linux__
+#include <sys/inotify.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 const Row kReference = {"1AM", "MMBT3904", "NPN三极管", "NPN, 40V", "SOT-23", "NXP", "3A", "-", "-"};
@@ -26,6 +36,68 @@ Row component(const Cell &type, const Cell &function, const Cell &description, c
 {
     return {"X1", type, function, description, caseName, maker, pinout, "-", "-"};
 }
+
+// Pixels of the pure green that only the test's own picture holds.
+int greenPixels(QWidget &widget)
+{
+    const QImage shot = widget.grab().toImage();
+    int count = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            if (c.green() > 200 && c.red() < 80 && c.blue() < 80)
+                ++count;
+        }
+    return count;
+}
+
+// Dark pixels in `area`, as the name written on a test logo leaves them; the panel and memos are light.
+int darkPixels(QWidget &widget, const QRect &area)
+{
+    const QImage shot = widget.grab(area).toImage();
+    int count = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if (shot.pixelColor(x, y).lightness() < 100)
+                ++count;
+    return count;
+}
+
+// Counts the times a file is opened, as the kernel reports them (Linux only; elsewhere it reports none).
+class OpenWatch
+{
+public:
+    explicit OpenWatch(const QString &path)
+    {
+#ifdef __linux__
+        fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (fd_ >= 0)
+            inotify_add_watch(fd_, QFile::encodeName(path).constData(), IN_OPEN);
+#else
+        Q_UNUSED(path);
+#endif
+    }
+    ~OpenWatch()
+    {
+#ifdef __linux__
+        if (fd_ >= 0)
+            close(fd_);
+#endif
+    }
+    int opens()
+    {
+        int count = 0;
+#ifdef __linux__
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t n; (n = read(fd_, buffer, sizeof buffer)) > 0;)
+            count += int(n / sizeof(inotify_event));
+#endif
+        return count;
+    }
+
+private:
+    int fd_ = -1;
+};
 
 } // namespace
 
@@ -47,6 +119,9 @@ private slots:
     void linkOpensOnALeftClickOnly_data();
     void linkOpensOnALeftClickOnly();
     void searchWithoutHitsLeavesNoLink();
+    void searchWithoutHitsLeavesNoLogo();
+    void failedMakerLookupLeavesADeadLink();
+    void valuesShowAsPlainText();
 
 private:
     std::unique_ptr<Tmainf> listAllAndSelect(int row);
@@ -320,6 +395,97 @@ void TestDetails::searchWithoutHitsLeavesNoLink()
     QVERIFY(fx->opened.isEmpty());
     QVERIFY(w->lbl13->toolTip().isEmpty());
     QVERIFY(fx->boxes.isEmpty());
+}
+
+void TestDetails::searchWithoutHitsLeavesNoLogo()
+{
+    fx->writeComponents({kReference});
+    auto w = std::make_unique<Tmainf>();
+    w->show();
+    const QRect logoArea(w->img1->pos(), QSize(120, 40));
+    w->edt1->setText(QStringLiteral("1AM"));
+    QTest::mouseClick(w->BitBtn1, Qt::LeftButton);
+    QVERIFY(darkPixels(*w->grp1, logoArea) > 10);
+
+    w->edt1->setText(QStringLiteral("NO-SUCH-CODE"));
+    QTest::mouseClick(w->BitBtn1, Qt::LeftButton);
+    QVERIFY(w->lbl11->text().isEmpty());
+    QVERIFY(w->img1->pixmap().isNull());
+    QCOMPARE(darkPixels(*w->grp1, logoArea), 0);
+}
+
+void TestDetails::failedMakerLookupLeavesADeadLink()
+{
+    fx->writeComponents({kReference});
+    auto w = std::make_unique<Tmainf>();
+    w->show();
+    w->edt1->setText(QStringLiteral("1AM"));
+    QTest::mouseClick(w->BitBtn1, Qt::LeftButton);
+    QVERIFY(varall::Maker_link_active);
+
+    // The maker table goes away while the program runs; the next search reports its failing refreshes.
+    fx->remove(QStringLiteral("mnf.kzx"));
+    QTest::mouseClick(w->BitBtn1, Qt::LeftButton);
+    const qsizetype reported = fx->boxes.size();
+    QCOMPARE(reported, 3);
+
+    for (int step = 0; step < 5; ++step)
+        QTest::mouseMove(w->lbl13, QPoint(5 + step, 6));
+    QTest::mouseClick(w->lbl13, Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(fx->boxes.size(), reported);
+    QVERIFY(fx->opened.isEmpty());
+    QVERIFY(w->lbl13->toolTip().isEmpty());
+}
+
+void TestDetails::valuesShowAsPlainText()
+{
+    // A picture beside the data files: a value read as markup would load it and draw it green.
+    QImage green(16, 16, QImage::Format_RGB32);
+    green.fill(Qt::green);
+    const QString picture = fx->dir() + QStringLiteral("shown.png");
+    QVERIFY(green.save(picture, "PNG"));
+    const QString markup = QStringLiteral("<b>NPN</b><img src=\"%1\">").arg(picture);
+    fx->writeComponents({{markup, markup, markup, markup, markup, markup, "", "-", "-"}});
+    fx->writeMakers({{markup, markup, markup}});
+    OpenWatch watch(picture);
+
+    Tudata packageWindow;
+    auto w = listAllAndSelect(0);
+    QTest::mouseClick(w->BitBtn2, Qt::LeftButton);
+    QVERIFY(packageWindow.isVisible());
+
+    for (const QLabel *label : {w->lbl4, w->lbl5, w->lbl7, w->lbl9, w->lbl11, w->lbl13}) {
+        QCOMPARE(label->text(), markup);
+        // As wide as the literal text: the tags are drawn as characters.
+        QVERIFY2(label->sizeHint().width() >= label->fontMetrics().horizontalAdvance(markup),
+                 qPrintable(label->objectName()));
+    }
+    QCOMPARE(w->mmo1->toPlainText(), markup);
+    QCOMPARE(w->mmo2->toPlainText(), markup);
+    QCOMPARE(w->ds1->index(0, 1).data().toString(), markup);
+    QCOMPARE(packageWindow.lbl9->text(), QStringLiteral("TYPE：") + markup);
+    QVERIFY(packageWindow.lbl9->sizeHint().width() >=
+            packageWindow.lbl9->fontMetrics().horizontalAdvance(markup));
+
+    // The link's hint, shown as the pointer rests on the link.
+    QTest::mouseMove(w->lbl13, QPoint(5, 5));
+    QVERIFY(w->lbl13->toolTip().endsWith(markup));
+    const QPoint at(5, 5);
+    QHelpEvent hint(QEvent::ToolTip, at, w->lbl13->mapToGlobal(at));
+    QApplication::sendEvent(w->lbl13, &hint);
+    const auto shownTip = [] {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (top->objectName() == QLatin1String("qtooltip_label") && top->isVisible())
+                return top;
+        return static_cast<QWidget *>(nullptr);
+    };
+    QTRY_VERIFY(shownTip());
+    QWidget *tip = shownTip();
+
+    QCOMPARE(greenPixels(*w), 0);
+    QCOMPARE(greenPixels(packageWindow), 0);
+    QCOMPARE(greenPixels(*tip), 0);
+    QCOMPARE(watch.opens(), 0);
 }
 
 QTEST_MAIN(TestDetails)

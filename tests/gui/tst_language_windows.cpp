@@ -4,6 +4,7 @@
 #include "Language.h"
 #include "MainWindow.h"
 #include "PackageWindow.h"
+#include "PhotoWindow.h"
 #include "Tip.h"
 #include "Varall.h"
 #include "VersionCheck.h"
@@ -68,6 +69,8 @@ private slots:
     void packageWindow_data();
     void packageWindow();
     void tipWindow();
+    void photoWindow_data();
+    void photoWindow();
     void messages_data();
     void messages();
     void standardButtons();
@@ -236,6 +239,39 @@ void TestLanguageWindows::tipWindow()
     QVERIFY(fits);
 }
 
+void TestLanguageWindows::photoWindow_data()
+{
+    QTest::addColumn<QString>("text");
+    addRow("title", "照片识别", "Photo reading");
+    addRow("openButton", "打开照片…", "Open photo…");
+    addRow("turnLeftButton", "向左转", "Turn left");
+    addRow("turnRightButton", "向右转", "Turn right");
+    addRow("status", "把贴片的照片拖到这里，或按 Ctrl+V 粘贴，或点击“打开照片…”。",
+           "Drop a photo of the part here, paste it with Ctrl+V, or click “Open photo…”.");
+}
+
+void TestLanguageWindows::photoWindow()
+{
+    QFETCH(QString, text);
+    PhotoWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QString tag = QString::fromLatin1(QTest::currentDataTag());
+    if (tag == "title") {
+        QCOMPARE(window.windowTitle(), text);
+        return;
+    }
+    const QWidget *control = tag == "openButton"        ? static_cast<QWidget *>(window.openButton)
+                             : tag == "turnLeftButton"  ? static_cast<QWidget *>(window.turnLeftButton)
+                             : tag == "turnRightButton" ? static_cast<QWidget *>(window.turnRightButton)
+                                                        : static_cast<QWidget *>(window.status);
+    QVERIFY(control->isVisible());
+    bool fits = false;
+    QCOMPARE(shownText(control, &fits), text);
+    // The status line wraps; buttons must show their whole caption.
+    QVERIFY2(fits || control == window.status, qPrintable(text));
+}
+
 void TestLanguageWindows::messages_data()
 {
     QTest::addColumn<QString>("text");
@@ -255,7 +291,7 @@ void TestLanguageWindows::messages()
         QTest::mouseClick(main->BitBtn1, Qt::LeftButton);
     } else {
         varall::Free_ver = QStringLiteral("9.9.9.9");
-        Version_step(main.get());
+        versionStep(main.get());
     }
     QCOMPARE(fx->boxes.size(), 1);
     QCOMPARE(tag.endsWith("caption") ? fx->boxes.front().caption : fx->boxes.front().text, text);

@@ -7,12 +7,16 @@
 #include "Settings.h"
 #include "Varall.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyleOptionComboBox>
 #include <QTableView>
 #include <QTest>
 
@@ -31,6 +35,22 @@ const std::vector<Row> kComponents = {
     {std::nullopt, "NULL-CODE", "测试", "", "SOT-89", "TI", "", "", ""},
     {"Жб", "CYRILLIC", "测试", "Кириллица", "SOT-23", "TI", "", "", ""},
 };
+
+// Pixels of `shot` for which `matches` holds.
+template <typename Predicate> int countPixels(const QImage &shot, Predicate matches)
+{
+    int count = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if (matches(shot.pixelColor(x, y)))
+                ++count;
+    return count;
+}
+
+bool isWhite(const QColor &c)
+{
+    return c.red() > 230 && c.green() > 230 && c.blue() > 230;
+}
 
 } // namespace
 
@@ -59,6 +79,10 @@ private slots:
     void busyPanelPlacement_data();
     void busyPanelPlacement();
     void modeSurvivesResize();
+    void gridShowsColumnTitles_data();
+    void gridShowsColumnTitles();
+    void modeListDrawnAsTheSearchText();
+    void memoColourReachesTheTextOnly();
 
 private:
     std::unique_ptr<Tmainf> createWindow();
@@ -367,6 +391,86 @@ void TestMainWindow::modeSurvivesResize()
     QCOMPARE(w->cbb1->currentIndex(), 2);
     QCOMPARE(w->dbgrd1->width(), 1000 - 328 - 10);
     QCOMPARE(w->BitBtn2->x(), 1000 - 97 - 30);
+}
+
+void TestMainWindow::gridShowsColumnTitles_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("creation size") << QSize(789, 657);
+    QTest::newRow("wider and taller") << QSize(1000, 760);
+    QTest::newRow("smaller") << QSize(640, 480);
+}
+
+void TestMainWindow::gridShowsColumnTitles()
+{
+    QFETCH(QSize, size);
+    auto w = createWindow();
+    search(*w, 0, QStringLiteral("1AM"));
+    w->resize(size);
+
+    const QHeaderView *header = w->dbgrd1->horizontalHeader();
+    QVERIFY(header->isVisible());
+    QCOMPARE(header->font().pixelSize(), 11);
+    QVERIFY2(header->height() >= QFontMetrics(header->font()).height(),
+             qPrintable(QString::number(header->height())));
+    // The rows start below the titles.
+    QCOMPARE(w->dbgrd1->viewport()->y(), header->geometry().bottom() + 1);
+
+    QStringList titles;
+    QList<int> widths;
+    for (int section = 0; section < header->count(); ++section) {
+        if (header->isSectionHidden(section))
+            continue;
+        titles << w->ds1->headerData(section, Qt::Horizontal).toString();
+        widths << header->sectionSize(section);
+    }
+    QCOMPARE(titles, (QStringList{"元器件代码", "类型", "功能", "描述", "封装", "生产厂家"}));
+    QCOMPARE(widths, (QList<int>{70, 150, 150, 300, 65, 65}));
+    // The titles are drawn: dark text on the header's light face.
+    const QImage shot = w->dbgrd1->grab(header->geometry()).toImage();
+    QVERIFY(countPixels(shot, [](const QColor &c) { return c.lightness() < 100; }) > 50);
+}
+
+void TestMainWindow::modeListDrawnAsTheSearchText()
+{
+    auto w = createWindow();
+    const QColor hotLight = w->edt1->palette().color(QPalette::Base);
+    const QImage edit = w->edt1->grab().toImage();
+    QCOMPARE(edit.pixelColor(edit.width() / 2, edit.height() / 2), hotLight);
+
+    // The same background, white text, and a light arrow in the arrow's place.
+    const QImage list = w->cbb1->grab().toImage();
+    const int area = list.width() * list.height();
+    QVERIFY(countPixels(list, [&](const QColor &c) { return c == hotLight; }) > area / 2);
+    QVERIFY(countPixels(list, isWhite) > 20);
+    QStyleOptionComboBox option;
+    option.initFrom(w->cbb1);
+    option.editable = false;
+    const QRect arrowArea =
+        w->cbb1->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, w->cbb1);
+    QVERIFY(countPixels(list.copy(arrowArea), [](const QColor &c) { return c.lightness() > 180; }) > 4);
+
+    // Opened, the list reads white on the same colour.
+    w->cbb1->showPopup();
+    QAbstractItemView *popup = w->cbb1->view();
+    QTRY_VERIFY(popup->isVisible());
+    const QImage open = popup->grab().toImage();
+    QVERIFY(countPixels(open, [&](const QColor &c) { return c == hotLight; }) >
+            open.width() * open.height() / 3);
+    QVERIFY(countPixels(open, isWhite) > 100);
+    w->cbb1->hidePopup();
+}
+
+void TestMainWindow::memoColourReachesTheTextOnly()
+{
+    auto w = createWindow();
+    for (QPlainTextEdit *memo : {w->mmo1, w->mmo2}) {
+        memo->setPlainText(QStringLiteral("NPN 40V 200mA\n2\n3\n4\n5\n6\n7"));
+        const auto reddish = [](const QColor &c) { return c.red() > 150 && c.green() < 100; };
+        QVERIFY2(countPixels(memo->viewport()->grab().toImage(), reddish) > 20,
+                 qPrintable(memo->objectName()));
+        QCOMPARE(countPixels(memo->verticalScrollBar()->grab().toImage(), reddish), 0);
+    }
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -8,9 +8,12 @@
 
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTableView>
 #include <QTest>
 
@@ -42,8 +45,10 @@ private slots:
     void rankedRowsSayHowTheyMatched();
     void detailsAndPackageWindowFollowTheRankedRows();
     void otherModesShowSixColumns();
+    void howIsSeenAtTheCreationSize();
     void valueCodeLabelFollowsTheText_data();
     void valueCodeLabelFollowsTheText();
+    void longTextNoteFollowsTheMode();
 
 private:
     void search(int mode, const QString &text);
@@ -91,7 +96,8 @@ void TestSmartSearchGui::rankedRowsSayHowTheyMatched_data()
     QTest::newRow("two look-alikes") << "0I" << QStringList{"O1|近似字符 0→O, I→1"};
     QTest::newRow("read upside down") << "M9" << QStringList{"6W|倒置阅读"};
     QTest::newRow("plant letter before the code") << "p1AM" << QStringList{"1AM|去掉字符 p"};
-    QTest::newRow("wildcards are literal") << "1A%" << QStringList{"1A|去掉字符 %"};
+    QTest::newRow("wildcards are literal, then one character different in table order")
+        << "1A%" << QStringList{"1A|去掉字符 %", "1AM|一个字符不同 %→M", "1A4|一个字符不同 %→4"};
 }
 
 void TestSmartSearchGui::rankedRowsSayHowTheyMatched()
@@ -145,6 +151,42 @@ void TestSmartSearchGui::otherModesShowSixColumns()
     QCOMPARE(w->lbl4->text(), QString());
 }
 
+void TestSmartSearchGui::howIsSeenAtTheCreationSize()
+{
+    QCOMPARE(w->size(), QSize(789, 657));
+    QHeaderView *header = w->dbgrd1->horizontalHeader();
+    const int widths[6] = {70, 150, 150, 300, 65, 65};
+    const auto sixInOrder = [&](int firstVisual) {
+        for (int column = 0; column < 6; ++column) {
+            if (header->visualIndex(column) != firstVisual + column ||
+                header->sectionSize(column) != widths[column])
+                return false;
+        }
+        return true;
+    };
+
+    search(kSmartMode, QStringLiteral("IAM"));
+    QCOMPARE(w->ds1->columnCount(), 7);
+    QCOMPARE(header->visualIndex(kHowColumn), 0);
+    QVERIFY(sixInOrder(1));
+    // The current row's "how" cell lies wholly inside the grid's visible area, and text is drawn in it.
+    const QRect cell = w->dbgrd1->visualRect(w->ds1->index(0, kHowColumn));
+    QVERIFY(w->dbgrd1->viewport()->rect().contains(cell));
+    QVERIFY(w->dbgrd1->viewport()->isVisible());
+    const QImage drawn = w->dbgrd1->viewport()->grab(cell).toImage();
+    QSet<QRgb> colours;
+    for (int y = 0; y < drawn.height(); ++y) {
+        for (int x = 0; x < drawn.width(); ++x)
+            colours.insert(drawn.pixel(x, y));
+    }
+    QVERIFY2(colours.size() > 2, "the how cell is blank");
+
+    // The other modes: the six columns alone, in their order and widths.
+    search(0, QStringLiteral("1A"));
+    QCOMPARE(w->ds1->columnCount(), 6);
+    QVERIFY(sixInOrder(0));
+}
+
 void TestSmartSearchGui::valueCodeLabelFollowsTheText_data()
 {
     QTest::addColumn<int>("mode");
@@ -152,10 +194,14 @@ void TestSmartSearchGui::valueCodeLabelFollowsTheText_data()
     QTest::addColumn<QString>("label");
 
     QTest::newRow("three digits in the code mode")
-        << 0 << "103" << QStringLiteral("103：贴片电阻 10 kΩ（3位数字代码）；贴片电容 10 nF");
+        << 0 << "103" << QStringLiteral("103：贴片电阻 10 kΩ（3位数字代码）；贴片电容 10 nF；贴片电感 10 mH");
     QTest::newRow("R as the decimal point in the type mode")
-        << 1 << "4R7" << QStringLiteral("4R7：贴片电阻 4.7 Ω（R/K/M小数点代码）");
+        << 1 << "4R7" << QStringLiteral("4R7：贴片电阻 4.7 Ω（R/K/M小数点代码）；贴片电感 4.7 µH");
     QTest::newRow("no value code") << kSmartMode << "1AM" << QString();
+    QTest::newRow("a long text in the smart mode is searched exactly and by its start")
+        << kSmartMode << "1AM-1AM-1AM-1AM-1"
+        << QStringLiteral("超过12个字符：智能查找只找完全一致和开头相同的代号");
+    QTest::newRow("a long text in another mode is no value code") << 0 << "1AM-1AM-1AM-1AM-1" << QString();
 }
 
 void TestSmartSearchGui::valueCodeLabelFollowsTheText()
@@ -171,6 +217,18 @@ void TestSmartSearchGui::valueCodeLabelFollowsTheText()
     QTest::keyClicks(w->edt1, typed);
     QCOMPARE(lbl16->text(), label);
     w->edt1->clear();
+    QCOMPARE(lbl16->text(), QString());
+}
+
+void TestSmartSearchGui::longTextNoteFollowsTheMode()
+{
+    QLabel *lbl16 = w->findChild<QLabel *>(QStringLiteral("lbl16"));
+    QTest::keyClicks(w->edt1, QStringLiteral("1AM 1AM 1AM 1AM 1"));
+    QCOMPARE(lbl16->text(), QString());
+    w->cbb1->setCurrentIndex(kSmartMode);
+    QCOMPARE(lbl16->text(), QStringLiteral("超过12个字符：智能查找只找完全一致和开头相同的代号"));
+    QVERIFY(lbl16->isVisible());
+    w->cbb1->setCurrentIndex(0);
     QCOMPARE(lbl16->text(), QString());
 }
 

@@ -11,7 +11,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -129,7 +128,7 @@ void TestWindowFrame::bannerStartsBeyondTheOuterWidth()
         show(w, shown == 1);
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QTRY_COMPARE(w.windowHandle()->frameMargins(), shown == 1 ? QMargins() : kNormalFrame);
-        Place_banner(w.lbl15, &w);
+        placeBanner(w.lbl15, &w);
     }
     // The creation handler placed it already when no window was shown.
     QCOMPARE(w.lbl15->x(), startLeft);
@@ -144,14 +143,7 @@ void TestWindowFrame::bannerStartsBeyondTheOuterWidth()
 int main(int argc, char **argv)
 {
     QTemporaryDir configDir;
-    const QString config = configDir.filePath(QStringLiteral("offscreen.json"));
-    QFile file(config);
-    if (!file.open(QIODevice::WriteOnly) || file.write(R"({"windowFrameMargins": true,
-                       "screens": [{"name": "frame-test", "x": 0, "y": 0, "width": 789, "height": 657}]})") <
-                                                0)
-        qFatal("cannot write %s", qPrintable(config));
-    file.close();
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toLocal8Bit());
+    useOffscreenScreen(configDir, kCreationSize);
 
     QApplication app(argc, argv);
     TestWindowFrame test;

@@ -1,6 +1,7 @@
 // quorvel-db lookup and decode: the real binary on an application directory made with our writer.
-#include "AccessWriter.h"
+#include "access/writer/AccessWriter.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -47,6 +48,8 @@ private slots:
     void lookup();
     void lookupErrors_data();
     void lookupErrors();
+    void applicationDirectoryWithSeparators_data();
+    void applicationDirectoryWithSeparators();
     void decode_data();
     void decode();
 
@@ -99,6 +102,16 @@ void TestLookupTool::lookup_data()
                                         QStringLiteral("4,\"倒置阅读\",\"6W\",\"BAV99W\",,\"SOT-323\",\"\","
                                                        "\"dual\"\n");
     QTest::newRow("no rows: header only") << "ZZZ" << header;
+    QTest::newRow("a date code beside the code")
+        << "1AM 2318"
+        << header + QStringLiteral(
+                        "5,\"去掉字符 2318\",\"1AM\",\"MMBT3904\",\"NPN transistor\",\"SOT-23\",\"ONS\","
+                        "\"40V \"\"NPN\"\", 200mA\"\n"
+                        "5,\"去掉字符 2318\",\"1am\",\"Y\",\"F\",\"C\",\"M\",\"q\"\n");
+    QTest::newRow("one character missing")
+        << "1M6"
+        << header + QStringLiteral("7,\"少一个字符\",\"1AM6\",\"X6\",\"二极管\",\"SOD-123\",\"DIO\",\"\"\n");
+    QTest::newRow("a pasted 100,000 characters: looked up whole") << QString(100000, u'1') << header;
 }
 
 void TestLookupTool::lookup()
@@ -154,13 +167,51 @@ void TestLookupTool::lookupErrors()
     QVERIFY(!result.err.contains(QStringLiteral("wrong-Кл")));
 }
 
+// The program's search on an application directory whose name a connection string must quote.
+void TestLookupTool::applicationDirectoryWithSeparators_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("separator and a known key") << "app;mode=1";
+    QTest::newRow("separator and the password's key") << "app;Password=x";
+    QTest::newRow("equals sign") << "a=b";
+    QTest::newRow("quotes") << "\"q\";'s";
+}
+
+void TestLookupTool::applicationDirectoryWithSeparators()
+{
+    QFETCH(QString, name);
+    QTemporaryDir parent;
+    QVERIFY(parent.isValid());
+    const QString app = parent.filePath(name);
+    QVERIFY(QDir().mkdir(app));
+    for (const QString file :
+         {QStringLiteral("data.kzx"), QStringLiteral("mnf.kzx"), QStringLiteral("settings.ini")})
+        QVERIFY(QFile::copy(dir_.filePath(file), app + u'/' + file));
+
+    const Result expected = runTool({QStringLiteral("lookup"), dir_.path(), QStringLiteral("1AM")});
+    const Result result = runTool({QStringLiteral("lookup"), app, QStringLiteral("1AM")});
+    QCOMPARE(result.err, QString());
+    QCOMPARE(result.exitCode, 0);
+    QVERIFY(result.out.contains(QStringLiteral("MMBT3904")));
+    QCOMPARE(result.out, expected.out);
+}
+
 void TestLookupTool::decode_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("output");
 
-    QTest::newRow("three digits: two readings")
-        << "104" << QStringLiteral("resistor\t100 kΩ\t3位数字代码\ncapacitor\t100 nF\t3位数字代码\n");
+    QTest::newRow("three digits: three readings")
+        << "104"
+        << QStringLiteral("resistor\t100 kΩ\t3位数字代码\ncapacitor\t100 nF\t3位数字代码\ninductor\t100 "
+                          "mH\t3位数字代码\n");
+    QTest::newRow("readings by two rules, one a line")
+        << "47R"
+        << QStringLiteral("resistor\t47 Ω\tR/K/M小数点代码\ninductor\t47 µH\tR/K/M小数点代码\n"
+                          "resistor\t3.01 Ω\tEIA-96代码\n");
+    QTest::newRow("the same reading by two rules: once")
+        << "01R" << QStringLiteral("resistor\t1 Ω\tR/K/M小数点代码\ninductor\t1 µH\tR/K/M小数点代码\n");
+    QTest::newRow("capacitor letter") << "4n7" << QStringLiteral("capacitor\t4.7 nF\tp/n/µ小数点代码\n");
     QTest::newRow("EIA-96") << "68X" << QStringLiteral("resistor\t49.9 Ω\tEIA-96代码\n");
     QTest::newRow("no value code: nothing") << "1AM" << QString();
 }

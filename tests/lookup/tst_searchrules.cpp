@@ -9,8 +9,8 @@ class TestSearchRules : public QObject
 private slots:
     void searchFilter_data();
     void searchFilter();
-    void busyPanelPosition_data();
-    void busyPanelPosition();
+    void busyPanelPlacement_data();
+    void busyPanelPlacement();
     void makerAbbreviation_data();
     void makerAbbreviation();
 };
@@ -69,7 +69,7 @@ void TestSearchRules::searchFilter()
     }
 }
 
-void TestSearchRules::busyPanelPosition_data()
+void TestSearchRules::busyPanelPlacement_data()
 {
     QTest::addColumn<int>("clientWidth");
     QTest::addColumn<int>("clientHeight");
@@ -81,11 +81,11 @@ void TestSearchRules::busyPanelPosition_data()
     QTest::newRow("smaller than the panel") << 380 << 78 << QPoint(-2, -2);
 }
 
-void TestSearchRules::busyPanelPosition()
+void TestSearchRules::busyPanelPlacement()
 {
     QFETCH(int, clientWidth);
     QFETCH(int, clientHeight);
-    QTEST(Busy_panel_position(clientWidth, clientHeight, 385, 81), "expected");
+    QTEST(busyPanelPosition(clientWidth, clientHeight, 385, 81), "expected");
 }
 
 void TestSearchRules::makerAbbreviation_data()

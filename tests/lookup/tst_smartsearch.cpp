@@ -1,11 +1,12 @@
 // The ranked code search on a data set over a file made by our writer: every rank, the order within and
-// across ranks, one row once, the row limit, and the texts of the "how" column.
+// across ranks, one row once, the row limit, the texts of the "how" column, the normalised text and the
+// bound on what a pasted text may cost.
 #include "ConnectionString.h"
 #include "DataSet.h"
 #include "DataSetError.h"
 #include "SmartSearch.h"
 
-#include <access/AccessWriter.h>
+#include "access/writer/AccessWriter.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -40,6 +41,10 @@ private slots:
     void ranked_data();
     void ranked();
     void limitKeepsTheBestRows();
+    void normalised_data();
+    void normalised();
+    void longTextsAskFewLookups_data();
+    void longTextsAskFewLookups();
     void tableWithoutCodeColumn();
 
 private:
@@ -48,7 +53,7 @@ private:
         return Make_connection_string(dir_.path() + u'/', file, kPassword);
     }
     // "code|rank|how" per result row, read back through the data set as the grid and details read it.
-    static QStringList shown(DataSet &set, const std::vector<Smart_hit> &hits);
+    static QStringList shown(DataSet &set, const std::vector<SmartHit> &hits);
 
     QTemporaryDir dir_;
 };
@@ -74,17 +79,19 @@ void TestSmartSearch::initTestCase()
                                                               "D1",  // 14
                                                               "I0",  // 15
                                                               "1AM", // 16
+                                                              "702", // 17
+                                                              "1N",  // 18
                                                           });
 }
 
-QStringList TestSmartSearch::shown(DataSet &set, const std::vector<Smart_hit> &hits)
+QStringList TestSmartSearch::shown(DataSet &set, const std::vector<SmartHit> &hits)
 {
     QStringList out;
     if (set.RecordCount() != int(hits.size()))
         return {QStringLiteral("record count %1, hits %2").arg(set.RecordCount()).arg(hits.size())};
     for (int row = 0; row < set.RecordCount(); ++row) {
         set.moveTo(row);
-        const QString how = set.FieldByName(Smart_match_column()).AsString();
+        const QString how = set.FieldByName(smartMatchColumn()).AsString();
         if (how != hits[row].how)
             return {QStringLiteral("row %1: column says %2, hit says %3").arg(row).arg(how, hits[row].how)};
         out << QStringLiteral("%1|%2|%3")
@@ -100,16 +107,20 @@ void TestSmartSearch::ranked_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QStringList>("expected");
 
-    QTest::newRow("the text itself, any case, table order; then look-alike, dropped letter, prefix")
-        << " 1AM " << QStringList{"1AM|1|完全一致",     "1am|1|完全一致",  "1AM|1|完全一致",
-                                  "LAM|2|近似字符 1→L", "1A|5|去掉字符 M", "1AM6|6|代号开头相同"};
+    const QStringList oneAm{"1AM|1|完全一致",         "1am|1|完全一致",         "1AM|1|完全一致",
+                            "LAM|2|近似字符 1→L",     "1A|5|去掉字符 M",        "1AM6|6|代号开头相同",
+                            "%AM|7|一个字符不同 1→%", "1_M|7|一个字符不同 A→_", "1A4|7|一个字符不同 M→4"};
+    QTest::newRow("the text itself, any case, table order; then look-alike, dropped letter, prefix, one "
+                  "character different by position")
+        << " 1AM " << oneAm;
     QTest::newRow("one look-alike replaced, named as typed")
         << "IAM"
-        << QStringList{"1AM|2|近似字符 I→1", "1am|2|近似字符 I→1", "1AM|2|近似字符 I→1",
-                       "LAM|2|近似字符 I→L"};
+        << QStringList{"1AM|2|近似字符 I→1", "1am|2|近似字符 I→1", "1AM|2|近似字符 I→1", "LAM|2|近似字符 I→L",
+                       "%AM|7|一个字符不同 I→%"};
     QTest::newRow("lower-case l is a look-alike too")
         << "lAM"
-        << QStringList{"LAM|1|完全一致", "1AM|2|近似字符 l→1", "1am|2|近似字符 l→1", "1AM|2|近似字符 l→1"};
+        << QStringList{"LAM|1|完全一致", "1AM|2|近似字符 l→1", "1am|2|近似字符 l→1", "1AM|2|近似字符 l→1",
+                       "%AM|7|一个字符不同 l→%"};
     QTest::newRow("two look-alikes replaced, candidates in class order; upside down after them")
         << "0I"
         << QStringList{"0I|1|完全一致", "O1|3|近似字符 0→O, I→1", "D1|3|近似字符 0→D, I→1",
@@ -121,18 +132,42 @@ void TestSmartSearch::ranked_data()
     QTest::newRow("lower-case plant letter at the start dropped")
         << "p1AM" << QStringList{"1AM|5|去掉字符 p", "1am|5|去掉字符 p", "1AM|5|去掉字符 p"};
     QTest::newRow("lower-case letter at the end dropped")
-        << "1AMt" << QStringList{"1AM|5|去掉字符 t", "1am|5|去掉字符 t", "1AM|5|去掉字符 t"};
+        << "1AMt"
+        << QStringList{"1AM|5|去掉字符 t", "1am|5|去掉字符 t", "1AM|5|去掉字符 t", "1AM6|7|一个字符不同 t→6"};
     QTest::newRow("any character at the end dropped")
-        << "1AMW" << QStringList{"1AM|5|去掉字符 W", "1am|5|去掉字符 W", "1AM|5|去掉字符 W"};
-    QTest::newRow("an upper-case letter at the start is kept") << "P1AM" << QStringList{};
+        << "1AMW"
+        << QStringList{"1AM|5|去掉字符 W", "1am|5|去掉字符 W", "1AM|5|去掉字符 W", "1AM6|7|一个字符不同 W→6"};
+    QTest::newRow("an upper-case letter at the start dropped too")
+        << "P1AM" << QStringList{"1AM|5|去掉字符 P", "1am|5|去掉字符 P", "1AM|5|去掉字符 P"};
     QTest::newRow("prefix in table order after the better ranks")
         << "1a" << QStringList{"1A|1|完全一致",       "1AM|6|代号开头相同", "1A4|6|代号开头相同",
                                "1AM6|6|代号开头相同", "1am|6|代号开头相同", "1AM|6|代号开头相同"};
     QTest::newRow("one character typed: no prefix rows") << "6" << QStringList{};
-    QTest::newRow("percent typed is literal") << "%AM" << QStringList{"%AM|1|完全一致"};
+    QTest::newRow("percent typed is literal; any character differs by one")
+        << "%AM"
+        << QStringList{"%AM|1|完全一致", "1AM|7|一个字符不同 %→1", "1am|7|一个字符不同 %→1",
+                       "1AM|7|一个字符不同 %→1", "LAM|7|一个字符不同 %→L"};
     QTest::newRow("underscore typed is literal") << "1_M" << QStringList{"1_M|1|完全一致"};
     QTest::newRow("percent typed is literal in the prefix too") << "1%" << QStringList{};
     QTest::newRow("blank text finds the empty codes only, never NULL") << "  " << QStringList{"|1|完全一致"};
+
+    QTest::newRow("blanks between characters") << "1 AM" << oneAm;
+    QTest::newRow("hyphen, dot and underscore between characters") << "1-A.M" << oneAm;
+    QTest::newRow("full-width forms") << "１ＡＭ" << oneAm;
+    QTest::newRow("turned with one look-alike") << "NI" << QStringList{"1N|4|倒置阅读，近似字符 I→1"};
+    QTest::newRow("turned 7 with two look-alikes")
+        << "ZOL" << QStringList{"702|4|倒置阅读，近似字符 O→0, Z→2"};
+    QTest::newRow("any character at the start dropped")
+        << "X1AM" << QStringList{"1AM|5|去掉字符 X", "1am|5|去掉字符 X", "1AM|5|去掉字符 X"};
+    QTest::newRow("a digit at the start dropped") << "A702" << QStringList{"702|5|去掉字符 A"};
+    QTest::newRow("a date code beside the code dropped")
+        << "1AM 2318" << QStringList{"1AM|5|去掉字符 2318", "1am|5|去掉字符 2318", "1AM|5|去掉字符 2318"};
+    QTest::newRow("the second of two lines dropped") << "702\n2318" << QStringList{"702|5|去掉字符 2318"};
+    QTest::newRow("one character different, not a look-alike")
+        << "7C2" << QStringList{"702|7|一个字符不同 C→0"};
+    QTest::newRow("one character missing") << "1M6" << QStringList{"1AM6|7|少一个字符"};
+    QTest::newRow("one character extra, in the middle") << "70X2" << QStringList{"702|7|多一个字符 X"};
+    QTest::newRow("two characters: no one-character misreadings") << "7X" << QStringList{};
 }
 
 void TestSmartSearch::ranked()
@@ -142,7 +177,7 @@ void TestSmartSearch::ranked()
 
     DataSet set;
     set.setConnectionString(connection(QStringLiteral("data.kzx")));
-    const std::vector<Smart_hit> hits = Smart_search(set, typed);
+    const std::vector<SmartHit> hits = smartSearch(set, typed);
     QVERIFY(set.Active());
     QCOMPARE(set.RecNo(), expected.isEmpty() ? -1 : 0);
     QCOMPARE(shown(set, hits), expected);
@@ -161,18 +196,18 @@ void TestSmartSearch::limitKeepsTheBestRows()
 
     DataSet set;
     set.setConnectionString(connection(QStringLiteral("many.kzx")));
-    const std::vector<Smart_hit> hits = Smart_search(set, QStringLiteral("1AM"));
-    QCOMPARE(hits.size(), Smart_row_limit);
-    QCOMPARE(set.RecordCount(), int(Smart_row_limit));
+    const std::vector<SmartHit> hits = smartSearch(set, QStringLiteral("1AM"));
+    QCOMPARE(hits.size(), kSmartRowLimit);
+    QCOMPARE(set.RecordCount(), int(kSmartRowLimit));
     for (size_t i = 0; i < hits.size(); ++i) {
         const bool exact = i < 400;
         QCOMPARE(hits[i].rank, exact ? 1 : 2);
         QCOMPARE(hits[i].row, uint32_t(exact ? 1 + 2 * i : 2 + 2 * (i - 400)));
     }
-    set.moveTo(int(Smart_row_limit) - 1);
+    set.moveTo(int(kSmartRowLimit) - 1);
     QCOMPARE(set.FieldByName(QStringLiteral("SMD_code")).AsString(), QStringLiteral("IAM"));
     QCOMPARE(set.FieldByName(QStringLiteral("Type")).AsString(), QStringLiteral("T200"));
-    QCOMPARE(set.FieldByName(Smart_match_column()).AsString(), QStringLiteral("近似字符 1→I"));
+    QCOMPARE(set.FieldByName(smartMatchColumn()).AsString(), QStringLiteral("近似字符 1→I"));
 }
 
 void TestSmartSearch::tableWithoutCodeColumn()
@@ -181,13 +216,88 @@ void TestSmartSearch::tableWithoutCodeColumn()
     DataSet set;
     set.setConnectionString(connection(QStringLiteral("nocode.kzx")));
     try {
-        Smart_search(set, QStringLiteral("1AM"));
+        smartSearch(set, QStringLiteral("1AM"));
         QFAIL("no error");
     } catch (const DataSetError &error) {
         QVERIFY2(error.message().contains(QStringLiteral("SMD_code")), qPrintable(error.message()));
         QVERIFY(error.message().contains(QStringLiteral("nocode.kzx")));
     }
     QVERIFY(!set.Active());
+}
+
+void TestSmartSearch::normalised_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("normal");
+    QTest::addColumn<QString>("folded"); // by look-alikes
+
+    QTest::newRow("full-width letters, digits and blank") << "１ＡＭ　２"
+                                                          << "1AM2"
+                                                          << "1AM2";
+    QTest::newRow("separators between characters go") << " i-a.m_2 3\t"
+                                                      << "iam23"
+                                                      << "1AM23";
+    QTest::newRow("separators at either end stay") << "-1AM."
+                                                   << "-1AM."
+                                                   << "-1AM.";
+    QTest::newRow("two lines become one code") << "1AM\r\n2318"
+                                               << "1AM2318"
+                                               << "1AM2318";
+    QTest::newRow("every look-alike class") << "ODQ ILZ SGB V"
+                                            << "ODQILZSGBV"
+                                            << "000112568U";
+}
+
+void TestSmartSearch::normalised()
+{
+    QFETCH(QString, typed);
+    QTEST(smartNormalise(typed), "normal");
+    QTEST(smartFoldLookalikes(smartNormalise(typed)), "folded");
+}
+
+void TestSmartSearch::longTextsAskFewLookups_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<bool>("isLong");
+
+    QTest::newRow("12 characters: every rank") << 12 << false;
+    QTest::newRow("13 characters: the text and its start only") << 13 << true;
+    QTest::newRow("a pasted megabyte") << 1000000 << true;
+}
+
+void TestSmartSearch::longTextsAskFewLookups()
+{
+    QFETCH(int, length);
+    QFETCH(bool, isLong);
+    // Look-alikes everywhere, separators between: the most candidates a text of that length can have.
+    QString typed;
+    for (int i = 0; i < length; ++i) {
+        if (i > 0)
+            typed += i % 2 ? u' ' : u'-';
+        typed += i % 2 ? u'I' : u'0';
+    }
+    QCOMPARE(smartNormalise(typed).size(), length);
+    QCOMPARE(smartIsLong(typed), isLong);
+
+    int exact = 0;
+    int prefix = 0;
+    const auto count = [](int &calls) {
+        return [&calls](const QString &) {
+            ++calls;
+            return std::vector<uint32_t>{};
+        };
+    };
+    QVERIFY(smartRank(typed, count(exact), count(prefix)).empty());
+    QCOMPARE(prefix, 1);
+    if (isLong)
+        QCOMPARE(exact, 2); // as typed and normalised
+    else
+        QVERIFY2(exact > 100, qPrintable(QString::number(exact)));
+
+    DataSet set;
+    set.setConnectionString(connection(QStringLiteral("data.kzx")));
+    QCOMPARE(smartSearch(set, typed).size(), size_t(0));
+    QVERIFY(set.Active());
 }
 
 QTEST_GUILESS_MAIN(TestSmartSearch)

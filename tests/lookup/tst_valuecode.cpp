@@ -1,5 +1,5 @@
-// Value codes: every rule with its label text, texts that are no code, and every E96 index against the
-// series.
+// Value codes: every rule with its label text, codes of several readings, texts that are no code, and
+// every E96 index and EIA-198 letter against its series.
 #include "ValueCode.h"
 
 #include <QTest>
@@ -15,6 +15,8 @@ private slots:
     void readings();
     void e96_data();
     void e96();
+    void e198_data();
+    void e198();
 };
 
 void TestValueCode::readings_data()
@@ -24,24 +26,38 @@ void TestValueCode::readings_data()
     QTest::addColumn<QString>("label");
 
     const QString r3 = QStringLiteral("3位数字代码");
-    const auto both = [&](const char *ohm, const char *farad) {
-        return QStringList{QStringLiteral("resistor|%1|%2").arg(QString::fromUtf8(ohm), r3),
-                           QStringLiteral("capacitor|%1|%2").arg(QString::fromUtf8(farad), r3)};
+    const auto both = [&](const char *ohm, const char *farad, const char *henry = nullptr) {
+        QStringList readings{QStringLiteral("resistor|%1|%2").arg(QString::fromUtf8(ohm), r3),
+                             QStringLiteral("capacitor|%1|%2").arg(QString::fromUtf8(farad), r3)};
+        if (henry)
+            readings << QStringLiteral("inductor|%1|%2").arg(QString::fromUtf8(henry), r3);
+        return readings;
     };
     QTest::newRow("three digits: resistor and capacitor")
-        << "103" << both("10 kΩ", "10 nF") << "103：贴片电阻 10 kΩ（3位数字代码）；贴片电容 10 nF";
+        << "103" << both("10 kΩ", "10 nF", "10 mH")
+        << "103：贴片电阻 10 kΩ（3位数字代码）；贴片电容 10 nF；贴片电感 10 mH";
     QTest::newRow("three digits, multiplier 0")
-        << "100" << both("10 Ω", "10 pF") << "100：贴片电阻 10 Ω（3位数字代码）；贴片电容 10 pF";
-    QTest::newRow("100 nF") << "104" << both("100 kΩ", "100 nF")
-                            << "104：贴片电阻 100 kΩ（3位数字代码）；贴片电容 100 nF";
+        << "100" << both("10 Ω", "10 pF", "10 µH")
+        << "100：贴片电阻 10 Ω（3位数字代码）；贴片电容 10 pF；贴片电感 10 µH";
+    QTest::newRow("100 nF") << "104" << both("100 kΩ", "100 nF", "100 mH")
+                            << "104：贴片电阻 100 kΩ（3位数字代码）；贴片电容 100 nF；贴片电感 100 mH";
     QTest::newRow("100 µF") << "107" << both("100 MΩ", "100 µF")
                             << "107：贴片电阻 100 MΩ（3位数字代码）；贴片电容 100 µF";
-    QTest::newRow("leading zero digit")
-        << "010" << both("1 Ω", "1 pF") << "010：贴片电阻 1 Ω（3位数字代码）；贴片电容 1 pF";
+    QTest::newRow("leading zero digit") << "010" << both("1 Ω", "1 pF", "1 µH")
+                                        << "010：贴片电阻 1 Ω（3位数字代码）；贴片电容 1 pF；贴片电感 1 µH";
+    QTest::newRow("largest multiplier digit 7: no inductor")
+        << "997" << both("990 MΩ", "990 µF") << "997：贴片电阻 990 MΩ（3位数字代码）；贴片电容 990 µF";
+    QTest::newRow("last digit 9 is 0.1, capacitors only")
+        << "109" << QStringList{"capacitor|1 pF|3位数字代码"} << "109：贴片电容 1 pF（3位数字代码）";
+    QTest::newRow("last digit 9, decimal value")
+        << "479" << QStringList{"capacitor|4.7 pF|3位数字代码"} << "479：贴片电容 4.7 pF（3位数字代码）";
+    QTest::newRow("last digit 8 is 0.01")
+        << "478" << QStringList{"capacitor|0.47 pF|3位数字代码"} << "478：贴片电容 0.47 pF（3位数字代码）";
     QTest::newRow("largest three digits")
-        << "999" << both("99 GΩ", "99 mF") << "999：贴片电阻 99 GΩ（3位数字代码）；贴片电容 99 mF";
+        << "999" << QStringList{"capacitor|9.9 pF|3位数字代码"} << "999：贴片电容 9.9 pF（3位数字代码）";
     QTest::newRow("trimmed as the search trims")
-        << "\t472 " << both("4.7 kΩ", "4.7 nF") << "472：贴片电阻 4.7 kΩ（3位数字代码）；贴片电容 4.7 nF";
+        << "\t472 " << both("4.7 kΩ", "4.7 nF", "4.7 mH")
+        << "472：贴片电阻 4.7 kΩ（3位数字代码）；贴片电容 4.7 nF；贴片电感 4.7 mH";
     QTest::newRow("jumper 000") << "000" << QStringList{"resistor|0 Ω|零欧跳线"}
                                 << "000：贴片电阻 0 Ω（零欧跳线）";
     QTest::newRow("jumper 0") << "0" << QStringList{"resistor|0 Ω|零欧跳线"} << "0：贴片电阻 0 Ω（零欧跳线）";
@@ -49,17 +65,31 @@ void TestValueCode::readings_data()
                                  << "1002：贴片电阻 10 kΩ（4位数字代码）";
     QTest::newRow("four digits, decimal value")
         << "4701" << QStringList{"resistor|4.7 kΩ|4位数字代码"} << "4701：贴片电阻 4.7 kΩ（4位数字代码）";
+    QTest::newRow("four digits, last digit 9 is 0.1")
+        << "1009" << QStringList{"resistor|10 Ω|4位数字代码"} << "1009：贴片电阻 10 Ω（4位数字代码）";
+    QTest::newRow("four digits, last digit 8 is 0.01")
+        << "4998" << QStringList{"resistor|4.99 Ω|4位数字代码"} << "4998：贴片电阻 4.99 Ω（4位数字代码）";
+    QTest::newRow("largest four digits")
+        << "9999" << QStringList{"resistor|99.9 Ω|4位数字代码"} << "9999：贴片电阻 99.9 Ω（4位数字代码）";
     QTest::newRow("four digits below 1 kΩ")
         << "1000" << QStringList{"resistor|100 Ω|4位数字代码"} << "1000：贴片电阻 100 Ω（4位数字代码）";
-    QTest::newRow("R inside") << "4R7" << QStringList{"resistor|4.7 Ω|R/K/M小数点代码"}
-                              << "4R7：贴片电阻 4.7 Ω（R/K/M小数点代码）";
-    QTest::newRow("R first: below 1 Ω stays in Ω") << "R47" << QStringList{"resistor|0.47 Ω|R/K/M小数点代码"}
-                                                   << "R47：贴片电阻 0.47 Ω（R/K/M小数点代码）";
-    QTest::newRow("below 0.1 Ω in mΩ") << "R047" << QStringList{"resistor|47 mΩ|R/K/M小数点代码"}
-                                       << "R047：贴片电阻 47 mΩ（R/K/M小数点代码）";
-    QTest::newRow("R last, also an EIA-96 code")
-        << "47R" << QStringList{"resistor|47 Ω|R/K/M小数点代码", "resistor|3.01 Ω|EIA-96代码"}
-        << "47R：贴片电阻 47 Ω（R/K/M小数点代码）；贴片电阻 3.01 Ω（EIA-96代码）";
+    QTest::newRow("R inside: resistor and inductor")
+        << "4R7" << QStringList{"resistor|4.7 Ω|R/K/M小数点代码", "inductor|4.7 µH|R/K/M小数点代码"}
+        << "4R7：贴片电阻 4.7 Ω（R/K/M小数点代码）；贴片电感 4.7 µH";
+    QTest::newRow("R first: below 1 Ω stays in Ω, below 1 µH in nH")
+        << "R47" << QStringList{"resistor|0.47 Ω|R/K/M小数点代码", "inductor|470 nH|R/K/M小数点代码"}
+        << "R47：贴片电阻 0.47 Ω（R/K/M小数点代码）；贴片电感 470 nH";
+    QTest::newRow("below 0.1 Ω in mΩ")
+        << "R047" << QStringList{"resistor|47 mΩ|R/K/M小数点代码", "inductor|47 nH|R/K/M小数点代码"}
+        << "R047：贴片电阻 47 mΩ（R/K/M小数点代码）；贴片电感 47 nH";
+    QTest::newRow("R last, also an EIA-96 code: every reading")
+        << "47R"
+        << QStringList{"resistor|47 Ω|R/K/M小数点代码", "inductor|47 µH|R/K/M小数点代码",
+                       "resistor|3.01 Ω|EIA-96代码"}
+        << "47R：贴片电阻 47 Ω（R/K/M小数点代码）；贴片电感 47 µH；贴片电阻 3.01 Ω（EIA-96代码）";
+    QTest::newRow("the same value by two rules is listed once")
+        << "01R" << QStringList{"resistor|1 Ω|R/K/M小数点代码", "inductor|1 µH|R/K/M小数点代码"}
+        << "01R：贴片电阻 1 Ω（R/K/M小数点代码）；贴片电感 1 µH";
     QTest::newRow("K") << "4K7" << QStringList{"resistor|4.7 kΩ|R/K/M小数点代码"}
                        << "4K7：贴片电阻 4.7 kΩ（R/K/M小数点代码）";
     QTest::newRow("lower-case k") << "2k2" << QStringList{"resistor|2.2 kΩ|R/K/M小数点代码"}
@@ -71,6 +101,38 @@ void TestValueCode::readings_data()
     QTest::newRow("milliohm value of 0.1 Ω reads in Ω")
         << "100m" << QStringList{"resistor|0.1 Ω|m毫欧小数点代码"}
         << "100m：贴片电阻 0.1 Ω（m毫欧小数点代码）";
+    const QString cap = QStringLiteral("p/n/µ小数点代码");
+    const auto capacitor = [&](const char *value) {
+        return QStringList{QStringLiteral("capacitor|%1|%2").arg(QString::fromUtf8(value), cap)};
+    };
+    QTest::newRow("p as the point") << "4p7" << capacitor("4.7 pF")
+                                    << "4p7：贴片电容 4.7 pF（p/n/µ小数点代码）";
+    QTest::newRow("n last") << "10n" << capacitor("10 nF") << "10n：贴片电容 10 nF（p/n/µ小数点代码）";
+    QTest::newRow("n inside") << "4n7" << capacitor("4.7 nF") << "4n7：贴片电容 4.7 nF（p/n/µ小数点代码）";
+    QTest::newRow("100n") << "100n" << capacitor("100 nF") << "100n：贴片电容 100 nF（p/n/µ小数点代码）";
+    QTest::newRow("u for micro") << "2u2" << capacitor("2.2 µF") << "2u2：贴片电容 2.2 µF（p/n/µ小数点代码）";
+    QTest::newRow("micro sign") << "1µ0" << capacitor("1 µF") << "1µ0：贴片电容 1 µF（p/n/µ小数点代码）";
+    QTest::newRow("upper-case P") << "4P7" << capacitor("4.7 pF")
+                                  << "4P7：贴片电容 4.7 pF（p/n/µ小数点代码）";
+    QTest::newRow("upper-case N: capacitor and inductor in nH")
+        << "47N" << QStringList{"capacitor|47 nF|p/n/µ小数点代码", "inductor|47 nH|N纳亨小数点代码"}
+        << "47N：贴片电容 47 nF（p/n/µ小数点代码）；贴片电感 47 nH（N纳亨小数点代码）";
+    QTest::newRow("three digits up to 990 mH read as an inductor too")
+        << "101" << both("100 Ω", "100 pF", "100 µH")
+        << "101：贴片电阻 100 Ω（3位数字代码）；贴片电容 100 pF；贴片电感 100 µH";
+    QTest::newRow("no inductor of 1 H")
+        << "105" << both("1 MΩ", "1 µF") << "105：贴片电阻 1 MΩ（3位数字代码）；贴片电容 1 µF";
+    QTest::newRow("EIA-198 A2") << "A2" << QStringList{"capacitor|100 pF|EIA-198代码"}
+                                << "A2：贴片电容 100 pF（EIA-198代码）";
+    QTest::newRow("EIA-198 S3") << "S3" << QStringList{"capacitor|4.7 nF|EIA-198代码"}
+                                << "S3：贴片电容 4.7 nF（EIA-198代码）";
+    QTest::newRow("EIA-198 lower-case extra")
+        << "a0" << QStringList{"capacitor|2.5 pF|EIA-198代码"} << "a0：贴片电容 2.5 pF（EIA-198代码）";
+    QTest::newRow("EIA-198 multiplier 9 is 0.1")
+        << "J9" << QStringList{"capacitor|0.22 pF|EIA-198代码"} << "J9：贴片电容 0.22 pF（EIA-198代码）";
+    QTest::newRow("EIA-198 letter that is also a point: every reading")
+        << "n4" << QStringList{"capacitor|400 pF|p/n/µ小数点代码", "capacitor|70 nF|EIA-198代码"}
+        << "n4：贴片电容 400 pF（p/n/µ小数点代码）；贴片电容 70 nF（EIA-198代码）";
     QTest::newRow("EIA-96 C") << "01C" << QStringList{"resistor|10 kΩ|EIA-96代码"}
                               << "01C：贴片电阻 10 kΩ（EIA-96代码）";
     QTest::newRow("EIA-96 X") << "68X" << QStringList{"resistor|49.9 Ω|EIA-96代码"}
@@ -104,6 +166,10 @@ void TestValueCode::readings_data()
     QTest::newRow("blank inside") << "10 3" << none << "";
     QTest::newRow("full-width digits") << "１０３" << none << "";
     QTest::newRow("empty") << "" << none << "";
+    QTest::newRow("no EIA-198 letter I") << "I2" << none << "";
+    QTest::newRow("no lower-case EIA-198 letter g") << "g1" << none << "";
+    QTest::newRow("capacitor point with five digits") << "10n000" << none << "";
+    QTest::newRow("a pasted megabyte of digits") << QString(1000000, u'1') << none << "";
 }
 
 void TestValueCode::readings()
@@ -112,10 +178,10 @@ void TestValueCode::readings()
     QFETCH(QStringList, expected);
 
     QStringList actual;
-    for (const Value_reading &r : Value_code_readings(text))
-        actual << Value_kind_name(r.kind) + u'|' + r.value + u'|' + r.rule;
+    for (const ValueReading &r : valueCodeReadings(text))
+        actual << valueKindName(r.kind) + u'|' + r.value + u'|' + r.rule;
     QCOMPARE(actual, expected);
-    QTEST(Value_code_label(text), "label");
+    QTEST(valueCodeLabel(text), "label");
 }
 
 void TestValueCode::e96_data()
@@ -139,14 +205,46 @@ void TestValueCode::e96()
     QFETCH(int, value);
     // The listing above is the series: E96 values are 10^(i/96) to three significant digits.
     QCOMPARE(value, int(std::lround(100 * std::pow(10.0, (index - 1) / 96.0))));
-    QCOMPARE(E96_value(index), value);
+    QCOMPARE(e96Value(index), value);
     // Multiplier A (1) reads the value itself in ohms, B (10) in kΩ.
     const QString code = QStringLiteral("%1").arg(index, 2, 10, QLatin1Char('0'));
-    const auto readings = Value_code_readings(code + u'A');
+    const auto readings = valueCodeReadings(code + u'A');
     QCOMPARE(readings.size(), 1);
     QCOMPARE(readings[0].value, QString::number(value) + QStringLiteral(" Ω"));
-    QCOMPARE(Value_code_readings(code + u'B').value(0).value,
+    QCOMPARE(valueCodeReadings(code + u'B').value(0).value,
              QString::number(value / 100.0, 'g', 3) + QStringLiteral(" kΩ"));
+}
+
+void TestValueCode::e198_data()
+{
+    QTest::addColumn<QChar>("letter");
+    QTest::addColumn<int>("value");
+    // IEC 60063, E24, for the upper-case letters in order (no I, no O); then the lower-case extras.
+    const int e24[24] = {10, 11, 12, 13, 15, 16, 18, 20, 22, 24, 27, 30,
+                         33, 36, 39, 43, 47, 51, 56, 62, 68, 75, 82, 91};
+    const QString upper = QStringLiteral("ABCDEFGHJKLMNPQRSTUVWXYZ");
+    for (int i = 0; i < 24; ++i)
+        QTest::addRow("%c is %d", upper[i].toLatin1(), e24[i]) << upper[i] << e24[i];
+    const std::pair<char, int> extras[] = {{'a', 25}, {'b', 35}, {'d', 40}, {'e', 45}, {'f', 50},
+                                           {'m', 60}, {'n', 70}, {'t', 80}, {'y', 90}};
+    for (const auto &[letter, value] : extras)
+        QTest::addRow("%c is %d", letter, value) << QChar(QLatin1Char(letter)) << value;
+}
+
+void TestValueCode::e198()
+{
+    QFETCH(QChar, letter);
+    QFETCH(int, value);
+    if (letter.isUpper()) // E24 values are 10^(i/24) to two significant digits, but for eight of them
+        QVERIFY(
+            std::abs(value - 10 * std::pow(10.0, QStringLiteral("ABCDEFGHJKLMNPQRSTUVWXYZ").indexOf(letter) /
+                                                     24.0)) < 1.6);
+    QCOMPARE(e198Value(letter), value);
+    // Multiplier 0: the value in tenths of a pF; 3: in units of 100 pF.
+    const QList<ValueReading> readings = valueCodeReadings(QString(letter) + u'3');
+    QCOMPARE(readings.size() >= 1, true);
+    QCOMPARE(readings.back().rule, QStringLiteral("EIA-198代码"));
+    QCOMPARE(readings.back().value, QString::number(value / 10.0) + QStringLiteral(" nF"));
 }
 
 QTEST_GUILESS_MAIN(TestValueCode)

@@ -31,14 +31,14 @@ class TestBanner : public QObject
             pnl1->setGeometry(3, 4, 784, 40);
             lbl15->setGeometry(768, 13, 757, 20);
             tmr1->setInterval(20);
-            Connect_banner(lbl15, tmr1, &window);
+            connectBanner(lbl15, tmr1, &window);
             tmr1->start();
         }
         // One 20 ms slot of time: a tick happens only while the timer runs.
         void slot()
         {
             if (tmr1->isActive())
-                Banner_tick(lbl15, &window);
+                bannerTick(lbl15, &window);
         }
     };
 
@@ -109,7 +109,7 @@ private slots:
     {
         Strip strip;
         strip.lbl15->setAutoFillBackground(true);
-        Place_banner(strip.lbl15, &strip.window);
+        placeBanner(strip.lbl15, &strip.window);
         QCOMPARE(strip.lbl15->x(), strip.window.frameGeometry().width() + 10);
         QCOMPARE(strip.lbl15->y(), 13);
         QVERIFY(!strip.lbl15->autoFillBackground()); // the panel shows through

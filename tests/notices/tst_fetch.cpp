@@ -56,7 +56,7 @@ enum class Failure {
 } // namespace
 
 Q_DECLARE_METATYPE(Failure)
-Q_DECLARE_METATYPE(Fetch_outcome)
+Q_DECLARE_METATYPE(FetchOutcome)
 
 class TestFetch : public QObject
 {
@@ -135,7 +135,7 @@ private slots:
             writeFile(path("Freeinfo_bak.ini"), Backup_body);
         }
         server->setReply("/soft/Freeinfo.ini", Reply::with(200, body));
-        QCOMPARE(Fetch_info_file(), Fetch_outcome::Stored);
+        QCOMPARE(fetchInfoFile(), FetchOutcome::Stored);
         QCOMPARE(readAll(path("Freeinfo.ini")), body);
         QCOMPARE(readAll(path("Freeinfo_bak.ini")), body);
         // Atomic writes leave no temporary files behind.
@@ -204,20 +204,20 @@ private slots:
         // With a backup: it is copied over the info file and stays as it was.
         writeFile(path("Freeinfo.ini"), Stale_body);
         writeFile(path("Freeinfo_bak.ini"), Backup_body);
-        QCOMPARE(Fetch_info_file(limits), Fetch_outcome::Restored);
+        QCOMPARE(fetchInfoFile(limits), FetchOutcome::Restored);
         QCOMPARE(readAll(path("Freeinfo.ini")), Backup_body);
         QCOMPARE(readAll(path("Freeinfo_bak.ini")), Backup_body);
 
         // Without a backup: the info file on disk is kept.
         QVERIFY(QFile::remove(path("Freeinfo_bak.ini")));
         writeFile(path("Freeinfo.ini"), Stale_body);
-        QCOMPARE(Fetch_info_file(limits), Fetch_outcome::Kept);
+        QCOMPARE(fetchInfoFile(limits), FetchOutcome::Kept);
         QCOMPARE(readAll(path("Freeinfo.ini")), Stale_body);
         QVERIFY(!QFile::exists(path("Freeinfo_bak.ini")));
 
         // Nothing at all: nothing is created.
         QVERIFY(QFile::remove(path("Freeinfo.ini")));
-        QCOMPARE(Fetch_info_file(limits), Fetch_outcome::Kept);
+        QCOMPARE(fetchInfoFile(limits), FetchOutcome::Kept);
         QVERIFY(QDir(dir->path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
 
         QVERIFY(shown.isEmpty()); // a failed fetch is silent
@@ -247,13 +247,13 @@ private slots:
         setApplicationDirectory(appDir);
         server->setReply("/soft/Freeinfo.ini", Reply::with(200, Good_body));
 
-        Fetch_outcome outcome = Fetch_outcome::Stored;
+        FetchOutcome outcome = FetchOutcome::Stored;
         try {
-            outcome = Fetch_info_file();
+            outcome = fetchInfoFile();
         } catch (...) {
             QFAIL("the fetch step let an exception out");
         }
-        QCOMPARE(outcome, Fetch_outcome::Write_failed);
+        QCOMPARE(outcome, FetchOutcome::WriteFailed);
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].kind, Dialogs::Kind::Error);
         QVERIFY2(shown[0].text.startsWith("Cannot create file \"" + appDir + "/Freeinfo.ini\". "),
@@ -269,29 +269,29 @@ private slots:
         QTest::addColumn<QByteArray>("shipped"); // the backup in the application directory; null: none
         QTest::addColumn<QByteArray>("userBackup");
         QTest::addColumn<bool>("fetched");
-        QTest::addColumn<Fetch_outcome>("outcome");
+        QTest::addColumn<FetchOutcome>("outcome");
         QTest::addColumn<QByteArray>("info");
         QTest::addColumn<QByteArray>("backup");
         const QByteArray none;
         const QByteArray missing("<missing>");
         QTest::newRow("first offline start: the shipped backup seeds the user's files")
-            << Backup_body << none << false << Fetch_outcome::Restored << Backup_body << Backup_body;
+            << Backup_body << none << false << FetchOutcome::Restored << Backup_body << Backup_body;
         QTest::newRow("offline: the user's own backup wins over the shipped one")
-            << Backup_body << User_backup_body << false << Fetch_outcome::Restored << User_backup_body
+            << Backup_body << User_backup_body << false << FetchOutcome::Restored << User_backup_body
             << User_backup_body;
         QTest::newRow("a good fetch writes both into the user's directory")
-            << Backup_body << none << true << Fetch_outcome::Stored << Good_body << Good_body;
+            << Backup_body << none << true << FetchOutcome::Stored << Good_body << Good_body;
         QTest::newRow("a good fetch replaces the user's backup")
-            << Backup_body << User_backup_body << true << Fetch_outcome::Stored << Good_body << Good_body;
+            << Backup_body << User_backup_body << true << FetchOutcome::Stored << Good_body << Good_body;
         QTest::newRow("nothing shipped, offline: nothing to restore")
-            << none << none << false << Fetch_outcome::Kept << missing << missing;
+            << none << none << false << FetchOutcome::Kept << missing << missing;
     }
     void readOnlyApplicationDirectoryKeepsBothFilesInTheUsersData()
     {
         QFETCH(QByteArray, shipped);
         QFETCH(QByteArray, userBackup);
         QFETCH(bool, fetched);
-        QFETCH(Fetch_outcome, outcome);
+        QFETCH(FetchOutcome, outcome);
         QFETCH(QByteArray, info);
         QFETCH(QByteArray, backup);
         const QString appDir = readOnlyApplicationDirectory();
@@ -306,7 +306,7 @@ private slots:
         if (fetched)
             server->setReply("/soft/Freeinfo.ini", Reply::with(200, Good_body));
 
-        QCOMPARE(Fetch_info_file(), outcome);
+        QCOMPARE(fetchInfoFile(), outcome);
         QCOMPARE(readAll(userDir + "/Freeinfo.ini"), info);
         QCOMPARE(readAll(userDir + "/Freeinfo_bak.ini"), backup);
         QVERIFY(QFileInfo(userDir).isDir()); // made on first use
@@ -323,7 +323,7 @@ private slots:
         writeFile(appDir + "/Freeinfo_bak.ini", Backup_body);
         server->setReply("/soft/Freeinfo.ini", Reply::with(200, Good_body));
 
-        QCOMPARE(Fetch_info_file(), Fetch_outcome::Write_failed);
+        QCOMPARE(fetchInfoFile(), FetchOutcome::WriteFailed);
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].kind, Dialogs::Kind::Error);
         QVERIFY2(
@@ -332,7 +332,7 @@ private slots:
         QCOMPARE(entries(appDir), QStringList{"Freeinfo_bak.ini"});
     }
 
-    void isInfoFile_data()
+    void recognisesAnInfoFile_data()
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<bool>("info");
@@ -344,11 +344,11 @@ private slots:
         QTest::newRow("fraction") << QByteArray("[OTHERS]\nOPEN_URL_TIME=3.5\n") << false;
         QTest::newRow("empty") << QByteArray() << false;
     }
-    void isInfoFile()
+    void recognisesAnInfoFile()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(bool, info);
-        QCOMPARE(Is_info_file(bytes), info);
+        QCOMPARE(isInfoFile(bytes), info);
     }
 };
 

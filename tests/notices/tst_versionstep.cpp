@@ -72,7 +72,7 @@ private slots:
         QWidget mainWindow;
         mainWindow.setWindowTitle("Brennik-Quorvel Free v1.0.5");
         answer = Dialogs::Answer::No;
-        Version_step(&mainWindow);
+        versionStep(&mainWindow);
         QCOMPARE(mainWindow.windowTitle(), QStringLiteral("Brennik-Quorvel Free v1.1.0.11"));
         QCOMPARE(asked.size(), asks ? 1 : 0);
         if (asks) {
@@ -103,7 +103,7 @@ private slots:
         varall::Free_filepath = filepath;
         answer = Dialogs::Answer::Yes;
         QWidget mainWindow;
-        Version_step(&mainWindow);
+        versionStep(&mainWindow);
         QCOMPARE(asked.size(), 1);
         QCOMPARE(this->opened.size(), opened.isEmpty() ? 0 : 1);
         if (!opened.isEmpty())

@@ -2,11 +2,11 @@
 // our own writer: password-protected data files and JPEG drawings of distinct sizes, so each image tells
 // which drawing it holds.
 #include "AppFixture.h"
+#include "Colors.h"
 #include "ConnectionString.h"
 #include "DataSet.h"
 #include "DataSetModel.h"
 #include "Dialogs.h"
-#include "Fonts.h"
 #include "MainWindow.h"
 #include "PackageRefresh.h"
 #include "PackageWindow.h"
@@ -140,6 +140,7 @@ private Q_SLOTS:
     void pinsNeverCarriedToNextComponent();
     void failingPinQueryShowsNothing();
     void followsGridWhileOpenOnly();
+    void refreshLeavesTheKeyboardInTheMainWindow();
     void blinksInSlashFormOnly();
     void dragMovesImageUntilNextRefresh();
 
@@ -396,7 +397,7 @@ void TestPackageWindow::failingPinQueryShowsNothing()
     brokenPins.Open();
 
     goToRow(DigitWithPinRow);
-    Refresh_package_window(*window_, *main_->qry1, brokenPins);
+    refreshPackageWindow(*window_, *main_->qry1, brokenPins);
     QVERIFY(!window_->isVisible());
     QVERIFY(!varall::Package_window_open);
     QCOMPARE(shownSize(window_->img1), kPin12); // done before the failure, kept
@@ -427,6 +428,27 @@ void TestPackageWindow::followsGridWhileOpenOnly()
     QVERIFY(window_->isVisible());
     QVERIFY(varall::Package_window_open);
     QCOMPARE(window_->lbl10->text(), QStringLiteral("CODE：C3"));
+}
+
+void TestPackageWindow::refreshLeavesTheKeyboardInTheMainWindow()
+{
+    openWindowAt(SchematicAndCase);
+    QTRY_VERIFY(window_->isActiveWindow());
+    main_->activateWindow();
+    main_->dbgrd1->setFocus();
+    QTRY_VERIFY(main_->isActiveWindow());
+
+    // Keys go where the user types them: to the focus of the active window.
+    for (int row = SchematicAndCase + 1; row <= DigitWithoutPinRow; ++row) {
+        QWidget *typingInto = QApplication::focusWidget();
+        QVERIFY(typingInto != nullptr);
+        QTest::keyClick(typingInto, Qt::Key_Down);
+        QCoreApplication::processEvents();
+        QCOMPARE(main_->qry1->RecNo(), row);
+        QVERIFY(window_->isVisible());
+        QCOMPARE(QApplication::activeWindow(), main_.get());
+    }
+    QCOMPARE(window_->lbl10->text(), QStringLiteral("CODE：D4"));
 }
 
 void TestPackageWindow::blinksInSlashFormOnly()

@@ -77,11 +77,11 @@ void TestSplitPinout::splitsValue()
     QFETCH(QString, second);
     QFETCH(QString, code);
 
-    const std::optional<Pinout_parts> parts = Split_pinout(pinout);
+    const std::optional<PinoutParts> parts = Split_pinout(pinout);
     QCOMPARE(parts.has_value(), names);
     if (!parts)
         return;
-    QCOMPARE(parts->form == Pinout_parts::Form::Slash, slash);
+    QCOMPARE(parts->form == PinoutParts::Form::Slash, slash);
     QCOMPARE(parts->firstName, first);
     QCOMPARE(parts->secondName, second);
     QCOMPARE(parts->pinTableCode, code);
@@ -106,7 +106,7 @@ void TestSplitPinout::marksNameNoDrawing()
 {
     QFETCH(QString, value);
     QFETCH(bool, names);
-    QCOMPARE(Names_a_drawing(value), names);
+    QCOMPARE(namesADrawing(value), names);
 }
 
 QTEST_APPLESS_MAIN(TestSplitPinout)

@@ -54,7 +54,7 @@ private slots:
         QFETCH(long, status);
         server->setReply("/soft/Freeinfo.ini", reply);
         server->setReply("/good", Reply::with(200, "redirected"));
-        const HttpResult result = Http_get(server->url("/soft/Freeinfo.ini"));
+        const HttpResult result = httpGet(server->url("/soft/Freeinfo.ini"));
         QCOMPARE(result.ok, ok);
         QCOMPARE(result.status, status);
         QCOMPARE(result.error.isEmpty(), ok);
@@ -79,7 +79,7 @@ private slots:
         QFETCH(int, framing);
         QFETCH(bool, ok);
         server->setReply("/big", Reply::with(200, binaryBody(size), Framing(framing)));
-        const HttpResult result = Http_get(server->url("/big")); // the default cap of 1 MiB
+        const HttpResult result = httpGet(server->url("/big")); // the default cap of 1 MiB
         QCOMPARE(result.ok, ok);
         QCOMPARE(result.body.size(), ok ? size : 0);
     }
@@ -87,14 +87,14 @@ private slots:
     void smallerCapPassedIn()
     {
         server->setReply("/f", Reply::with(200, binaryBody(101), Framing::CloseDelimited));
-        QVERIFY(!Http_get(server->url("/f"), HttpLimits{5000, 15000, 100}).ok);
-        QVERIFY(Http_get(server->url("/f"), HttpLimits{5000, 15000, 101}).ok);
+        QVERIFY(!httpGet(server->url("/f"), HttpLimits{5000, 15000, 100}).ok);
+        QVERIFY(httpGet(server->url("/f"), HttpLimits{5000, 15000, 101}).ok);
     }
 
     void silentServerTimesOut()
     {
         server->setReply("/silent", Reply::with(200, {}, Framing::NeverAnswer));
-        const HttpResult result = Http_get(server->url("/silent"), HttpLimits{5000, 300, 1 << 20});
+        const HttpResult result = httpGet(server->url("/silent"), HttpLimits{5000, 300, 1 << 20});
         QVERIFY(!result.ok);
         QVERIFY(!result.error.isEmpty());
         QCOMPARE(result.status, 0L);
@@ -103,7 +103,7 @@ private slots:
     void refusedConnectionFails()
     {
         const HttpResult result =
-            Http_get(QStringLiteral("http://127.0.0.1:%1/soft/Freeinfo.ini").arg(unusedLocalPort()));
+            httpGet(QStringLiteral("http://127.0.0.1:%1/soft/Freeinfo.ini").arg(unusedLocalPort()));
         QVERIFY(!result.ok);
         QVERIFY(!result.error.isEmpty());
     }
@@ -118,7 +118,7 @@ private slots:
     void otherSchemesRefused()
     {
         QFETCH(QString, url);
-        QVERIFY(!Http_get(url).ok);
+        QVERIFY(!httpGet(url).ok);
     }
 
     void environmentProxyIgnored()
@@ -130,7 +130,7 @@ private slots:
         qputenv("ALL_PROXY", proxy.toUtf8());
         qputenv("NO_PROXY", "");
         server->setReply("/p", Reply::with(200, "direct"));
-        const HttpResult result = Http_get(server->url("/p"));
+        const HttpResult result = httpGet(server->url("/p"));
         qunsetenv("http_proxy");
         qunsetenv("HTTP_PROXY");
         qunsetenv("ALL_PROXY");

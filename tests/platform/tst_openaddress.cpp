@@ -7,12 +7,12 @@ class TestOpenAddress : public QObject
 {
     Q_OBJECT
 private slots:
-    void openableAddress_data();
-    void openableAddress();
+    void openableAddresses_data();
+    void openableAddresses();
     void openAddressGoesThroughTheSeamOnlyWhenAllowed();
 };
 
-void TestOpenAddress::openableAddress_data()
+void TestOpenAddress::openableAddresses_data()
 {
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("opened");
@@ -44,11 +44,11 @@ void TestOpenAddress::openableAddress_data()
                              << "";
 }
 
-void TestOpenAddress::openableAddress()
+void TestOpenAddress::openableAddresses()
 {
     QFETCH(QString, address);
     QFETCH(QString, opened);
-    const auto url = Openable_address(address);
+    const auto url = openableAddress(address);
     QCOMPARE(url ? url->toString() : QString(), opened);
 }
 
@@ -56,8 +56,8 @@ void TestOpenAddress::openAddressGoesThroughTheSeamOnlyWhenAllowed()
 {
     QList<QUrl> seen;
     const OpenHandler previous = setOpenHandler([&](const QUrl &url) { seen << url; });
-    Open_address(nullptr, QStringLiteral("file:///tmp/x"));
-    Open_address(nullptr, QStringLiteral(" https://example.org/maker "));
+    openAddress(nullptr, QStringLiteral("file:///tmp/x"));
+    openAddress(nullptr, QStringLiteral(" https://example.org/maker "));
     setOpenHandler(previous);
     QCOMPARE(seen, QList<QUrl>{QUrl(QStringLiteral("https://example.org/maker"))});
 }

@@ -1,5 +1,6 @@
 // Data-file paths and pictures: names from the data never lead outside their folder, and a picture that
 // cannot be decoded reads as none.
+#include "PictureBombs.h"
 #include "Pictures.h"
 
 #include <QBuffer>
@@ -7,6 +8,8 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/resource.h>
 
 class TestPictures : public QObject
 {
@@ -16,6 +19,8 @@ private slots:
     void dataFilePath();
     void onlyJpegPicturesDecode_data();
     void onlyJpegPicturesDecode();
+    void hugePicturesAreRefusedUndecoded_data();
+    void hugePicturesAreRefusedUndecoded();
 
 private:
     void writeFile(const QString &path, const QByteArray &bytes);
@@ -83,7 +88,7 @@ void TestPictures::dataFilePath()
     for (const char *file : {"mnf/NXP.jpg", "mnf/ ON.jpg", "Pinout/2/3.jpg", "Sch/-x.jpg", "St/SOT23.jpg",
                              "St/Sot23.jpg", "secret.jpg"})
         writeFile(app + QLatin1String(file), "x");
-    const auto path = Data_file_path(app, folder, name, QStringLiteral(".jpg"));
+    const auto path = dataFilePath(app, folder, name, QStringLiteral(".jpg"));
     QCOMPARE(path.value_or(QString()), expected.isEmpty() ? QString() : QDir::cleanPath(app + expected));
 }
 
@@ -116,11 +121,38 @@ void TestPictures::onlyJpegPicturesDecode()
     }
     writeFile(app + QStringLiteral("mnf/GOOD.jpg"), bytes);
 
-    const QImage picture = Load_data_picture(app, QStringLiteral("mnf/"), QStringLiteral("good"));
+    const QImage picture = loadDataPicture(app, QStringLiteral("mnf/"), QStringLiteral("good"));
     QCOMPARE(picture.isNull(), !shown.isValid());
     if (shown.isValid())
         QCOMPARE(picture.size(), shown);
-    QVERIFY(Load_data_picture(app, QStringLiteral("mnf/"), QStringLiteral("NONE")).isNull());
+    QVERIFY(loadDataPicture(app, QStringLiteral("mnf/"), QStringLiteral("NONE")).isNull());
+}
+
+void TestPictures::hugePicturesAreRefusedUndecoded_data()
+{
+    QTest::addColumn<QSize>("claimed");
+    // Qt's own allocation limit lets this one through: 96 MB of pixels from a file of a few hundred bytes.
+    QTest::newRow("24 megapixels, under Qt's own limit") << QSize(6000, 4000);
+    QTest::newRow("3600 megapixels") << QSize(60000, 60000);
+}
+
+void TestPictures::hugePicturesAreRefusedUndecoded()
+{
+    QFETCH(QSize, claimed);
+    QTemporaryDir dir;
+    const QByteArray bomb = bombs::jpegClaiming(claimed);
+    QVERIFY(!bomb.isEmpty() && bomb.size() < 4096);
+    writeFile(dir.filePath(QStringLiteral("mnf/BOMB.jpg")), bomb);
+
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    QVERIFY(loadDataPicture(dir.path() + QLatin1Char('/'), QStringLiteral("mnf/"), QStringLiteral("BOMB"))
+                .isNull());
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    QVERIFY2(after.ru_maxrss - before.ru_maxrss <
+                 64 * 1024, // kilobytes: nothing near the picture was allocated
+             qPrintable(QString::number(after.ru_maxrss - before.ru_maxrss)));
 }
 
 QTEST_MAIN(TestPictures)

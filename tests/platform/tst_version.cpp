@@ -38,7 +38,7 @@ private slots:
     {
         QFETCH(QString, build);
         QFETCH(QString, shown);
-        QCOMPARE(Format_version(build), shown);
+        QCOMPARE(formatVersion(build), shown);
     }
 };
 

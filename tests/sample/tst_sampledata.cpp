@@ -1,9 +1,9 @@
 // The sample deployment: CSV sources, settings, info-file backup, generated pictures and packed files.
 // Nothing here prints the sample's password: checks on it report only what is wrong with it.
-#include "AccessFile.h"
 #include "CsvFile.h"
 #include "MakerRules.h"
 #include "Pinout.h"
+#include "access/reader/AccessFile.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -24,15 +24,15 @@ namespace {
 
 const QString SampleDir = QStringLiteral(QUORVEL_SOURCE_DIR "/data/sample/");
 
-struct PinoutParts
+struct SamplePinout
 {
     bool slash = false;
     QString first, second, code;
 };
 
-PinoutParts splitPinout(const QString &value)
+SamplePinout splitPinout(const QString &value)
 {
-    PinoutParts parts;
+    SamplePinout parts;
     const qsizetype slash = value.indexOf(QLatin1Char('/'));
     if (slash >= 0) {
         parts.slash = true;
@@ -132,14 +132,14 @@ private slots:
             documentedMissing.insert(m.captured(1));
 
         for (size_t r = 0; r < data.rows.size(); ++r) {
-            if (Names_a_drawing(cell(data, r, "SCH")))
+            if (namesADrawing(cell(data, r, "SCH")))
                 ++wanted[QStringLiteral("Sch/") + cell(data, r, "SCH") + QStringLiteral(".jpg")];
-            if (Names_a_drawing(cell(data, r, "st")))
+            if (namesADrawing(cell(data, r, "st")))
                 ++wanted[QStringLiteral("St/") + cell(data, r, "st") + QStringLiteral(".jpg")];
             const QString pinout = cell(data, r, "Pinout");
-            if (Names_a_drawing(pinout)) {
-                const PinoutParts parts = splitPinout(pinout);
-                if (Names_a_drawing(parts.first))
+            if (namesADrawing(pinout)) {
+                const SamplePinout parts = splitPinout(pinout);
+                if (namesADrawing(parts.first))
                     ++wanted[QStringLiteral("Pinout/") + parts.first + QStringLiteral(".jpg")];
                 if (parts.slash)
                     ++wanted[QStringLiteral("Pinout/") + parts.second + QStringLiteral(".jpg")];
@@ -256,7 +256,7 @@ private slots:
         case 5:
             QVERIFY(any(pinout, [](const QString &v) { return v.contains(QLatin1Char('/')); }));
             QVERIFY(any(pinout, [](const QString &v) {
-                const PinoutParts p = splitPinout(v);
+                const SamplePinout p = splitPinout(v);
                 return !p.slash && !p.first.isEmpty() && p.code.size() > 1;
             }));
             break;
@@ -340,9 +340,9 @@ private slots:
         }
         QSet<QString> used;
         for (const QString &pinout : column(data, "Pinout")) {
-            if (!Names_a_drawing(pinout))
+            if (!namesADrawing(pinout))
                 continue;
-            const PinoutParts parts = splitPinout(pinout);
+            const SamplePinout parts = splitPinout(pinout);
             if (parts.slash)
                 continue;
             QVERIFY2(codes.value(parts.code.toCaseFolded()) == 1,

@@ -23,7 +23,7 @@ void TestLayout::creationSize_data()
 void TestLayout::creationSize()
 {
     QFETCH(int, frame);
-    const Main_layout l = Layout_rule(789, 657, 657 + frame);
+    const MainLayout l = layoutRule(789, 657, 657 + frame);
     QCOMPARE(l.pnl1Width, 784);
     QCOMPARE(l.dbgrd1Width, 451);
     QCOMPARE(l.grp1Left, 456);
@@ -52,7 +52,7 @@ void TestLayout::thresholds_data()
 void TestLayout::thresholds()
 {
     QFETCH(int, clientWidth);
-    const Main_layout l = Layout_rule(clientWidth, 657, 695);
+    const MainLayout l = layoutRule(clientWidth, 657, 695);
     QTEST(l.dbgrd1Width, "dbgrd1Width");
     QTEST(l.BitBtn1Left, "BitBtn1Left");
     QCOMPARE(l.BitBtn1Left, clientWidth - 311);

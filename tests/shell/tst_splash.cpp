@@ -22,8 +22,8 @@ void TestSplash::splashWaitEndsAtExactlyTheMinimum()
     std::vector<milliseconds> readings{0ms, 1999ms, 2000ms, 2500ms};
     size_t next = 0;
     int sleeps = 0;
-    Splash_clock clock{[&] { return start + readings.at(next++); }, [&](milliseconds) { ++sleeps; }};
-    Splash_wait(start, 2000ms, clock);
+    SplashClock clock{[&] { return start + readings.at(next++); }, [&](milliseconds) { ++sleeps; }};
+    splashWait(start, 2000ms, clock);
     QCOMPARE(next, size_t(3)); // 1999 ms kept it waiting, 2000 ms ended it
     QCOMPARE(sleeps, 2);
 }
@@ -34,12 +34,12 @@ void TestSplash::splashWaitSleepsInsteadOfSpinning()
     steady_clock::time_point now{};
     const steady_clock::time_point start = now;
     std::vector<milliseconds> slept;
-    Splash_clock clock{[&] { return now; },
-                       [&](milliseconds d) {
-                           slept.push_back(d);
-                           now += d;
-                       }};
-    Splash_wait(start, 2000ms, clock);
+    SplashClock clock{[&] { return now; },
+                      [&](milliseconds d) {
+                          slept.push_back(d);
+                          now += d;
+                      }};
+    splashWait(start, 2000ms, clock);
     QCOMPARE(slept.size(), size_t(1));
     QCOMPARE(slept.front(), 2000ms);
 }

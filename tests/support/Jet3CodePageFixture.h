@@ -8,7 +8,7 @@
 //   jet3fixture::derive(file, jet3fixture::samples[0]);   // all of it for one sample; empty on failure
 #pragma once
 
-#include "Rc4.h"
+#include "access/crypto/Rc4.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,9 @@
 // The writer through its API: values at the edges of the file format (text or memo, memo in the row, on
 // one long-value page or chained, compressed text and its limits, wide rows, many tables, large tables)
 // read back the same in our reader, in mdb-export and in mdb-reader; passwords; refused input; atomic files.
-#include "AccessWriter.h"
 #include "ToolTestSupport.h"
+#include "access/reader/AccessFile.h"
+#include "access/writer/AccessWriter.h"
 
 #include <QDir>
 #include <QFile>

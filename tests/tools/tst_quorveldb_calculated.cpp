@@ -1,7 +1,7 @@
 // Calculated columns through quorvel-db: `tables`, `export` and `query` show each value as its result
 // type, in a file Access made and in one our writer made with a password.
-#include "AccessWriter.h"
 #include "ToolTestSupport.h"
+#include "access/writer/AccessWriter.h"
 
 #include <QTemporaryDir>
 #include <QTest>

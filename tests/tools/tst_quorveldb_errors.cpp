@@ -91,6 +91,22 @@ void TestQuorvelDbErrors::refused_data()
                                            << GoodCsv << QByteArray() << QString() << false << "nowhere";
     QTest::newRow("unknown option") << pack + QStringList{"--compress"} << GoodCsv << QByteArray()
                                     << QString() << false << "--compress";
+    // An option's value never reaches the message, whatever the option is called and in every subcommand.
+    const QList<QStringList> everySubcommand = {pack,
+                                                {"export", "{locked}", "data"},
+                                                {"tables", "{locked}"},
+                                                {"query", "{locked}", "data", "Code", "1AM"},
+                                                {"lookup", "{dir}", "1AM"},
+                                                {"decode", "103"}};
+    for (const QStringList &command : everySubcommand)
+        for (const char *option : {"--pass", "--pw", "--passwd", "--PASSWORD"})
+            QTest::newRow(
+                qPrintable(QStringLiteral("%1 %2=: the value is not repeated").arg(command[0], option)))
+                << command + QStringList{QLatin1String(option) + QStringLiteral("=Zq9Secret")} << GoodCsv
+                << QByteArray() << QString() << false << QStringLiteral("unknown option %1 ").arg(option);
+    QTest::newRow("password file is a folder")
+        << QStringList{"tables", "{locked}", "--password-file", "{dir}"} << GoodCsv << QByteArray()
+        << QString() << false << "is a folder";
     QTest::newRow("pack without a CSV for the table")
         << QStringList{"pack", "{dir}/out.kzx", "data"} << GoodCsv << QByteArray() << QString() << false
         << "usage";
@@ -147,8 +163,8 @@ void TestQuorvelDbErrors::refused()
     QVERIFY2(run.err.startsWith("quorvel-db: "), run.err.constData());
     QVERIFY2(run.err.endsWith('\n') && run.err.count('\n') == 1, run.err.constData());
     QVERIFY2(QString::fromUtf8(run.err).contains(messageHas), run.err.constData());
-    for (const QString &secret :
-         {RightPassword, WrongPassword, QString("hunter2"), QString("123456789012345678901")})
+    for (const QString &secret : {RightPassword, WrongPassword, QString("hunter2"),
+                                  QString("123456789012345678901"), QString("Secret")})
         QVERIFY2(!QString::fromUtf8(run.err).contains(secret), "a password appears in the message");
 
     QCOMPARE(entriesOf(dir.path()), before); // no output, no temporary file

@@ -21,6 +21,7 @@ private slots:
                                "quorvel-db export FILE TABLE",
                                "quorvel-db tables FILE",
                                "quorvel-db query FILE TABLE COLUMN PATTERN",
+                               "quorvel-db ocr IMAGE [--box X,Y,W,H]",
                                "--password-file FILE",
                                "QUORVEL_DB_PASSWORD",
                                "Exit status"};

@@ -1,6 +1,6 @@
 #include "Csv.h"
 
-#include "Utf8.h"
+#include "access/text/Utf8.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -2,11 +2,12 @@
 // password and database helpers. Each subcommand is one function in its own file, listed in main.cpp.
 #pragma once
 
-#include "AccessFile.h"
+#include "access/reader/AccessFile.h"
 
 #include <QCoreApplication>
 #include <QString>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -30,9 +31,10 @@ ToolError usageError(const char *form);
 
 struct CommandLine
 {
-    std::vector<std::string> arguments;      // positional, after the subcommand's name
-    std::set<std::string> flags;             // flags the subcommand declared, as given ("--encode")
-    std::optional<std::string> passwordFile; // --password-file FILE
+    std::vector<std::string> arguments;        // positional, after the subcommand's name
+    std::set<std::string> flags;               // flags the subcommand declared, as given ("--encode")
+    std::map<std::string, std::string> values; // options with a value the subcommand declared ("--box")
+    std::optional<std::string> passwordFile;   // --password-file FILE
 };
 
 struct Command
@@ -41,6 +43,7 @@ struct Command
     std::string_view usage; // arguments after the name, "FILE TABLE"
     std::vector<std::string_view> flags;
     int (*run)(const CommandLine &);
+    std::vector<std::string_view> valueOptions = {}; // "--box VALUE" or "--box=VALUE"
 };
 
 int runPack(const CommandLine &commandLine);
@@ -49,6 +52,7 @@ int runTables(const CommandLine &commandLine);
 int runQuery(const CommandLine &commandLine);
 int runLookup(const CommandLine &commandLine);
 int runDecode(const CommandLine &commandLine);
+int runOcr(const CommandLine &commandLine);
 
 // The password from --password-file (the file's content, one trailing line break dropped), else from the
 // environment variable QUORVEL_DB_PASSWORD, else empty. Never from a plain argument.

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -26,7 +27,7 @@ QString reasonOf(int error)
     case EACCES:
         return QCoreApplication::translate("quorvel-db", "permission denied");
     case EISDIR:
-        return QCoreApplication::translate("quorvel-db", "it is a directory");
+        return QCoreApplication::translate("quorvel-db", "is a folder");
     default:
         return QString::fromLocal8Bit(std::strerror(error));
     }
@@ -36,6 +37,11 @@ QString reasonOf(int error)
 
 std::string readWholeFile(const std::string &path, const QString &what)
 {
+    // A folder opens as a stream and reads as nothing: an empty password, not an error, if let through.
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored))
+        throw ToolError(QCoreApplication::translate("quorvel-db", "cannot read %1 %2: %3")
+                            .arg(what, QString::fromStdString(path), reasonOf(EISDIR)));
     std::ifstream in(path, std::ios::binary);
     if (!in)
         throw ToolError(QCoreApplication::translate("quorvel-db", "cannot read %1 %2: %3")

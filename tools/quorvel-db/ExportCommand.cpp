@@ -2,7 +2,7 @@
 // (an empty field) and the empty text ("") stay apart. Rows are written as they are read, so memory stays
 // small whatever the table's size.
 #include "Command.h"
-#include "CsvExport.h"
+#include "access/reader/CsvExport.h"
 
 #include "TableCache.h"
 

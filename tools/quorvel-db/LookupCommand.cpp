@@ -2,7 +2,7 @@
 // DIR/data.kzx with the password of DIR/settings.ini, through the program's own data set and search. CSV
 // in the form of `export`: rank (1 to 6) bare, the other fields quoted, NULL an empty field.
 #include "Command.h"
-#include "CsvExport.h"
+#include "access/reader/CsvExport.h"
 
 #include "ConnectionString.h"
 #include "DataSet.h"
@@ -24,7 +24,7 @@ int runLookup(const CommandLine &commandLine)
     DataSet query;
     query.setConnectionString(Make_connection_string(directory, QStringLiteral("data.kzx"),
                                                      Settings::load(directory).databasePassword));
-    const std::vector<Smart_hit> hits = Smart_search(query, QString::fromStdString(commandLine.arguments[1]));
+    const std::vector<SmartHit> hits = smartSearch(query, QString::fromStdString(commandLine.arguments[1]));
 
     const char *const fields[] = {"SMD_code", "Type", "Function", "Case", "mnf", "Short_description"};
     adb::TableData table;

@@ -1,9 +1,9 @@
 // quorvel-db pack OUTPUT TABLE CSV [TABLE CSV ...] [--encode]
 // Every CSV becomes a table of text columns (memo where a value needs it). The password, if any, is set on
 // the new file. Nothing is written unless every input reads; the output appears whole or not at all.
-#include "AccessWriter.h"
 #include "Command.h"
 #include "Csv.h"
+#include "access/writer/AccessWriter.h"
 
 namespace quorveldb {
 

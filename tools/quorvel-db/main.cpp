@@ -1,5 +1,6 @@
 // quorvel-db: packs CSV files into an Access-format data file, lists its tables, exports a table as CSV,
-// finds rows with the program's own LIKE, ranks the candidates of a misread marking and reads value codes.
+// finds rows with the program's own LIKE, ranks the candidates of a misread marking, reads value codes and
+// reads markings from photos.
 // A subcommand is a function in its own file; add it to `commands` below.
 #include "Command.h"
 
@@ -34,6 +35,7 @@ const Command commands[] = {
     {"query", "FILE TABLE COLUMN PATTERN", {}, runQuery},
     {"lookup", "DIR TEXT", {}, runLookup},
     {"decode", "TEXT", {}, runDecode},
+    {"ocr", "IMAGE [--box X,Y,W,H]", {}, runOcr, {"--box"}},
 };
 
 QString usage()
@@ -68,6 +70,9 @@ QString help()
         "code);\n"
         "          the password is DIR/settings.ini's\n"
         "  decode  reads TEXT as a resistor or capacitor value code: kind, value and rule, tab-separated\n"
+        "  ocr     reads a part's marking from a photo: up to five readings best first, one a line,\n"
+        "          text<TAB>confidence (0 to 100)<TAB>turn (0, 90, 180 or 270 degrees clockwise); nothing\n"
+        "          when nothing was read; --box limits the reading to that rectangle of the image's pixels\n"
         "\n"
         "The password (at most 20 characters, letter case counts) comes from --password-file FILE (the\n"
         "file's content, one trailing line break dropped), else from the environment variable\n"
@@ -90,6 +95,17 @@ int report(const QString &text)
     return 1;
 }
 
+// The option with a value that argument gives ("--box" or "--box=..."), or null.
+const std::string_view *valueOption(const Command &command, const std::string &argument)
+{
+    for (const std::string_view &option : command.valueOptions) {
+        if (argument == option || (argument.starts_with(option) && argument.size() > option.size() &&
+                                   argument[option.size()] == '='))
+            return &option;
+    }
+    return nullptr;
+}
+
 CommandLine parse(const Command &command, int argc, char **argv)
 {
     CommandLine commandLine;
@@ -106,13 +122,25 @@ CommandLine parse(const Command &command, int argc, char **argv)
             throw ToolError(QCoreApplication::translate(
                 "quorvel-db", "a password is never given on the command line; use --password-file FILE "
                               "or the environment variable QUORVEL_DB_PASSWORD"));
+        } else if (const std::string_view *option = valueOption(command, argument)) {
+            const std::string key(*option);
+            if (argument.size() > key.size()) {
+                commandLine.values[key] = argument.substr(key.size() + 1);
+            } else {
+                if (i + 1 >= argc)
+                    throw ToolError(QCoreApplication::translate("quorvel-db", "%1 needs a value")
+                                        .arg(QString::fromStdString(key)));
+                commandLine.values[key] = argv[++i];
+            }
         } else if (argument.starts_with("--")) {
             bool known = false;
             for (std::string_view flag : command.flags)
                 known = known || argument == flag;
+            // The name only: what follows '=' may be a password typed where it does not belong.
             if (!known)
                 throw ToolError(QCoreApplication::translate("quorvel-db", "unknown option %1 for %2")
-                                    .arg(QString::fromStdString(argument), QLatin1String(command.name)));
+                                    .arg(QString::fromStdString(argument.substr(0, argument.find('='))),
+                                         QLatin1String(command.name)));
             commandLine.flags.insert(argument);
         } else {
             commandLine.arguments.push_back(argument);

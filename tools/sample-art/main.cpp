@@ -46,12 +46,12 @@ bool save(const QImage &image, const QString &path)
 // The pin-out drawings a Pinout value makes the package window ask for.
 QStringList pinoutNames(const QString &value)
 {
-    const std::optional<Pinout_parts> parts = Split_pinout(value);
+    const std::optional<PinoutParts> parts = Split_pinout(value);
     if (!parts)
         return {};
     QStringList names;
-    if (parts->form == Pinout_parts::Form::Slash) {
-        if (Names_a_drawing(parts->firstName))
+    if (parts->form == PinoutParts::Form::Slash) {
+        if (namesADrawing(parts->firstName))
             names << parts->firstName;
         names << parts->secondName; // asked for whatever it is
     } else if (!parts->firstName.isEmpty()) {
@@ -153,11 +153,11 @@ int main(int argc, char **argv)
     const int st = data->columnIndex(QStringLiteral("st"));
     const int pinout = data->columnIndex(QStringLiteral("Pinout"));
     for (size_t r = 0; r < data->rows.size(); ++r) {
-        if (Names_a_drawing(data->text(r, sch)))
+        if (namesADrawing(data->text(r, sch)))
             ++wanted[QStringLiteral("Sch/") + data->text(r, sch) + QStringLiteral(".jpg")];
-        if (Names_a_drawing(data->text(r, st)))
+        if (namesADrawing(data->text(r, st)))
             ++wanted[QStringLiteral("St/") + data->text(r, st) + QStringLiteral(".jpg")];
-        if (Names_a_drawing(data->text(r, pinout))) {
+        if (namesADrawing(data->text(r, pinout))) {
             for (const QString &name : pinoutNames(data->text(r, pinout)))
                 ++wanted[QStringLiteral("Pinout/") + name + QStringLiteral(".jpg")];
         }

@@ -1,0 +1,168 @@
+// The smart code search on untidy input: what a pasted text of 10 to 1,000,000 characters costs in the
+// seventh mode (the search `quorvel-db lookup` and the window run) and in the value label, and what the
+// code index for one-character misreadings costs to build and to ask, on a table of ROWS generated rows.
+// Each figure is shown beside a reference measured in the same run: the long texts beside a 10-character
+// one, the index build beside the hash index of the same column, a search beside one exact search.
+//
+//   bench_smart_search [ROWS]
+#include "CachedTable.h"
+#include "ComponentTable.h"
+#include "ConnectionString.h"
+#include "DataSet.h"
+#include "SmartSearch.h"
+#include "Timing.h"
+#include "ValueCode.h"
+
+#include "access/writer/AccessWriter.h"
+
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <malloc.h>
+
+namespace {
+
+using bench::medianMilliseconds;
+using bench::millisecondsOf;
+
+// Bytes the heap holds for the program: what it has asked for and not given back. (The resident size
+// says little here: freed heap stays resident and is used again.)
+double heldMegabytes()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
+}
+
+// Time in ms of one run of `work`, and how far the heap held rose above what it held before (sampled
+// every 0.2 ms while it runs, and once after).
+std::pair<double, double> costOf(const std::function<void()> &work)
+{
+    const double resting = heldMegabytes();
+    std::atomic<bool> done{false};
+    double peak = resting;
+    std::thread sampler([&] {
+        while (!done) {
+            peak = std::max(peak, heldMegabytes());
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    });
+    const double ms = millisecondsOf(work);
+    done = true;
+    sampler.join();
+    return {std::max(peak, heldMegabytes()) - resting, ms};
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const size_t rowCount = argc > 1 ? std::stoul(argv[1]) : 1000000;
+    QTemporaryDir dir;
+    std::printf("Generating %zu rows...\n", rowCount);
+    {
+        const adb::WriteTable rows = bench::componentTable(rowCount);
+        adb::Error error;
+        if (!adb::writeFile(dir.filePath(QStringLiteral("data.kzx")).toStdString(), {rows}, {}, &error)) {
+            std::fprintf(stderr, "cannot write: %s\n", error.message.c_str());
+            return 1;
+        }
+    }
+    const QString connection =
+        Make_connection_string(dir.path() + u'/', QStringLiteral("data.kzx"), QString());
+    DataSet smart;
+    smart.setConnectionString(connection);
+    bool allMet = true;
+    const auto target = [&](const char *what, bool met) {
+        std::printf("%-64s %s\n", what, met ? "met" : "NOT MET");
+        allMet = allMet && met;
+    };
+
+    // The code index beside the hash index of the same folded column.
+    auto table = smart.cachedTable(QStringLiteral("data"), QStringLiteral("SMD_code"));
+    const int column = table->columnIndex(QStringLiteral("SMD_code"));
+    const dataset::FoldedColumn &folded = table->folded(column);
+    const auto [exactMb, exactBuildMs] = costOf([&] { table->exactIndex(column); });
+    size_t entries = 0;
+    const auto [indexMb, indexBuildMs] = costOf([&] { entries = SmartCodeIndex(folded).entryCount(); });
+    std::printf("\nindex build on %zu codes: code index %.0f ms %.1f MB (%zu entries), hash index %.0f ms "
+                "%.1f MB (ratio %.1f)\n",
+                rowCount, indexBuildMs, indexMb, entries, exactBuildMs, exactMb, indexBuildMs / exactBuildMs);
+
+    // The worst table for the code index: every code distinct and long (six characters).
+    dataset::FoldedColumn distinct;
+    distinct.offsets.push_back(0);
+    for (size_t r = 0; r < rowCount; ++r) {
+        char code[7];
+        size_t n = r;
+        for (char &c : code) {
+            c = "0123456789abcdefghjklmnpqrstuvwxyz"[n % 34];
+            n /= 34;
+        }
+        distinct.bytes.append(code, 6);
+        distinct.offsets.push_back(uint32_t(distinct.bytes.size()));
+    }
+    const auto [distinctMb, distinctBuildMs] =
+        costOf([&] { entries = SmartCodeIndex(distinct).entryCount(); });
+    std::printf("index build on %zu distinct six-character codes: %.0f ms %.1f MB (%zu entries)\n", rowCount,
+                distinctBuildMs, distinctMb, entries);
+    target("code index build on the table: at most 1.5 s", indexBuildMs <= 1500);
+    target("code index build on the table: at most 150 MB", indexMb <= 150);
+    std::printf("(distinct six-character codes, the index's worst table, are not a target)\n");
+
+    // Five-character texts, every rank asked, beside one exact search through the data set.
+    const QString stored = QString::fromStdString(std::string(folded.value(rowCount / 2))).toUpper();
+    DataSet exact;
+    exact.setConnectionString(connection);
+    exact.setSql(QStringLiteral("select * from data where SMD_code like :p"));
+    exact.parameter(QStringLiteral("p")) = stored;
+    const double exactMs = medianMilliseconds(
+        [&] {
+            exact.Close();
+            exact.Open();
+        },
+        31);
+    smartSearch(smart, stored); // builds the indexes
+    std::printf("\n%-24s %6s %10s %10s\n", "five characters", "rows", "smart ms", "exact ms");
+    double worstMs = 0;
+    const QString padded = (stored + QStringLiteral("XXXX")).left(4);
+    for (const QString &typed :
+         {padded + u'P', u'X' + padded, QStringLiteral("0D0Q0"), QStringLiteral("ZZ9Y7")}) {
+        size_t rows = 0;
+        const double ms = medianMilliseconds([&] { rows = smartSearch(smart, typed).size(); }, 31);
+        worstMs = std::max(worstMs, ms);
+        std::printf("%-24s %6zu %10.3f %10.3f\n", qPrintable(typed), rows, ms, exactMs);
+    }
+    target("five characters, all ranks: at most 5 ms", worstMs <= 5);
+
+    // Pasted texts: a reading of look-alikes broken by blanks and hyphens, repeated.
+    std::printf("\n%-12s %14s %10s %14s %10s\n", "characters", "search ms", "search MB", "label ms",
+                "label MB");
+    double longWorstMs = 0;
+    double longWorstMb = 0;
+    double tenMs = 0;
+    for (const int length : {10, 100, 10000, 1000000}) {
+        const QString typed = QStringLiteral("0I-8 B").repeated(length / 6 + 1).left(length);
+        const auto [searchMb, searchMs] = costOf([&] { smartSearch(smart, typed); });
+        const auto [labelMb, labelMs] = costOf([&] {
+            const QString text = smartIsLong(typed) ? smartLongTextNote() : valueCodeLabel(typed);
+            (void)text;
+        });
+        if (length == 10)
+            tenMs = searchMs;
+        longWorstMs = std::max({longWorstMs, searchMs, labelMs});
+        longWorstMb = std::max({longWorstMb, searchMb, labelMb});
+        std::printf("%-12d %14.3f %10.1f %14.3f %10.1f\n", length, searchMs, searchMb, labelMs, labelMb);
+    }
+    std::printf("(1,000,000 characters beside 10: ratio %.0f)\n", longWorstMs / std::max(tenMs, 0.001));
+    target("pasted text up to 1,000,000 characters: at most 50 ms", longWorstMs <= 50);
+    target("pasted text up to 1,000,000 characters: at most 10 MB", longWorstMb <= 10);
+    return allMet ? 0 : 1;
+}

@@ -1,0 +1,242 @@
+#include "TextRegion.h"
+
+#include <QRectF>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <vector>
+
+namespace ocr {
+
+namespace {
+
+// The small copy the search runs on: short side about this many pixels.
+constexpr double searchShortSide = 300;
+// Larger than any stroke on the small copy, smaller than a chip.
+constexpr int hatSize = 31;
+
+struct Shape
+{
+    double along, across; // centre, in line coordinates
+    double start, end;    // along the line
+    double size;          // across the line
+};
+
+struct Line
+{
+    std::vector<Shape> members;
+    QRectF box; // line coordinates
+    double size = 0;
+    double tilt = 0; // across per along
+    bool lightText = false;
+    bool vertical = false;
+    bool agrees = false; // its marks' polarity is that of the minority of its box
+    bool dotted = false;
+};
+
+// The connected shapes of a mask, except solid blocks (pads, pins, glare): no character fills its box.
+std::vector<QRect> componentBoxes(Pix *mask)
+{
+    std::vector<QRect> out;
+    Pixa *pixa = nullptr;
+    Boxa *boxa = pixConnComp(mask, &pixa, 8);
+    Numa *counts = pixa ? pixaCountPixels(pixa) : nullptr;
+    if (boxa && counts) {
+        const int n = boxaGetCount(boxa);
+        for (int i = 0; i < n; ++i) {
+            int x = 0, y = 0, w = 0, h = 0, pixels = 0;
+            boxaGetBoxGeometry(boxa, i, &x, &y, &w, &h);
+            numaGetIValue(counts, i, &pixels);
+            const bool block = pixels > 0.85 * w * h && std::min(w, h) > 0.5 * std::max(w, h);
+            if (!block)
+                out.emplace_back(x, y, w, h);
+        }
+    }
+    numaDestroy(&counts);
+    boxaDestroy(&boxa);
+    pixaDestroy(&pixa);
+    return out;
+}
+
+int findRoot(std::vector<int> &parent, int i)
+{
+    while (parent[size_t(i)] != i)
+        i = parent[size_t(i)] = parent[size_t(parent[size_t(i)])];
+    return i;
+}
+
+// Shapes of like size, side by side along one axis, grouped into lines.
+std::vector<Line> groupLines(const std::vector<QRect> &boxes, bool vertical, double maxSize)
+{
+    std::vector<Shape> shapes;
+    for (const QRect &b : boxes) {
+        const double len = vertical ? b.height() : b.width();
+        const double size = vertical ? b.width() : b.height();
+        if (size < 8 || size > maxSize || len > 2.2 * size || len * size < 30)
+            continue;
+        const double start = vertical ? b.top() : b.left();
+        const double across = (vertical ? b.left() : b.top()) + size / 2;
+        shapes.push_back({start + len / 2, across, start, start + len, size});
+    }
+    std::vector<int> parent(shapes.size());
+    std::iota(parent.begin(), parent.end(), 0);
+    for (size_t i = 0; i < shapes.size(); ++i) {
+        for (size_t j = i + 1; j < shapes.size(); ++j) {
+            const Shape &a = shapes[i], &b = shapes[j];
+            const double big = std::max(a.size, b.size), small = std::min(a.size, b.size);
+            if (big > 1.5 * small || std::abs(a.across - b.across) > 0.45 * big)
+                continue;
+            const double gap = std::max(a.start, b.start) - std::min(a.end, b.end);
+            if (gap < 1.3 * big)
+                parent[size_t(findRoot(parent, int(i)))] = findRoot(parent, int(j));
+        }
+    }
+    std::vector<Line> lines(shapes.size());
+    for (size_t i = 0; i < shapes.size(); ++i)
+        lines[size_t(findRoot(parent, int(i)))].members.push_back(shapes[i]);
+    std::erase_if(lines, [](const Line &l) { return l.members.empty(); });
+    for (Line &line : lines) {
+        std::vector<double> sizes;
+        double minStart = 1e9, maxEnd = -1e9, minAcross = 1e9, maxAcross = -1e9;
+        double sa = 0, sc = 0, saa = 0, sac = 0;
+        for (const Shape &s : line.members) {
+            sizes.push_back(s.size);
+            minStart = std::min(minStart, s.start);
+            maxEnd = std::max(maxEnd, s.end);
+            minAcross = std::min(minAcross, s.across - s.size / 2);
+            maxAcross = std::max(maxAcross, s.across + s.size / 2);
+            sa += s.along, sc += s.across, saa += s.along * s.along, sac += s.along * s.across;
+        }
+        std::nth_element(sizes.begin(), sizes.begin() + long(sizes.size() / 2), sizes.end());
+        line.size = sizes[sizes.size() / 2];
+        line.box = QRectF(minStart, minAcross, maxEnd - minStart, maxAcross - minAcross);
+        const double n = double(line.members.size());
+        const double var = saa - sa * sa / n;
+        if (line.members.size() >= 2 && var > 1e-6)
+            line.tilt = std::clamp((sac - sa * sc / n) / var, -0.3, 0.3);
+        line.vertical = vertical;
+    }
+    return lines;
+}
+
+// Bright marks of the small copy (after a top-hat that keeps the strokes), as foreground of a binary image.
+PixPtr marks(Pix *small, bool lightText)
+{
+    PixPtr hat(pixTophat(small, hatSize, hatSize, lightText ? L_TOPHAT_WHITE : L_TOPHAT_BLACK));
+    if (!hat)
+        return {};
+    pixInvert(hat.get(), hat.get());
+    Pix *binary = nullptr;
+    if (pixOtsuAdaptiveThreshold(hat.get(), pixGetWidth(hat.get()), pixGetHeight(hat.get()), 0, 0, 0.1f,
+                                 nullptr, &binary) != 0)
+        return {};
+    return PixPtr(binary);
+}
+
+// Whether the marks around a line are light: text covers less of its box than the body does.
+bool minorityIsLight(Pix *small, const Line &line)
+{
+    const QRectF r = line.vertical
+                         ? QRectF(line.box.top(), line.box.left(), line.box.height(), line.box.width())
+                         : line.box;
+    const double m = 0.3 * line.size;
+    Box *clip =
+        boxCreate(int(r.left() - m), int(r.top() - m), int(r.width() + 2 * m), int(r.height() + 2 * m));
+    PixPtr part(pixClipRectangle(small, clip, nullptr));
+    boxDestroy(&clip);
+    if (!part || pixGetWidth(part.get()) < 16 || pixGetHeight(part.get()) < 16)
+        return line.lightText;
+    Pix *binary = nullptr;
+    pixOtsuAdaptiveThreshold(part.get(), pixGetWidth(part.get()), pixGetHeight(part.get()), 0, 0, 0.1f,
+                             nullptr, &binary);
+    PixPtr dark(binary);
+    l_int32 count = 0;
+    if (!dark || pixCountPixels(dark.get(), &count, nullptr) != 0)
+        return line.lightText;
+    return count > pixGetWidth(part.get()) * pixGetHeight(part.get()) / 2;
+}
+
+bool better(const Line &a, const Line &b)
+{
+    if (a.agrees != b.agrees)
+        return a.agrees;
+    if (a.members.size() != b.members.size())
+        return a.members.size() > b.members.size();
+    return a.size > b.size;
+}
+
+} // namespace
+
+std::optional<TextRegion> findTextRegion(Pix *grey)
+{
+    const int width = pixGetWidth(grey), height = pixGetHeight(grey);
+    if (width < 8 || height < 8)
+        return std::nullopt;
+    const double scale = std::min(4.0, searchShortSide / std::min(width, height));
+    PixPtr small(pixScale(grey, float(scale), float(scale)));
+    if (!small)
+        return std::nullopt;
+    const double maxSize = 0.7 * std::min(pixGetWidth(small.get()), pixGetHeight(small.get()));
+
+    std::optional<Line> best;
+    std::vector<Line> all;
+    size_t plainMost[2] = {0, 0}; // most shapes in a line of the unjoined marks, by polarity
+    for (const bool light : {true, false}) {
+        PixPtr mask = marks(small.get(), light);
+        if (!mask)
+            continue;
+        // Dot-matrix marks become characters once their dots are joined.
+        PixPtr joined(pixCloseBrick(nullptr, mask.get(), 5, 5));
+        for (Pix *m : {mask.get(), joined.get()}) {
+            const std::vector<QRect> boxes = componentBoxes(m);
+            for (const bool vertical : {false, true}) {
+                std::vector<Line> lines = groupLines(boxes, vertical, maxSize);
+                for (Line &line : lines) {
+                    line.lightText = light;
+                    line.dotted = m == joined.get();
+                    if (!line.dotted)
+                        plainMost[light] = std::max(plainMost[light], line.members.size());
+                    if (line.members.size() >= 2 &&
+                        (!best || line.members.size() + 1 >= best->members.size()))
+                        line.agrees = minorityIsLight(small.get(), line) == light;
+                    if (!best || better(line, *best))
+                        best = line;
+                }
+                if (m == mask.get() || lines.size() < 64) // plenty of speckles: not worth keeping
+                    all.insert(all.end(), lines.begin(), lines.end());
+            }
+        }
+    }
+    if (!best)
+        return std::nullopt;
+
+    // Lines of like size beside the best one, overlapping it along the line: a date code.
+    QRectF box = best->box;
+    for (const Line &line : all) {
+        if (line.vertical != best->vertical || line.lightText != best->lightText)
+            continue;
+        const double ratio = line.size / best->size;
+        const double distance = std::abs(line.box.center().y() - best->box.center().y());
+        const bool overlaps = line.box.left() < best->box.right() && line.box.right() > best->box.left();
+        if (ratio > 0.55 && ratio < 1.8 && distance < 2.6 * best->size && overlaps)
+            box = box.united(line.box);
+    }
+    const double margin = 0.7 * best->size;
+    box.adjust(-margin, -margin, margin, margin);
+    if (best->vertical)
+        box = QRectF(box.top(), box.left(), box.height(), box.width());
+    const QRectF inImage(box.left() / scale, box.top() / scale, box.width() / scale, box.height() / scale);
+
+    TextRegion region;
+    region.rect = inImage.toAlignedRect().intersected(QRect(0, 0, width, height));
+    region.lightText = best->lightText;
+    region.vertical = best->vertical;
+    region.charHeight = best->size / scale;
+    const double degrees = std::atan(best->tilt) * 180 / M_PI;
+    region.tiltDegrees = best->vertical ? -degrees : degrees;
+    region.dotted = best->dotted && 2 * plainMost[best->lightText] < best->members.size();
+    return region;
+}
+
+} // namespace ocr

@@ -1,0 +1,226 @@
+#include "PhotoWindow.h"
+
+#include "PhotoInput.h"
+#include "PhotoView.h"
+#include "ReadingService.h"
+
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTransform>
+#include <QVBoxLayout>
+
+namespace {
+
+QString readingCaption(const ocr::Reading &reading)
+{
+    QString caption = QCoreApplication::translate("PhotoWindow", "%1    可信度 %2%")
+                          .arg(reading.text)
+                          .arg(reading.confidence);
+    if (!reading.dateCode.isEmpty())
+        caption += QCoreApplication::translate("PhotoWindow", "    日期码 %1").arg(reading.dateCode);
+    return caption;
+}
+
+} // namespace
+
+PhotoWindow::PhotoWindow(QWidget *parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("photoWindow"));
+    setWindowTitle(QCoreApplication::translate("PhotoWindow", "照片识别"));
+    setAcceptDrops(true);
+    resize(720, 480);
+
+    service = new ReadingService(this);
+    connect(service, &ReadingService::finished, this, &PhotoWindow::showOutcome);
+
+    openButton = new QPushButton(QCoreApplication::translate("PhotoWindow", "打开照片…"), this);
+    openButton->setObjectName(QStringLiteral("openButton"));
+    turnLeftButton = new QPushButton(QCoreApplication::translate("PhotoWindow", "向左转"), this);
+    turnLeftButton->setObjectName(QStringLiteral("turnLeftButton"));
+    turnLeftButton->setToolTip(QCoreApplication::translate("PhotoWindow", "逆时针转90度"));
+    turnRightButton = new QPushButton(QCoreApplication::translate("PhotoWindow", "向右转"), this);
+    turnRightButton->setObjectName(QStringLiteral("turnRightButton"));
+    turnRightButton->setToolTip(QCoreApplication::translate("PhotoWindow", "顺时针转90度"));
+
+    view = new PhotoView(this);
+    view->setObjectName(QStringLiteral("photoView"));
+    view->setToolTip(
+        QCoreApplication::translate("PhotoWindow", "拖动鼠标框选贴片上的字符，只识别框内部分；单击取消框选"));
+
+    readingList = new QListWidget(this);
+    readingList->setObjectName(QStringLiteral("readingList"));
+    readingList->setFixedWidth(230);
+    readingList->setToolTip(QCoreApplication::translate("PhotoWindow", "双击或按回车键，用这个代号智能查找"));
+
+    status = new QLabel(this);
+    status->setObjectName(QStringLiteral("status"));
+    status->setTextFormat(Qt::PlainText); // file names and the engine's reasons come from outside
+    status->setWordWrap(true);
+    busyBar = new QProgressBar(this);
+    busyBar->setObjectName(QStringLiteral("busyBar"));
+    busyBar->setRange(0, 0);
+    busyBar->setFixedWidth(120);
+    busyBar->hide();
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(openButton);
+    buttons->addWidget(turnLeftButton);
+    buttons->addWidget(turnRightButton);
+    buttons->addStretch();
+    auto *middle = new QHBoxLayout;
+    middle->addWidget(view, 1);
+    middle->addWidget(readingList);
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(status, 1);
+    bottom->addWidget(busyBar);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(buttons);
+    layout->addLayout(middle, 1);
+    layout->addLayout(bottom);
+
+    connect(openButton, &QPushButton::clicked, this, &PhotoWindow::chooseFile);
+    connect(turnLeftButton, &QPushButton::clicked, this, [this] { turn(3); });
+    connect(turnRightButton, &QPushButton::clicked, this, [this] { turn(1); });
+    connect(view, &PhotoView::boxChanged, this, &PhotoWindow::startReading);
+    // Double-click or Enter, as the platform activates an item.
+    connect(readingList, &QListWidget::itemActivated, this,
+            [this](QListWidgetItem *item) { Q_EMIT readingPicked(item->data(Qt::UserRole).toString()); });
+    connect(new QShortcut(QKeySequence::Paste, this), &QShortcut::activated, this,
+            &PhotoWindow::pasteClipboard);
+
+    turnLeftButton->setEnabled(false);
+    turnRightButton->setEnabled(false);
+    status->setText(QCoreApplication::translate(
+        "PhotoWindow", "把贴片的照片拖到这里，或按 Ctrl+V 粘贴，或点击“打开照片…”。"));
+}
+
+void PhotoWindow::open(const PhotoInput &input)
+{
+    QImage image = input.image;
+    if (!input.path.isEmpty()) {
+        QString error;
+        image = ocr::loadPhoto(input.path, &error);
+        if (image.isNull()) {
+            status->setText(QCoreApplication::translate("PhotoWindow", "无法读取这张图片：%1").arg(error));
+            present();
+            return;
+        }
+    }
+    view->setImage(image);
+    turnLeftButton->setEnabled(true);
+    turnRightButton->setEnabled(true);
+    startReading();
+    present();
+}
+
+void PhotoWindow::present()
+{
+    show();
+    raise();
+    activateWindow();
+}
+
+void PhotoWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (job_ == 0 && !view->image().isNull())
+        startReading();
+}
+
+void PhotoWindow::chooseFile()
+{
+    const QString path = QFileDialog::getOpenFileName(
+        this, QCoreApplication::translate("PhotoWindow", "打开照片"), QString(),
+        QCoreApplication::translate(
+            "PhotoWindow", "图片 (*.png *.jpg *.jpeg *.bmp *.gif *.tif *.tiff *.webp);;所有文件 (*)"));
+    if (!path.isEmpty())
+        open(PhotoInput{path, {}});
+}
+
+void PhotoWindow::pasteClipboard()
+{
+    if (const QMimeData *mime = QGuiApplication::clipboard()->mimeData()) {
+        if (auto input = photoFromMime(*mime, PhotoGesture::Drop))
+            open(*input);
+    }
+}
+
+void PhotoWindow::turn(int quarterTurns)
+{
+    if (view->image().isNull())
+        return;
+    view->setImage(view->image().transformed(QTransform().rotate(90 * quarterTurns)));
+    startReading();
+}
+
+void PhotoWindow::startReading()
+{
+    readingList->clear();
+    job_ = service->start(view->image(), view->box());
+    status->setText(view->box().isNull() ? QCoreApplication::translate("PhotoWindow", "正在识别…")
+                                         : QCoreApplication::translate("PhotoWindow", "正在识别框内部分…"));
+    setBusy(true);
+}
+
+void PhotoWindow::showOutcome(const ReadingOutcome &outcome)
+{
+    if (outcome.job != job_ || outcome.cancelled)
+        return;
+    setBusy(false);
+    if (!outcome.available) {
+        status->setText(
+            QCoreApplication::translate("PhotoWindow", "照片识别不可用：%1").arg(outcome.unavailable));
+        return;
+    }
+    if (outcome.readings.empty()) {
+        status->setText(QCoreApplication::translate(
+            "PhotoWindow", "没有识别出代号。请用鼠标框选贴片上的字符再试，或换一张更清晰的照片。"));
+        return;
+    }
+    for (const ocr::Reading &reading : outcome.readings) {
+        auto *item = new QListWidgetItem(readingCaption(reading), readingList);
+        item->setData(Qt::UserRole, reading.text);
+    }
+    readingList->setCurrentRow(0);
+    readingList->setFocus();
+    status->setText(
+        QCoreApplication::translate("PhotoWindow", "双击一个结果或按回车键，用它按代号智能查找。"));
+}
+
+void PhotoWindow::setBusy(bool busy)
+{
+    busyBar->setVisible(busy);
+}
+
+void PhotoWindow::closeEvent(QCloseEvent *event)
+{
+    // The engine returns at its next check; the window does not wait for it.
+    service->cancel();
+    job_ = 0;
+    setBusy(false);
+    QWidget::closeEvent(event);
+}
+
+void PhotoWindow::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (photoFromMime(*event->mimeData(), PhotoGesture::Drop))
+        event->acceptProposedAction();
+}
+
+void PhotoWindow::dropEvent(QDropEvent *event)
+{
+    if (auto input = photoFromMime(*event->mimeData(), PhotoGesture::Drop)) {
+        event->acceptProposedAction();
+        open(*input);
+    }
+}

@@ -1,0 +1,61 @@
+// The photo window: the picture, a box the user may mark on it, quarter turns, and the engine's readings
+// as a list to pick from. Reading is assisted, never silent: nothing reaches the search until the user
+// picks a reading (double-click or Enter).
+#pragma once
+
+#include <QWidget>
+
+#include <cstdint>
+
+struct PhotoInput;
+struct ReadingOutcome;
+class PhotoView;
+class QLabel;
+class QListWidget;
+class QProgressBar;
+class QPushButton;
+class ReadingService;
+
+class PhotoWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // A window of its own, closed with its parent.
+    explicit PhotoWindow(QWidget *parent = nullptr);
+
+    // Shows the window with the photo and reads it. A file that cannot be loaded leaves the window as it
+    // was, with the reason in the status line.
+    void open(const PhotoInput &input);
+    // Shows the window as it is, in front; a reading that closing it cancelled starts again.
+    void present();
+
+    PhotoView *view = nullptr;
+    QListWidget *readingList = nullptr;
+    QLabel *status = nullptr;
+    QProgressBar *busyBar = nullptr;
+    QPushButton *openButton = nullptr;
+    QPushButton *turnLeftButton = nullptr;
+    QPushButton *turnRightButton = nullptr;
+    ReadingService *service = nullptr;
+
+Q_SIGNALS:
+    // The user picked a reading: its marking text.
+    void readingPicked(const QString &code);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    void chooseFile();
+    void pasteClipboard();
+    void turn(int quarterTurns);
+    void startReading();
+    void showOutcome(const ReadingOutcome &outcome);
+    void setBusy(bool busy);
+
+    std::uint64_t job_ = 0; // the reading shown or awaited; 0 when closing cancelled it
+};

@@ -1,0 +1,399 @@
+// Reading a marking from a photo on the real main window: the photo button, drops and pastes open the photo
+// window; a picked reading runs the smart search; a file that is no picture is answered in the window; a
+// reading under way is cancelled when the window closes.
+#include "AppFixture.h"
+#include "DataSetModel.h"
+#include "MainWindow.h"
+#include "PhotoView.h"
+#include "PhotoWindow.h"
+#include "ReadingService.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFont>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMimeData>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+const std::vector<Row> kComponents = {
+    {"1AM", "MMBT3904", "NPN三极管", "NPN 40V", "SOT-23", "NXP", "", "-", "-"},
+    {"6W", "BAS21", "开关二极管", "250V", "SOT-23", "NXP", "", "-", "-"},
+};
+
+constexpr int kSmartMode = 6;
+// Under emulation and sanitizers a reading takes many times longer than natively.
+constexpr int kReadingTimeout = 180000;
+
+// A chip's marking as a clean photo: large dark letters on white.
+QImage markingPhoto(const QString &code, QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(size.height() / 2);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(QColor(0x20, 0x20, 0x20));
+    painter.drawText(image.rect(), Qt::AlignCenter, code);
+    return image;
+}
+
+} // namespace
+
+class TestPhotoGui : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void photoButtonSitsRightOfTheSearchText_data();
+    void photoButtonSitsRightOfTheSearchText();
+    void pasteInTheSearchText_data();
+    void pasteInTheSearchText();
+    void fileThatIsNoPictureIsAnsweredInTheWindow_data();
+    void fileThatIsNoPictureIsAnsweredInTheWindow();
+    void droppedPhotoPickedReadingRunsTheSmartSearch();
+    void boxAndQuarterTurnsReadAgain();
+    void closingCancelsTheReading();
+    void missingModelIsSaidPlainly();
+
+private:
+    // Drops mime at a point of the main window on the widget that would receive it.
+    void drop(QPoint at, QMimeData *mime);
+    // Copies mime (the clipboard takes it) and presses Ctrl+V in the search text.
+    void pasteInSearchText(QMimeData *mime);
+    PhotoWindow *photoWindow() const { return w->findChild<PhotoWindow *>(); }
+    QString writePhoto(const QString &name, const QImage &image);
+
+    std::unique_ptr<App_fixture> fx;
+    std::unique_ptr<Tmainf> w;
+};
+
+void TestPhotoGui::init()
+{
+    fx = std::make_unique<App_fixture>();
+    fx->writeComponents(kComponents);
+    fx->writeMakers({{"NXP", "恩智浦半导体", "https://www.nxp.example/"}});
+    fx->writePins({});
+    fx->activate();
+    w = std::make_unique<Tmainf>();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+}
+
+void TestPhotoGui::cleanup()
+{
+    w.reset();
+    fx.reset();
+    QGuiApplication::clipboard()->clear();
+}
+
+QString TestPhotoGui::writePhoto(const QString &name, const QImage &image)
+{
+    const QString path = fx->dir() + name;
+    if (!image.save(path))
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+void TestPhotoGui::drop(QPoint at, QMimeData *mime)
+{
+    QWidget *target = w->childAt(at);
+    QPoint local = target ? target->mapFrom(w.get(), at) : at;
+    if (!target)
+        target = w.get();
+    while (!target->acceptDrops() && target->parentWidget()) {
+        local = target->mapToParent(local);
+        target = target->parentWidget();
+    }
+    QDragEnterEvent enter(local, Qt::CopyAction, mime, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent dropped(QPointF(local), Qt::CopyAction, mime, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &dropped);
+    QVERIFY(dropped.isAccepted());
+}
+
+void TestPhotoGui::pasteInSearchText(QMimeData *mime)
+{
+    QGuiApplication::clipboard()->setMimeData(mime);
+    w->edt1->setFocus();
+    QTest::keyClick(w->edt1, Qt::Key_V, Qt::ControlModifier);
+}
+
+void TestPhotoGui::photoButtonSitsRightOfTheSearchText_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("creation size") << QSize(789, 657);
+    QTest::newRow("larger") << QSize(1100, 800);
+    QTest::newRow("narrow") << QSize(700, 500);
+}
+
+void TestPhotoGui::photoButtonSitsRightOfTheSearchText()
+{
+    QFETCH(QSize, size);
+    w->resize(size);
+    QTRY_COMPARE(w->size(), size);
+
+    QPushButton *button = w->BitBtn4;
+    QCOMPARE(button->parentWidget(), w->grp3);
+    QCOMPARE(button->geometry(), QRect(417, 44, 23, 21));
+    QVERIFY(button->isVisible());
+    QVERIFY(button->geometry().left() > w->edt1->geometry().right());
+    QCOMPARE(button->toolTip(), QStringLiteral("从照片识别贴片代号"));
+    // The camera is drawn: dark pixels in the middle of the button.
+    const QImage drawn = button->grab().toImage();
+    QVERIFY(qGray(drawn.pixel(drawn.width() / 2, drawn.height() / 2 - 3)) < 100);
+
+    QTest::mouseClick(button, Qt::LeftButton);
+    PhotoWindow *photo = photoWindow();
+    QVERIFY(photo);
+    QTRY_VERIFY(photo->isVisible());
+    QCOMPARE(photo->windowTitle(), QStringLiteral("照片识别"));
+    QVERIFY(photo->view->image().isNull());
+    QVERIFY(!photo->busyBar->isVisible());
+}
+
+void TestPhotoGui::pasteInTheSearchText_data()
+{
+    QTest::addColumn<QString>("copied"); // "image", "image file", "text file" or "text"
+    QTest::addColumn<bool>("opensWindow");
+    QTest::addColumn<QString>("pasted"); // what the search text holds afterwards ("%1": the file's name)
+
+    QTest::newRow("image data opens the photo window") << "image" << true << "";
+    QTest::newRow("copied image file opens the photo window") << "image file" << true << "";
+    QTest::newRow("copied text file pastes its name") << "text file" << false << "%1";
+    QTest::newRow("text pastes as text") << "text" << false << "1AM";
+}
+
+void TestPhotoGui::pasteInTheSearchText()
+{
+    QFETCH(QString, copied);
+    QFETCH(bool, opensWindow);
+    QFETCH(QString, pasted);
+
+    const QImage photo = markingPhoto(QStringLiteral("6W"), QSize(160, 60));
+    auto *mime = new QMimeData;
+    QString file;
+    if (copied == u"image") {
+        mime->setImageData(photo);
+    } else if (copied == u"image file") {
+        file = writePhoto(QStringLiteral("chip.png"), photo);
+    } else if (copied == u"text file") {
+        file = fx->dir() + QStringLiteral("notes.txt");
+        fx->writeRaw(QStringLiteral("notes.txt"), "1AM\n");
+    } else {
+        mime->setText(QStringLiteral("1AM"));
+    }
+    if (!file.isEmpty()) {
+        mime->setUrls({QUrl::fromLocalFile(file)});
+        mime->setText(file);
+    }
+    pasteInSearchText(mime);
+
+    PhotoWindow *window = photoWindow();
+    QCOMPARE(window && window->isVisible(), opensWindow);
+    if (opensWindow)
+        QCOMPARE(window->view->image().size(), photo.size());
+    QCOMPARE(w->edt1->text(), pasted == u"%1" ? file : pasted);
+}
+
+void TestPhotoGui::fileThatIsNoPictureIsAnsweredInTheWindow_data()
+{
+    QTest::addColumn<QString>("onto");
+    QTest::newRow("dropped on the grid") << "dbgrd1";
+    QTest::newRow("dropped on the search text") << "edt1";
+}
+
+void TestPhotoGui::fileThatIsNoPictureIsAnsweredInTheWindow()
+{
+    QFETCH(QString, onto);
+    fx->writeRaw(QStringLiteral("chip.png"), "this is no picture");
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(fx->dir() + QStringLiteral("chip.png"))});
+    QWidget *target = w->findChild<QWidget *>(onto);
+    drop(target->mapTo(w.get(), target->rect().center()), &mime);
+
+    PhotoWindow *photo = photoWindow();
+    QVERIFY(photo);
+    QTRY_VERIFY(photo->isVisible());
+    QVERIFY2(photo->status->text().startsWith(QStringLiteral("无法读取这张图片：")),
+             qPrintable(photo->status->text()));
+    QVERIFY(photo->status->isVisible());
+    QVERIFY(photo->view->image().isNull());
+    QVERIFY(!photo->busyBar->isVisible());
+    QCOMPARE(photo->readingList->count(), 0);
+    // Nothing else changes.
+    QCOMPARE(w->edt1->text(), QString());
+    QCOMPARE(w->cbb1->currentIndex(), 0);
+    QCOMPARE(w->ds1->rowCount(), 0);
+    QVERIFY(fx->boxes.isEmpty());
+}
+
+void TestPhotoGui::droppedPhotoPickedReadingRunsTheSmartSearch()
+{
+    const QImage photo = markingPhoto(QStringLiteral("1AM"), QSize(480, 200));
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(writePhoto(QStringLiteral("chip.png"), photo))});
+    drop(w->dbgrd1->geometry().center(), &mime);
+
+    PhotoWindow *window = photoWindow();
+    QVERIFY(window);
+    QTRY_VERIFY(window->isVisible());
+    QVERIFY(window->busyBar->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!window->busyBar->isVisible(), kReadingTimeout);
+    QVERIFY2(window->readingList->count() > 0, qPrintable(window->status->text()));
+    QVERIFY(window->readingList->count() <= 5);
+
+    // The picture is drawn fitted into the view: letters dark, margins white.
+    const QRect picture = window->view->pictureRect().toRect();
+    QVERIFY(window->view->rect().contains(picture));
+    QVERIFY(qAbs(double(picture.width()) / picture.height() - 480.0 / 200.0) < 0.02);
+    const QImage drawn = window->view->grab().toImage();
+    QCOMPARE(qGray(drawn.pixel(picture.left() + 3, picture.top() + 3)), 255);
+    int dark = 0;
+    for (int x = picture.left(); x <= picture.right(); ++x)
+        dark += qGray(drawn.pixel(x, picture.center().y())) < 100;
+    QVERIFY(dark > picture.width() / 10);
+
+    // Enter on the first reading, which the list offers selected.
+    const QString first = window->readingList->item(0)->data(Qt::UserRole).toString();
+    QVERIFY(!first.isEmpty());
+    QTest::keyClick(window->readingList, Qt::Key_Return);
+
+    QCOMPARE(w->edt1->text(), first);
+    QCOMPARE(w->cbb1->currentIndex(), kSmartMode);
+    QVERIFY(fx->boxes.isEmpty());
+    QTRY_VERIFY(w->ds1->rowCount() > 0);
+    QCOMPARE(w->ds1->index(0, 0).data().toString(), QStringLiteral("1AM"));
+    QCOMPARE(w->lbl4->text(), QStringLiteral("1AM"));
+    QVERIFY(w->dbgrd1->isVisible());
+
+    // A double-click picks a reading too.
+    w->cbb1->setCurrentIndex(0);
+    w->edt1->clear();
+    QListWidget *list = window->readingList;
+    const QPoint item = list->visualItemRect(list->item(0)).center();
+    // As a window system delivers it: press and release, then the second press as a double-click.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, item);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, item);
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, Qt::NoModifier, item);
+    QCOMPARE(w->edt1->text(), first);
+    QCOMPARE(w->cbb1->currentIndex(), kSmartMode);
+    QCOMPARE(w->lbl4->text(), QStringLiteral("1AM"));
+}
+
+void TestPhotoGui::boxAndQuarterTurnsReadAgain()
+{
+    const QImage photo = markingPhoto(QStringLiteral("6W"), QSize(400, 200));
+    auto *mime = new QMimeData;
+    mime->setImageData(photo);
+    pasteInSearchText(mime);
+    PhotoWindow *window = photoWindow();
+    QVERIFY(window);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QSignalSpy finished(window->service, &ReadingService::finished);
+
+    // A box dragged over the left half of the picture limits the reading to those image pixels.
+    PhotoView *view = window->view;
+    const QRectF picture = view->pictureRect();
+    const QPoint from = picture.topLeft().toPoint() + QPoint(2, 2);
+    const QPoint to(int(picture.center().x()), int(picture.bottom()) - 2);
+    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(view, to);
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, to);
+    const QRect box = view->box();
+    QVERIFY(!box.isEmpty());
+    // The left half of the 400 x 200 picture, give or take the pixels the fitting rounds.
+    const QRect expected(0, 0, 200, 200);
+    const auto near = [](int a, int b) { return std::abs(a - b) <= 3; };
+    QVERIFY2(near(box.left(), expected.left()) && near(box.top(), expected.top()) &&
+                 near(box.right(), expected.right()) && near(box.bottom(), expected.bottom()),
+             qPrintable(
+                 QStringLiteral("%1,%2 %3x%4").arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height())));
+    QVERIFY(window->busyBar->isVisible());
+    // The box is drawn where it was dragged.
+    const QImage drawn = view->grab().toImage();
+    const QRgb edge = drawn.pixel(from.x() + 10, from.y());
+    QVERIFY(qRed(edge) > 200 && qGreen(edge) < 100);
+
+    // A quarter turn turns the picture and drops the box; each change reads again.
+    QTest::mouseClick(window->turnRightButton, Qt::LeftButton);
+    QCOMPARE(view->image().size(), QSize(200, 400));
+    QVERIFY(view->box().isNull());
+    QTest::mouseClick(window->turnLeftButton, Qt::LeftButton);
+    QCOMPARE(view->image(), photo.convertToFormat(view->image().format()));
+
+    // Only the last reading asked for is shown; those before it end cancelled (or are ignored).
+    QTRY_VERIFY_WITH_TIMEOUT(!window->service->busy(), kReadingTimeout);
+    QVERIFY(finished.count() >= 3);
+    QVERIFY(!finished.last().at(0).value<ReadingOutcome>().cancelled);
+    QVERIFY(!window->busyBar->isVisible());
+}
+
+void TestPhotoGui::closingCancelsTheReading()
+{
+    // Loading the engine alone outlasts the few instructions between the drop and the close.
+    const QImage photo = markingPhoto(QStringLiteral("1AM"), QSize(1600, 1000));
+    QMimeData mime;
+    mime.setImageData(photo);
+    drop(w->grp1->geometry().center(), &mime);
+    PhotoWindow *window = photoWindow();
+    QVERIFY(window);
+    QSignalSpy finished(window->service, &ReadingService::finished);
+    QVERIFY(window->service->busy());
+
+    QVERIFY(window->close());
+    QVERIFY(!window->isVisible());
+    QVERIFY(!window->busyBar->isVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kReadingTimeout);
+    QVERIFY(finished.at(0).at(0).value<ReadingOutcome>().cancelled);
+    QVERIFY(!window->service->busy());
+    QCOMPARE(window->readingList->count(), 0);
+    QCOMPARE(w->edt1->text(), QString());
+}
+
+void TestPhotoGui::missingModelIsSaidPlainly()
+{
+    // The engine looks for its model where this points: an empty folder is a machine without it.
+    QTemporaryDir noModel;
+    const QByteArray before = qgetenv("TESSDATA_PREFIX");
+    qputenv("TESSDATA_PREFIX", noModel.path().toLocal8Bit() + '/');
+    const auto restore = qScopeGuard([&] {
+        if (before.isNull())
+            qunsetenv("TESSDATA_PREFIX");
+        else
+            qputenv("TESSDATA_PREFIX", before);
+    });
+    auto *mime = new QMimeData;
+    mime->setImageData(markingPhoto(QStringLiteral("1AM"), QSize(160, 60)));
+    pasteInSearchText(mime);
+    PhotoWindow *window = photoWindow();
+    QVERIFY(window);
+    QTRY_VERIFY_WITH_TIMEOUT(!window->service->busy(), kReadingTimeout);
+    QVERIFY2(window->status->text().startsWith(QStringLiteral("照片识别不可用：")),
+             qPrintable(window->status->text()));
+    QVERIFY(!window->busyBar->isVisible());
+    QCOMPARE(window->readingList->count(), 0);
+}
+
+QTEST_MAIN(TestPhotoGui)
+#include "tst_photo_gui.moc"

@@ -1,0 +1,30 @@
+// Photos of part markings, drawn: a chip body with a marking code (and sometimes a date-code line), in one
+// of the fonts Debian ships or as dot-matrix dots, turned, tilted, blurred, noisy, unevenly lit and JPEG
+// compressed. The same seed always gives the same picture. Needs a QGuiApplication (fonts).
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+#include <cstdint>
+
+namespace markings {
+
+enum class Difficulty {
+    Clean, // good contrast, moderate noise and blur, characters at least 16 px high, the chip alone
+    Hard,  // everything: small characters, low contrast, strong blur and noise, a board around the chip
+};
+
+struct Marking
+{
+    QImage image;
+    QString code;     // 2 to 5 letters and digits
+    QString dateCode; // the second line, or empty
+    int turn =
+        0; // clockwise quarter turns applied to the drawing, in degrees: reading it back needs the opposite
+    QString font; // what drew it, for figures per font
+};
+
+Marking generate(uint32_t seed, Difficulty difficulty);
+
+} // namespace markings
