@@ -14,8 +14,8 @@ private slots:
     void fittedPicture();
     void boxToImagePixels_data();
     void boxToImagePixels();
-    void photoFromMime_data();
-    void photoFromMime();
+    void photosFromMime_data();
+    void photosFromMime();
 };
 
 void TestPhotoRules::fittedPicture_data()
@@ -63,7 +63,7 @@ void TestPhotoRules::boxToImagePixels()
         QVERIFY(frame.toView(imageBox).contains(QRectF(viewBox).intersected(frame.target())));
 }
 
-void TestPhotoRules::photoFromMime_data()
+void TestPhotoRules::photosFromMime_data()
 {
     QTest::addColumn<QString>("what");
     QTest::addColumn<int>("gesture");
@@ -86,7 +86,7 @@ void TestPhotoRules::photoFromMime_data()
     QTest::newRow("plain text") << "text" << paste << "" << false;
 }
 
-void TestPhotoRules::photoFromMime()
+void TestPhotoRules::photosFromMime()
 {
     QFETCH(QString, what);
     QFETCH(int, gesture);

@@ -15,8 +15,8 @@ class TestPictures : public QObject
 {
     Q_OBJECT
 private slots:
-    void dataFilePath_data();
-    void dataFilePath();
+    void picturePaths_data();
+    void picturePaths();
     void onlyJpegPicturesDecode_data();
     void onlyJpegPicturesDecode();
     void hugePicturesAreRefusedUndecoded_data();
@@ -34,7 +34,7 @@ void TestPictures::writeFile(const QString &path, const QByteArray &bytes)
     file.write(bytes);
 }
 
-void TestPictures::dataFilePath_data()
+void TestPictures::picturePaths_data()
 {
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("name");
@@ -78,7 +78,7 @@ void TestPictures::dataFilePath_data()
                                                       << "";
 }
 
-void TestPictures::dataFilePath()
+void TestPictures::picturePaths()
 {
     QFETCH(QString, folder);
     QFETCH(QString, name);
