@@ -156,7 +156,7 @@ auto pointReading(ValueKind kind, int exponent)
 
 struct Rule
 {
-    const char16_t *name;
+    const char *name; // marked for translation
     QRegularExpression pattern;
     std::function<QList<Found>(const QRegularExpressionMatch &)> read;
 };

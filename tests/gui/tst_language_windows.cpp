@@ -167,8 +167,8 @@ void TestLanguageWindows::afterASearch_data()
     addRow("unknown description", "未知", "Unknown");
     addRow("group caption", "元器件详细信息-当前 1 条数据", "Component details - 1 rows");
     addRow("busy text", "正在加载数据，请稍后......", "Loading data, please wait......");
-    addRow("value label", "103：贴片电阻 10 kΩ（3位数字代码）；贴片电容 10 nF",
-           "103: SMD resistor 10 kΩ (3-digit code); SMD capacitor 10 nF");
+    addRow("value label", "103：贴片电阻 10 kΩ（3位数字代码）；贴片电容 10 nF；贴片电感 10 mH",
+           "103: SMD resistor 10 kΩ (3-digit code); SMD capacitor 10 nF; SMD inductor 10 mH");
 }
 
 void TestLanguageWindows::afterASearch()

@@ -35,8 +35,10 @@ void TestQuorvelDbLanguage::oneLanguage_data()
     QTest::addColumn<QString>("out");
     QTest::addColumn<QString>("err");
 
-    const QString decodedZh = "resistor\t10 kΩ\t3位数字代码\ncapacitor\t10 nF\t3位数字代码\n";
-    const QString decodedEn = "resistor\t10 kΩ\t3-digit code\ncapacitor\t10 nF\t3-digit code\n";
+    const QString decodedZh =
+        "resistor\t10 kΩ\t3位数字代码\ncapacitor\t10 nF\t3位数字代码\ninductor\t10 mH\t3位数字代码\n";
+    const QString decodedEn =
+        "resistor\t10 kΩ\t3-digit code\ncapacitor\t10 nF\t3-digit code\ninductor\t10 mH\t3-digit code\n";
     QTest::newRow("decode, Chinese locale")
         << "zh_CN.UTF-8" << QStringList{"decode", "103"} << decodedZh << "";
     QTest::newRow("decode, C locale") << "C.UTF-8" << QStringList{"decode", "103"} << decodedEn << "";
