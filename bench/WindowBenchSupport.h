@@ -2,8 +2,8 @@
 // controls found by name (a missing one ends the run, since its figures would mean nothing).
 #pragma once
 
-#include "Dialogs.h"
-#include "OpenAddress.h"
+#include "platform/Dialogs.h"
+#include "platform/OpenAddress.h"
 
 #include <QDir>
 #include <QDirIterator>

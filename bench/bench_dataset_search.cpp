@@ -7,13 +7,13 @@
 // The ranked code search (all candidates of a five-character text) is timed beside one exact search.
 //
 //   bench_dataset_search [ROWS]
-#include "CachedTable.h"
 #include "ComponentTable.h"
-#include "ConnectionString.h"
-#include "DataSet.h"
-#include "SmartSearch.h"
-#include "TableCache.h"
 #include "Timing.h"
+#include "dataset/CachedTable.h"
+#include "dataset/ConnectionString.h"
+#include "dataset/DataSet.h"
+#include "dataset/TableCache.h"
+#include "lookup/SmartSearch.h"
 
 #include "access/writer/AccessWriter.h"
 

@@ -11,14 +11,14 @@
 //
 // Targets: the first mode-1 search (exact or prefix) at most 0.25 of the full decode, the first mode-6
 // search at most 0.50; later searches no slower than they were.
-#include "AppDir.h"
 #include "ComponentTable.h"
-#include "MainWindow.h"
-#include "PackageWindow.h"
-#include "Settings.h"
 #include "WindowBenchSupport.h"
 #include "access/reader/AccessFile.h"
 #include "access/writer/AccessWriter.h"
+#include "common/AppDir.h"
+#include "common/Settings.h"
+#include "package/PackageWindow.h"
+#include "shell/MainWindow.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -7,11 +7,11 @@
 //
 //   bench_grid_scroll [rows]      default 1000000 rows
 #include "ComponentTable.h"
-#include "DataSet.h"
-#include "DataSetModel.h"
 #include "OfficeEncrypt.h"
-#include "TableCache.h"
 #include "access/writer/AccessWriter.h"
+#include "dataset/DataSet.h"
+#include "dataset/DataSetModel.h"
+#include "dataset/TableCache.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -8,8 +8,8 @@
 // program does) and the command-line peer reads the same file. The time ratio is that of the medians.
 // Targets: clean set at least 85% found, hard set at least 60%, ratio at most 8.
 #include "MarkingImages.h"
-#include "MarkingReader.h"
-#include "SmartSearch.h"
+#include "lookup/SmartSearch.h"
+#include "ocr/MarkingReader.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -5,13 +5,13 @@
 // one, the index build beside the hash index of the same column, a search beside one exact search.
 //
 //   bench_smart_search [ROWS]
-#include "CachedTable.h"
 #include "ComponentTable.h"
-#include "ConnectionString.h"
-#include "DataSet.h"
-#include "SmartSearch.h"
 #include "Timing.h"
-#include "ValueCode.h"
+#include "dataset/CachedTable.h"
+#include "dataset/ConnectionString.h"
+#include "dataset/DataSet.h"
+#include "lookup/SmartSearch.h"
+#include "lookup/ValueCode.h"
 
 #include "access/writer/AccessWriter.h"
 

@@ -7,11 +7,11 @@
 //
 // Target: resident size grows at most 5% from the end of the warm-up to the end. Exit status 1 when the
 // target is missed, 2 when the run itself fails (an error box, a missing sample).
-#include "AppDir.h"
-#include "MainWindow.h"
-#include "PackageWindow.h"
-#include "Settings.h"
 #include "WindowBenchSupport.h"
+#include "common/AppDir.h"
+#include "common/Settings.h"
+#include "package/PackageWindow.h"
+#include "shell/MainWindow.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>

@@ -3,12 +3,12 @@
 // mode, the rows of a result a 256-row block at a time as the grid shows them, the detail fields and the
 // maker lookup, the whole-table listing, and the ranked code search with its index. Success and errors are
 // both fine; a crash, hang, leak or out-of-bounds read is a finding.
-#include "ConnectionString.h"
-#include "DataSet.h"
-#include "DataSetError.h"
-#include "SearchRules.h"
-#include "SmartSearch.h"
-#include "TableCache.h"
+#include "dataset/ConnectionString.h"
+#include "dataset/DataSet.h"
+#include "dataset/DataSetError.h"
+#include "dataset/TableCache.h"
+#include "lookup/SearchRules.h"
+#include "lookup/SmartSearch.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 // libFuzzer target: any bytes as a fetched body, put through the check that decides whether it may replace
 // the info file. Either answer is fine; a crash, leak or undefined behaviour is a finding.
-#include "InfoFile.h"
+#include "notices/InfoFile.h"
 
 #include <QByteArray>
 

@@ -1,6 +1,6 @@
 // libFuzzer target: any bytes as a photo file, loaded as the photo window and quorvel-db ocr load it. A
 // crash, leak, undefined behaviour, or a picture above the pixel limit coming back is a finding.
-#include "MarkingReader.h"
+#include "ocr/MarkingReader.h"
 
 #include <QDir>
 #include <QFile>

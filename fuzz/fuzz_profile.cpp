@@ -1,6 +1,6 @@
 // libFuzzer target: any bytes as a profile file (the info file comes from the network), read as the
 // program reads it. A crash, leak, undefined behaviour or a value longer than the reader allows is a finding.
-#include "Profile.h"
+#include "platform/Profile.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "Settings.h"
 
-#include "Profile.h"
+#include "platform/Profile.h"
 
 #include <QCoreApplication>
 

@@ -2,8 +2,8 @@
 
 #include "LookupView.h"
 
-#include "ConnectionString.h"
-#include "DataSet.h"
+#include "dataset/ConnectionString.h"
+#include "dataset/DataSet.h"
 
 const QString &allRowsStatement()
 {

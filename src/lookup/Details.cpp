@@ -3,15 +3,15 @@
 #include "LookupView.h"
 #include "MakerRules.h"
 
-#include "AppDir.h"
-#include "Dialogs.h"
-#include "OpenAddress.h"
-#include "Pictures.h"
-#include "Settings.h"
-#include "TextRules.h"
-#include "Varall.h"
+#include "common/AppDir.h"
+#include "common/Settings.h"
+#include "common/Varall.h"
+#include "platform/Dialogs.h"
+#include "platform/OpenAddress.h"
+#include "platform/Pictures.h"
+#include "platform/TextRules.h"
 
-#include "DataSet.h"
+#include "dataset/DataSet.h"
 
 #include <QCoreApplication>
 #include <QGroupBox>

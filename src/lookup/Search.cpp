@@ -7,10 +7,10 @@
 #include "SmartSearch.h"
 #include "ValueCode.h"
 
-#include "Dialogs.h"
-#include "Varall.h"
+#include "common/Varall.h"
+#include "platform/Dialogs.h"
 
-#include "DataSet.h"
+#include "dataset/DataSet.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

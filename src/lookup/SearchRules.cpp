@@ -1,6 +1,6 @@
 #include "SearchRules.h"
 
-#include "TextRules.h"
+#include "platform/TextRules.h"
 
 #include <QCoreApplication>
 

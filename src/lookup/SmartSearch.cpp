@@ -1,11 +1,11 @@
 #include "SmartSearch.h"
 
-#include "TextRules.h"
+#include "platform/TextRules.h"
 
-#include "CachedTable.h"
-#include "CaseFold.h"
-#include "DataSet.h"
-#include "DataSetError.h"
+#include "dataset/CachedTable.h"
+#include "dataset/CaseFold.h"
+#include "dataset/DataSet.h"
+#include "dataset/DataSetError.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "ValueCode.h"
 
-#include "TextRules.h"
+#include "platform/TextRules.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>

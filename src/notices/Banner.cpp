@@ -1,10 +1,10 @@
 #include "Banner.h"
 
-#include "LeftClick.h"
-#include "OpenAddress.h"
-#include "Settings.h"
-#include "Varall.h"
-#include "WindowFrame.h"
+#include "common/Settings.h"
+#include "common/Varall.h"
+#include "platform/LeftClick.h"
+#include "platform/OpenAddress.h"
+#include "platform/WindowFrame.h"
 
 #include <QEvent>
 #include <QLabel>

@@ -1,11 +1,11 @@
 #include "InfoFile.h"
 
-#include "AppDir.h"
-#include "Dialogs.h"
-#include "Profile.h"
-#include "Settings.h"
-#include "StrToInt.h"
-#include "Varall.h"
+#include "common/AppDir.h"
+#include "common/Settings.h"
+#include "common/Varall.h"
+#include "platform/Dialogs.h"
+#include "platform/Profile.h"
+#include "platform/StrToInt.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,7 +5,7 @@
 // shipped in the application directory.
 #pragma once
 
-#include "HttpGet.h"
+#include "platform/HttpGet.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,14 +1,14 @@
 #include "Tip.h"
 
-#include "Colors.h"
-#include "Controls.h"
-#include "Fonts.h"
-#include "LeftClick.h"
-#include "OpenAddress.h"
-#include "Settings.h"
 #include "TipArtwork.h"
-#include "Varall.h"
-#include "WindowFrame.h"
+#include "common/Settings.h"
+#include "common/Varall.h"
+#include "platform/Colors.h"
+#include "platform/Controls.h"
+#include "platform/Fonts.h"
+#include "platform/LeftClick.h"
+#include "platform/OpenAddress.h"
+#include "platform/WindowFrame.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

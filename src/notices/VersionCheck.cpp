@@ -1,9 +1,9 @@
 #include "VersionCheck.h"
 
-#include "Dialogs.h"
-#include "OpenAddress.h"
-#include "Varall.h"
-#include "Version.h"
+#include "common/Varall.h"
+#include "platform/Dialogs.h"
+#include "platform/OpenAddress.h"
+#include "platform/Version.h"
 
 #include <QCoreApplication>
 #include <QWidget>

@@ -1,8 +1,8 @@
 #include "MarkingReader.h"
 
-#include "BoundedImage.h"
 #include "LeptonicaImage.h"
 #include "TextRegion.h"
+#include "platform/BoundedImage.h"
 
 #include <QFileInfo>
 #include <QHash>

@@ -3,12 +3,12 @@
 #include "PackageWindow.h"
 #include "Pinout.h"
 
-#include "AppDir.h"
-#include "Colors.h"
-#include "Pictures.h"
-#include "Varall.h"
+#include "common/AppDir.h"
+#include "common/Varall.h"
+#include "platform/Colors.h"
+#include "platform/Pictures.h"
 
-#include "DataSet.h"
+#include "dataset/DataSet.h"
 
 #include <QCoreApplication>
 #include <QGroupBox>

@@ -1,9 +1,9 @@
 #include "PackageWindow.h"
 
-#include "Colors.h"
-#include "Controls.h"
-#include "Fonts.h"
-#include "Varall.h"
+#include "common/Varall.h"
+#include "platform/Colors.h"
+#include "platform/Controls.h"
+#include "platform/Fonts.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

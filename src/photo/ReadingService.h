@@ -3,7 +3,7 @@
 // one under way returns promptly; nothing here ever waits for it, except the destructor.
 #pragma once
 
-#include "MarkingReader.h"
+#include "ocr/MarkingReader.h"
 
 #include <QImage>
 #include <QMetaType>

@@ -1,7 +1,7 @@
 #include "Splash.h"
 
-#include "Controls.h"
-#include "Fonts.h"
+#include "platform/Controls.h"
+#include "platform/Fonts.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

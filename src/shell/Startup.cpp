@@ -1,13 +1,13 @@
 #include "Startup.h"
 
-#include "AppDir.h"
-#include "Dialogs.h"
-#include "Language.h"
 #include "MainWindow.h"
-#include "PackageWindow.h"
-#include "Settings.h"
 #include "Splash.h"
-#include "Tip.h"
+#include "common/AppDir.h"
+#include "common/Language.h"
+#include "common/Settings.h"
+#include "notices/Tip.h"
+#include "package/PackageWindow.h"
+#include "platform/Dialogs.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

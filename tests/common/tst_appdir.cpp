@@ -1,5 +1,5 @@
 // Where the program writes: the application directory when it may, else the user's data directory.
-#include "AppDir.h"
+#include "common/AppDir.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 // Which language a run speaks: the locale's variables in the order the system reads them, and the
 // settings.ini key that overrides them.
-#include "Language.h"
-#include "Settings.h"
+#include "common/Language.h"
+#include "common/Settings.h"
 
 #include <QFile>
 #include <QTemporaryDir>

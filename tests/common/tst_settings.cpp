@@ -1,6 +1,6 @@
 // settings.ini in the application directory: which values are taken, which keep their defaults, and that a
 // password survives every character a deployment may put in it.
-#include "Settings.h"
+#include "common/Settings.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,9 +1,9 @@
 // A data set opened on rows a search chose, with an extra column, and the grid model over it: the rows
 // read like any result, and a column marked onlyWhenPresent appears only while the result has it.
-#include "ConnectionString.h"
-#include "DataSet.h"
-#include "DataSetError.h"
-#include "DataSetModel.h"
+#include "dataset/ConnectionString.h"
+#include "dataset/DataSet.h"
+#include "dataset/DataSetError.h"
+#include "dataset/DataSetModel.h"
 
 #include "access/reader/AccessFile.h"
 #include "access/writer/AccessWriter.h"

@@ -1,8 +1,8 @@
 // Searching an Access 97 (Jet3) data file kept in a double-byte code page, as the program does: a data
 // set with a connection string and a LIKE statement finds the row by its Chinese, Japanese or Korean type.
 #include "../support/Jet3CodePageFixture.h"
-#include "ConnectionString.h"
-#include "DataSet.h"
+#include "dataset/ConnectionString.h"
+#include "dataset/DataSet.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,10 +1,10 @@
 // The data set's operations and notifications on files made by our writer, its errors, and the grid
 // model over it.
-#include "ConnectionString.h"
-#include "DataSet.h"
-#include "DataSetError.h"
-#include "DataSetModel.h"
-#include "FileStamp.h"
+#include "dataset/ConnectionString.h"
+#include "dataset/DataSet.h"
+#include "dataset/DataSetError.h"
+#include "dataset/DataSetModel.h"
+#include "dataset/FileStamp.h"
 
 #include "access/writer/AccessWriter.h"
 

@@ -3,12 +3,12 @@
 // first read, from any thread; a replaced file is read again; a damaged column read late reports the error
 // reading the whole table reports.
 #include "../SharedTestFiles.h"
-#include "CachedTable.h"
-#include "ConnectionString.h"
-#include "DataSet.h"
-#include "DataSetError.h"
-#include "DataSetModel.h"
-#include "TableCache.h"
+#include "dataset/CachedTable.h"
+#include "dataset/ConnectionString.h"
+#include "dataset/DataSet.h"
+#include "dataset/DataSetError.h"
+#include "dataset/DataSetModel.h"
+#include "dataset/TableCache.h"
 
 #include "access/reader/AccessFile.h"
 #include "access/writer/AccessWriter.h"

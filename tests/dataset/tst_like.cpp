@@ -1,7 +1,7 @@
 // LIKE: every wildcard, folding beyond ASCII, literal characters, NULL; and a differential test of the
 // search (with all its fast paths) against a plain recursive matcher.
-#include "CachedTable.h"
-#include "Like.h"
+#include "dataset/CachedTable.h"
+#include "dataset/Like.h"
 
 #include <QRandomGenerator>
 #include <QTest>

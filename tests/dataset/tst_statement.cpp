@@ -1,7 +1,7 @@
 // Which statements a data set runs, and how connection strings are made and read.
-#include "ConnectionString.h"
-#include "DataSetError.h"
-#include "Statement.h"
+#include "dataset/ConnectionString.h"
+#include "dataset/DataSetError.h"
+#include "dataset/Statement.h"
 
 #include <QTest>
 

@@ -1,10 +1,10 @@
 #include "AppFixture.h"
 
-#include "AppDir.h"
-#include "OpenAddress.h"
-#include "Settings.h"
-#include "Varall.h"
 #include "access/writer/AccessWriter.h"
+#include "common/AppDir.h"
+#include "common/Settings.h"
+#include "common/Varall.h"
+#include "platform/OpenAddress.h"
 
 #include <QDir>
 #include <QFile>

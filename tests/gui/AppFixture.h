@@ -3,7 +3,7 @@
 // at.
 #pragma once
 
-#include "Dialogs.h"
+#include "platform/Dialogs.h"
 
 #include <QImage>
 #include <QList>

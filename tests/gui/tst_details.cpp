@@ -1,11 +1,11 @@
 // The detail panel: every value control, the manufacturer lookup with its logo and web address, the row
 // counter, the query-error message and the link.
 #include "AppFixture.h"
-#include "DataSet.h"
-#include "DataSetModel.h"
-#include "MainWindow.h"
-#include "PackageWindow.h"
-#include "Varall.h"
+#include "common/Varall.h"
+#include "dataset/DataSet.h"
+#include "dataset/DataSetModel.h"
+#include "package/PackageWindow.h"
+#include "shell/MainWindow.h"
 
 #include <QApplication>
 #include <QHelpEvent>

@@ -1,16 +1,16 @@
 // Every window's visible texts in the language the locale chooses: built twice by CTest, under a Chinese and
 // an English locale, with one table per window holding both. Each text must also fit the control it is in.
 #include "AppFixture.h"
-#include "Language.h"
-#include "MainWindow.h"
-#include "PackageWindow.h"
-#include "PhotoWindow.h"
-#include "Tip.h"
-#include "Varall.h"
-#include "VersionCheck.h"
+#include "common/Language.h"
+#include "common/Varall.h"
+#include "notices/Tip.h"
+#include "notices/VersionCheck.h"
+#include "package/PackageWindow.h"
+#include "photo/PhotoWindow.h"
+#include "shell/MainWindow.h"
 
-#include "DataSet.h"
-#include "DataSetModel.h"
+#include "dataset/DataSet.h"
+#include "dataset/DataSetModel.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

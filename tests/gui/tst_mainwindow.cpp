@@ -1,11 +1,11 @@
 // The main window driven like a user: start-up with good and broken data files, the search modes, the
 // busy panel and the layout.
 #include "AppFixture.h"
-#include "DataSet.h"
-#include "DataSetModel.h"
-#include "MainWindow.h"
-#include "Settings.h"
-#include "Varall.h"
+#include "common/Settings.h"
+#include "common/Varall.h"
+#include "dataset/DataSet.h"
+#include "dataset/DataSetModel.h"
+#include "shell/MainWindow.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

@@ -2,11 +2,11 @@
 // window; a picked reading runs the smart search; a file that is no picture is answered in the window; a
 // reading under way is cancelled when the window closes.
 #include "AppFixture.h"
-#include "DataSetModel.h"
-#include "MainWindow.h"
-#include "PhotoView.h"
-#include "PhotoWindow.h"
-#include "ReadingService.h"
+#include "dataset/DataSetModel.h"
+#include "photo/PhotoView.h"
+#include "photo/PhotoWindow.h"
+#include "photo/ReadingService.h"
+#include "shell/MainWindow.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,10 +1,10 @@
 // The smart code search and the value-code label on the real main window: ranked rows with the column
 // that says how each matched, the details and the package window following them, like any other search.
 #include "AppFixture.h"
-#include "DataSet.h"
-#include "DataSetModel.h"
-#include "MainWindow.h"
-#include "PackageWindow.h"
+#include "dataset/DataSet.h"
+#include "dataset/DataSetModel.h"
+#include "package/PackageWindow.h"
+#include "shell/MainWindow.h"
 
 #include <QComboBox>
 #include <QGroupBox>

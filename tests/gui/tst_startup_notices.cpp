@@ -3,12 +3,12 @@
 #include "../support/LocalHttpServer.h"
 
 #include "AppFixture.h"
-#include "Banner.h"
-#include "DataSet.h"
-#include "MainWindow.h"
-#include "Settings.h"
-#include "Tip.h"
-#include "Varall.h"
+#include "common/Settings.h"
+#include "common/Varall.h"
+#include "dataset/DataSet.h"
+#include "notices/Banner.h"
+#include "notices/Tip.h"
+#include "shell/MainWindow.h"
 
 #include <QDir>
 #include <QEnterEvent>

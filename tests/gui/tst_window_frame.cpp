@@ -5,9 +5,9 @@
 // nothing else: no resize event, just as when a window manager frames a window after it is shown or
 // re-decorates it later.
 #include "AppFixture.h"
-#include "Banner.h"
-#include "MainWindow.h"
-#include "Varall.h"
+#include "common/Varall.h"
+#include "notices/Banner.h"
+#include "shell/MainWindow.h"
 
 #include <QApplication>
 #include <QComboBox>

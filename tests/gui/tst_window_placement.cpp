@@ -4,10 +4,10 @@
 // The offscreen platform, configured with a screen larger than the main window, draws a 2-pixel frame
 // around each normal window once it is shown, as a window manager frames a window only after it is mapped.
 #include "AppFixture.h"
-#include "Dialogs.h"
-#include "MainWindow.h"
-#include "Tip.h"
-#include "Varall.h"
+#include "common/Varall.h"
+#include "notices/Tip.h"
+#include "platform/Dialogs.h"
+#include "shell/MainWindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

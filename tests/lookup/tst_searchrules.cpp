@@ -1,5 +1,5 @@
-#include "MakerRules.h"
-#include "SearchRules.h"
+#include "lookup/MakerRules.h"
+#include "lookup/SearchRules.h"
 
 #include <QTest>
 

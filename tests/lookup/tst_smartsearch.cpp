@@ -1,10 +1,10 @@
 // The ranked code search on a data set over a file made by our writer: every rank, the order within and
 // across ranks, one row once, the row limit, the texts of the "how" column, the normalised text and the
 // bound on what a pasted text may cost.
-#include "ConnectionString.h"
-#include "DataSet.h"
-#include "DataSetError.h"
-#include "SmartSearch.h"
+#include "dataset/ConnectionString.h"
+#include "dataset/DataSet.h"
+#include "dataset/DataSetError.h"
+#include "lookup/SmartSearch.h"
 
 #include "access/writer/AccessWriter.h"
 

@@ -1,6 +1,6 @@
 // Value codes: every rule with its label text, codes of several readings, texts that are no code, and
 // every E96 index and EIA-198 letter against its series.
-#include "ValueCode.h"
+#include "lookup/ValueCode.h"
 
 #include <QTest>
 

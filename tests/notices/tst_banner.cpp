@@ -1,8 +1,8 @@
-#include "Banner.h"
+#include "notices/Banner.h"
 
-#include "OpenAddress.h"
-#include "Settings.h"
-#include "Varall.h"
+#include "common/Settings.h"
+#include "common/Varall.h"
+#include "platform/OpenAddress.h"
 
 #include <QEnterEvent>
 #include <QLabel>

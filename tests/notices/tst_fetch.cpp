@@ -1,10 +1,10 @@
-#include "InfoFile.h"
+#include "notices/InfoFile.h"
 
 #include "../support/LocalHttpServer.h"
 
-#include "AppDir.h"
-#include "Dialogs.h"
-#include "Settings.h"
+#include "common/AppDir.h"
+#include "common/Settings.h"
+#include "platform/Dialogs.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
-#include "InfoFile.h"
+#include "notices/InfoFile.h"
 
-#include "AppDir.h"
-#include "StrToInt.h"
-#include "Varall.h"
+#include "common/AppDir.h"
+#include "common/Varall.h"
+#include "platform/StrToInt.h"
 
 #include <QDir>
 #include <QFile>

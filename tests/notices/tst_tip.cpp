@@ -1,8 +1,8 @@
-#include "Tip.h"
+#include "notices/Tip.h"
 
-#include "OpenAddress.h"
-#include "Settings.h"
-#include "Varall.h"
+#include "common/Settings.h"
+#include "common/Varall.h"
+#include "platform/OpenAddress.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>

@@ -1,10 +1,10 @@
-#include "VersionCheck.h"
+#include "notices/VersionCheck.h"
 
-#include "AppDir.h"
-#include "Dialogs.h"
-#include "InfoFile.h"
-#include "OpenAddress.h"
-#include "Varall.h"
+#include "common/AppDir.h"
+#include "common/Varall.h"
+#include "notices/InfoFile.h"
+#include "platform/Dialogs.h"
+#include "platform/OpenAddress.h"
 
 #include <QFile>
 #include <QTemporaryDir>

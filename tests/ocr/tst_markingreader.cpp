@@ -1,8 +1,8 @@
 // The photo-reading engine on drawn markings: the code is among the readings, a marked box limits the
 // reading, cancelling stops it; and photos are refused cleanly when missing, no image, or too large.
 #include "MarkingImages.h"
-#include "MarkingReader.h"
 #include "PictureBombs.h"
+#include "ocr/MarkingReader.h"
 
 #include <QFile>
 #include <QPainter>

@@ -2,15 +2,15 @@
 // our own writer: password-protected data files and JPEG drawings of distinct sizes, so each image tells
 // which drawing it holds.
 #include "AppFixture.h"
-#include "Colors.h"
-#include "ConnectionString.h"
-#include "DataSet.h"
-#include "DataSetModel.h"
-#include "Dialogs.h"
-#include "MainWindow.h"
-#include "PackageRefresh.h"
-#include "PackageWindow.h"
-#include "Varall.h"
+#include "common/Varall.h"
+#include "dataset/ConnectionString.h"
+#include "dataset/DataSet.h"
+#include "dataset/DataSetModel.h"
+#include "package/PackageRefresh.h"
+#include "package/PackageWindow.h"
+#include "platform/Colors.h"
+#include "platform/Dialogs.h"
+#include "shell/MainWindow.h"
 
 #include <QApplication>
 #include <QDir>

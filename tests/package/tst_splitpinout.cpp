@@ -1,4 +1,4 @@
-#include "Pinout.h"
+#include "package/Pinout.h"
 
 #include <QTest>
 

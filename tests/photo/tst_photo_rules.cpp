@@ -1,6 +1,6 @@
 // Which drops and pastes are photos, and which image pixels a box drawn on the fitted picture covers.
-#include "PhotoFrame.h"
-#include "PhotoInput.h"
+#include "photo/PhotoFrame.h"
+#include "photo/PhotoInput.h"
 
 #include <QMimeData>
 #include <QTest>

@@ -1,5 +1,5 @@
 // The one way a label acts as a link (maker link, tip link, banner): a left click on it, nothing else.
-#include "LeftClick.h"
+#include "platform/LeftClick.h"
 
 #include <QLabel>
 #include <QTest>

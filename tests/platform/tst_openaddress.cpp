@@ -1,5 +1,5 @@
 // Address opening: only web addresses from outside values reach the desktop's open action.
-#include "OpenAddress.h"
+#include "platform/OpenAddress.h"
 
 #include <QTest>
 

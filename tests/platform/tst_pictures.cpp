@@ -1,7 +1,7 @@
 // Data-file paths and pictures: names from the data never lead outside their folder, and a picture that
 // cannot be decoded reads as none.
 #include "PictureBombs.h"
-#include "Pictures.h"
+#include "platform/Pictures.h"
 
 #include <QBuffer>
 #include <QDir>

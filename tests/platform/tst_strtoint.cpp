@@ -1,4 +1,4 @@
-#include "StrToInt.h"
+#include "platform/StrToInt.h"
 
 #include <QTest>
 

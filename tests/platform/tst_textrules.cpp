@@ -1,5 +1,5 @@
 // The text rules the program relies on where outside values meet it.
-#include "TextRules.h"
+#include "platform/TextRules.h"
 
 #include <QTest>
 

@@ -1,9 +1,9 @@
 // The sample deployment: CSV sources, settings, info-file backup, generated pictures and packed files.
 // Nothing here prints the sample's password: checks on it report only what is wrong with it.
 #include "CsvFile.h"
-#include "MakerRules.h"
-#include "Pinout.h"
 #include "access/reader/AccessFile.h"
+#include "lookup/MakerRules.h"
+#include "package/Pinout.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,4 +1,4 @@
-#include "Layout.h"
+#include "shell/Layout.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 // Compiled into the window tests: the test speaks the language its locale chooses (ctest sets LANG, see
 // quorvel_add_test), through the program's own translations and choice.
-#include "Language.h"
+#include "common/Language.h"
 
 #include <QCoreApplication>
 

@@ -3,7 +3,7 @@
 // them); nothing when TEXT is no value code.
 #include "Command.h"
 
-#include "ValueCode.h"
+#include "lookup/ValueCode.h"
 
 namespace quorveldb {
 

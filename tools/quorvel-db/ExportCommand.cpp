@@ -4,7 +4,7 @@
 #include "Command.h"
 #include "access/reader/CsvExport.h"
 
-#include "TableCache.h"
+#include "dataset/TableCache.h"
 
 namespace quorveldb {
 

@@ -4,10 +4,10 @@
 #include "Command.h"
 #include "access/reader/CsvExport.h"
 
-#include "ConnectionString.h"
-#include "DataSet.h"
-#include "Settings.h"
-#include "SmartSearch.h"
+#include "common/Settings.h"
+#include "dataset/ConnectionString.h"
+#include "dataset/DataSet.h"
+#include "lookup/SmartSearch.h"
 
 #include <QDir>
 

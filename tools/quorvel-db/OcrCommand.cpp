@@ -2,7 +2,7 @@
 // "text<TAB>confidence<TAB>turn"; nothing when nothing was read.
 #include "Command.h"
 
-#include "MarkingReader.h"
+#include "ocr/MarkingReader.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #include "Command.h"
 
-#include "TableCache.h"
+#include "dataset/TableCache.h"
 
 namespace quorveldb {
 

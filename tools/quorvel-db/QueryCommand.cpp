@@ -4,7 +4,7 @@
 #include "Command.h"
 #include "access/reader/CsvExport.h"
 
-#include "QueryOnce.h"
+#include "dataset/QueryOnce.h"
 
 namespace quorveldb {
 

@@ -4,7 +4,7 @@
 // A subcommand is a function in its own file; add it to `commands` below.
 #include "Command.h"
 
-#include "Language.h"
+#include "common/Language.h"
 
 #include <cstdio>
 #include <exception>

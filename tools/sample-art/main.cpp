@@ -7,8 +7,8 @@
 // ignoring letter case. Exit status 0 unless a source cannot be read or a file cannot be written.
 #include "Art.h"
 #include "CsvFile.h"
-#include "MakerRules.h"
-#include "Pinout.h"
+#include "lookup/MakerRules.h"
+#include "package/Pinout.h"
 
 #include <QCommandLineParser>
 #include <QDir>
