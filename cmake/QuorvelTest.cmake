@@ -1,10 +1,33 @@
+# The Chinese locale the tests run under, compiled into the build tree (LOCPATH): build machines often have
+# none installed, and without it Xlib garbles the program's Chinese window titles. The sources come with
+# Debian's locales package; scripts/run.sh uses it for its tour too.
+set(QUORVEL_LOCALE_DIR "${CMAKE_BINARY_DIR}/locale")
+find_program(QUORVEL_LOCALEDEF localedef REQUIRED)
+add_custom_command(OUTPUT "${QUORVEL_LOCALE_DIR}/zh_CN.UTF-8/LC_CTYPE"
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${QUORVEL_LOCALE_DIR}"
+    COMMAND ${QUORVEL_LOCALEDEF} -i zh_CN -f UTF-8 "${QUORVEL_LOCALE_DIR}/zh_CN.UTF-8"
+    COMMENT "Compiling the zh_CN.UTF-8 locale for the tests"
+    VERBATIM)
+add_custom_target(zh_locale DEPENDS "${QUORVEL_LOCALE_DIR}/zh_CN.UTF-8/LC_CTYPE")
+
 # quorvel_add_test(NAME SOURCES a.cpp b.cpp LIBS lib... [LABELS l...] [TIMEOUT s])
 # One Qt Test executable, run by CTest with the offscreen platform. QUORVEL_TEST_TIMEOUT_SCALE multiplies
 # every time-out (an emulated build runs several times slower).
+# Tests run in the C locale (English) unless the directory sets QUORVEL_TEST_LOCALE (LANG for its tests, e.g.
+# zh_CN.UTF-8): then the test also installs the translations that locale chooses, as the program does.
 function(quorvel_add_test name)
     cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+    set(locale "LANG=C.UTF-8")
+    if(QUORVEL_TEST_LOCALE)
+        set(locale "LANG=${QUORVEL_TEST_LOCALE};LOCPATH=${QUORVEL_LOCALE_DIR}")
+        list(APPEND T_SOURCES ${PROJECT_SOURCE_DIR}/tests/support/TestLanguage.cpp)
+        list(APPEND T_LIBS quorvel_common)
+    endif()
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE ${T_LIBS} Qt6::Test)
+    if(QUORVEL_TEST_LOCALE)
+        add_dependencies(${name} zh_locale)
+    endif()
     target_compile_definitions(${name} PRIVATE
         QUORVEL_SHARED_TESTDATA="${QUORVEL_SHARED_TESTDATA}"
         QUORVEL_BINARY_DIR="${CMAKE_BINARY_DIR}"
@@ -17,7 +40,7 @@ function(quorvel_add_test name)
         math(EXPR T_TIMEOUT "${T_TIMEOUT} * ${QUORVEL_TEST_TIMEOUT_SCALE}")
     endif()
     set_tests_properties(${name} PROPERTIES
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;${QUORVEL_SANITIZER_ENV}"
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${locale};${QUORVEL_SANITIZER_ENV}"
         TIMEOUT ${T_TIMEOUT}
         LABELS "${T_LABELS}")
 endfunction()

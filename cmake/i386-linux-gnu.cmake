@@ -20,5 +20,10 @@ if(QUORVEL_QEMU_I386)
     set(CMAKE_CROSSCOMPILING_EMULATOR "${QUORVEL_QEMU_I386}")
 endif()
 
+# lrelease and lupdate are the build machine's: Debian's Linguist tools package is per architecture, and its
+# CMake files (which name /usr/lib/qt6/bin programs) skip the 32/64-bit check.
+set(Qt6LinguistTools_DIR "/usr/lib/x86_64-linux-gnu/cmake/Qt6LinguistTools" CACHE PATH
+    "The build machine's Qt 6 Linguist tools")
+
 set(ENV{PKG_CONFIG_LIBDIR} "/usr/lib/i386-linux-gnu/pkgconfig:/usr/share/pkgconfig")
 set(ENV{PKG_CONFIG_PATH} "")

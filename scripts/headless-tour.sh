@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # headless-tour.sh APP_DIR SHOTS_DIR
 # Runs the program under Xvfb and openbox, saves a screenshot whenever a new window appears, closes the tip
-# window, searches for "1AM", opens the package window, and ends the program.
+# window, searches for "1AM", opens the package window, and ends the program. The program speaks the language
+# of the locale it is given (LANG and its kin); the windows are found by their titles in either language.
 set -euo pipefail
 app_dir=$1
 shots=$2
@@ -38,7 +39,7 @@ if wait_for "logoin" >/dev/null; then
     shot 1-splash
 fi
 
-if tip=$(wait_for "提示窗口"); then
+if tip=$(wait_for "^(提示窗口|Notice)$"); then
     sleep 0.5
     shot 2-tip-window
     xdotool windowactivate --sync "$tip" key --clearmodifiers Escape 2>/dev/null || xdotool windowclose "$tip"
@@ -55,7 +56,7 @@ if main=$(wait_for "Brennik-Quorvel"); then
     shot 4-search-1AM
     # The package button, in the search bar at the bottom right of the creation-size window.
     xdotool mousemove --window "$main" 713 606 click 1
-    if wait_for "封装及引脚功能" >/dev/null; then
+    if wait_for "^(封装及引脚功能|Package and pin functions)$" >/dev/null; then
         sleep 0.8
         shot 5-package-window
     fi

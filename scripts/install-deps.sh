@@ -8,12 +8,12 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config
-    qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
+    qt6-base-dev qt6-base-dev-tools qt6-translations-l10n qt6-l10n-tools qt6-tools-dev
     libcurl4-openssl-dev libssl-dev libexpat1-dev libsqlite3-dev libbenchmark-dev libxcb1-dev
     clang libclang-rt-14-dev clang-format
     mdbtools python3
     xvfb xauth openbox x11-utils xdotool imagemagick
-    fonts-noto-cjk fonts-dejavu-core
+    fonts-noto-cjk fonts-dejavu-core locales
     libtesseract-dev libleptonica-dev tesseract-ocr-eng tesseract-ocr
     fonts-liberation2 fonts-ocr-a fonts-b612
     dpkg-dev file lintian desktop-file-utils appstream librsvg2-bin passwd

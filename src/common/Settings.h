@@ -4,7 +4,11 @@
 // The password is kept only here and in the connection strings; it is never shown, logged or written.
 #pragma once
 
+#include "Language.h"
+
 #include <QString>
+
+#include <optional>
 
 struct Settings
 {
@@ -13,6 +17,7 @@ struct Settings
     QString makerHomePage;
     QString supportAddress;
     QString bannerText;
+    std::optional<Language> language; // Language=zh|en; none: the system locale's
 
     static Settings defaults();
     static Settings load(const QString &appDir);

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include <QCoreApplication>
+
 namespace dataset {
 
 CachedTable::CachedTable(adb::TableData data)
@@ -88,8 +90,8 @@ namespace {
 void checkUnchanged(const TableSource &source)
 {
     if (stampOf(source.nativePath) != source.stamp)
-        throw DataSetError(
-            fileErrorMessage(source.path, QStringLiteral("文件在读取后已被替换，请重新查询。")));
+        throw DataSetError(fileErrorMessage(
+            source.path, QCoreApplication::translate("DataSet", "文件在读取后已被替换，请重新查询。")));
 }
 
 } // namespace
@@ -111,8 +113,8 @@ void CachedTable::readColumns(std::vector<int> wanted) const
     if (!data)
         throwReadError(error, source.path, source.tableName);
     if (data->rowCount() != rowCount_)
-        throw DataSetError(
-            fileErrorMessage(source.path, QStringLiteral("文件在读取后已被替换，请重新查询。")));
+        throw DataSetError(fileErrorMessage(
+            source.path, QCoreApplication::translate("DataSet", "文件在读取后已被替换，请重新查询。")));
     for (size_t k = 0; k < wanted.size(); ++k) {
         owned_.push_back(std::make_unique<adb::ColumnData>(std::move(data->data[k])));
         columnData_[static_cast<size_t>(wanted[k])].store(owned_.back().get(), std::memory_order_release);
@@ -149,8 +151,8 @@ adb::TableData CachedTable::readRows(const std::vector<uint32_t> &rows) const
     if (!data)
         throwReadError(error, source.path, source.tableName);
     if (data->columns.size() != columns_.size())
-        throw DataSetError(
-            fileErrorMessage(source.path, QStringLiteral("文件在读取后已被替换，请重新查询。")));
+        throw DataSetError(fileErrorMessage(
+            source.path, QCoreApplication::translate("DataSet", "文件在读取后已被替换，请重新查询。")));
     return std::move(*data);
 }
 

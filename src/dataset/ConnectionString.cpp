@@ -2,6 +2,7 @@
 
 #include "DataSetError.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 namespace {
@@ -116,11 +117,12 @@ ConnectionSettings parseConnectionString(const QString &connectionString)
     const QString provider = settings.provider.toLower();
     if (!provider.startsWith(u"microsoft.ace.oledb.") && !provider.startsWith(u"microsoft.jet.oledb.")) {
         if (settings.provider.isEmpty())
-            throw DataSetError(QStringLiteral("连接字符串中没有指定数据提供程序。"));
-        throw DataSetError(QStringLiteral("不支持的数据提供程序“%1”：只能打开 Access 格式的数据文件。")
+            throw DataSetError(QCoreApplication::translate("DataSet", "连接字符串中没有指定数据提供程序。"));
+        throw DataSetError(QCoreApplication::translate(
+                               "DataSet", "不支持的数据提供程序“%1”：只能打开 Access 格式的数据文件。")
                                .arg(settings.provider));
     }
     if (settings.dataSource.isEmpty())
-        throw DataSetError(QStringLiteral("连接字符串中没有指定数据文件。"));
+        throw DataSetError(QCoreApplication::translate("DataSet", "连接字符串中没有指定数据文件。"));
     return settings;
 }

@@ -4,6 +4,7 @@
 #include "DataSetError.h"
 #include "TableCache.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 using dataset::LikePattern;
@@ -43,7 +44,7 @@ QString DataSet::dataSource() const
 void DataSet::setConnectionString(const QString &connectionString)
 {
     if (Active())
-        throw DataSetError(QStringLiteral("数据集已打开，不能更改连接字符串。"));
+        throw DataSetError(QCoreApplication::translate("DataSet", "数据集已打开，不能更改连接字符串。"));
     connectionString_ = connectionString;
 }
 
@@ -88,17 +89,18 @@ void DataSet::Open()
     // Everything about the statement is checked before any file is touched.
     const QString text = sql();
     if (text.trimmed().isEmpty())
-        throw DataSetError(QStringLiteral("没有要执行的查询语句。"));
+        throw DataSetError(QCoreApplication::translate("DataSet", "没有要执行的查询语句。"));
     const dataset::Statement statement = dataset::parseStatement(text);
     const QString *value = nullptr;
     if (!statement.column.isEmpty()) {
         auto found = parameters_.constFind(statement.parameter.toCaseFolded());
         if (found == parameters_.constEnd())
-            throw DataSetError(QStringLiteral("查询参数“:%1”没有赋值。").arg(statement.parameter));
+            throw DataSetError(
+                QCoreApplication::translate("DataSet", "查询参数“:%1”没有赋值。").arg(statement.parameter));
         value = &found.value();
     }
     if (connectionString_.isEmpty())
-        throw DataSetError(QStringLiteral("数据集没有连接字符串，无法打开。"));
+        throw DataSetError(QCoreApplication::translate("DataSet", "数据集没有连接字符串，无法打开。"));
     const ConnectionSettings settings = parseConnectionString(connectionString_);
 
     auto table = TableCache::instance().table(settings.dataSource, settings.password, statement.table,
@@ -108,7 +110,7 @@ void DataSet::Open()
         const int column = table->columnIndex(statement.column);
         if (column < 0)
             throw DataSetError(
-                QStringLiteral("数据文件“%1”的表“%2”中没有名为“%3”的列。")
+                QCoreApplication::translate("DataSet", "数据文件“%1”的表“%2”中没有名为“%3”的列。")
                     .arg(QDir::toNativeSeparators(settings.dataSource), statement.table, statement.column));
         const QByteArray pattern = value->toUtf8();
         rows = table->filter(column, LikePattern(std::string_view(pattern.constData(), pattern.size())));
@@ -129,7 +131,7 @@ std::shared_ptr<const dataset::CachedTable> DataSet::cachedTable(const QString &
                                                                  const QString &searchedColumn) const
 {
     if (connectionString_.isEmpty())
-        throw DataSetError(QStringLiteral("数据集没有连接字符串，无法打开。"));
+        throw DataSetError(QCoreApplication::translate("DataSet", "数据集没有连接字符串，无法打开。"));
     const ConnectionSettings settings = parseConnectionString(connectionString_);
     return TableCache::instance().table(settings.dataSource, settings.password, tableName, searchedColumn);
 }
@@ -138,14 +140,16 @@ void DataSet::openRows(std::shared_ptr<const dataset::CachedTable> table, std::v
                        const QString &extraColumn, QStringList extraValues)
 {
     if (!table)
-        throw DataSetError(QStringLiteral("没有要打开的表。"));
+        throw DataSetError(QCoreApplication::translate("DataSet", "没有要打开的表。"));
     for (const uint32_t row : rows) {
         if (row >= table->rowCount())
-            throw DataSetError(
-                QStringLiteral("行号 %1 超出表的范围（共 %2 行）。").arg(row).arg(table->rowCount()));
+            throw DataSetError(QCoreApplication::translate("DataSet", "行号 %1 超出表的范围（共 %2 行）。")
+                                   .arg(row)
+                                   .arg(table->rowCount()));
     }
     if (!extraColumn.isEmpty() && extraValues.size() != qsizetype(rows.size()))
-        throw DataSetError(QStringLiteral("附加列“%1”的值与行数不符。").arg(extraColumn));
+        throw DataSetError(
+            QCoreApplication::translate("DataSet", "附加列“%1”的值与行数不符。").arg(extraColumn));
     std::optional<std::vector<uint32_t>> chosen(std::move(rows));
     auto shown = readShownRows(*table, chosen, 0);
     Close();
@@ -176,7 +180,7 @@ void DataSet::Close()
 void DataSet::First()
 {
     if (!Active())
-        throw DataSetError(QStringLiteral("数据集未打开。"));
+        throw DataSetError(QCoreApplication::translate("DataSet", "数据集未打开。"));
     currentRow_ = RecordCount() > 0 ? 0 : -1;
     emit dataChanged();
 }
@@ -184,10 +188,11 @@ void DataSet::First()
 void DataSet::moveTo(int row)
 {
     if (!Active())
-        throw DataSetError(QStringLiteral("数据集未打开。"));
+        throw DataSetError(QCoreApplication::translate("DataSet", "数据集未打开。"));
     if (row < 0 || row >= RecordCount())
-        throw DataSetError(
-            QStringLiteral("行号 %1 超出结果的范围（共 %2 行）。").arg(row).arg(RecordCount()));
+        throw DataSetError(QCoreApplication::translate("DataSet", "行号 %1 超出结果的范围（共 %2 行）。")
+                               .arg(row)
+                               .arg(RecordCount()));
     if (row == currentRow_)
         return;
     currentRow_ = row;
@@ -204,10 +209,11 @@ int DataSet::RecordCount() const
 Field DataSet::FieldByName(const QString &name) const
 {
     if (!Active())
-        throw DataSetError(QStringLiteral("数据集未打开，无法读取字段“%1”。").arg(name));
+        throw DataSetError(
+            QCoreApplication::translate("DataSet", "数据集未打开，无法读取字段“%1”。").arg(name));
     const int column = columnIndex(name);
     if (column < 0)
-        throw DataSetError(QStringLiteral("查询结果中没有字段“%1”。").arg(name));
+        throw DataSetError(QCoreApplication::translate("DataSet", "查询结果中没有字段“%1”。").arg(name));
     return Field(this, column);
 }
 

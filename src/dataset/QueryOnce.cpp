@@ -5,6 +5,7 @@
 #include "Like.h"
 #include "TableCache.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 namespace dataset {
@@ -27,7 +28,7 @@ adb::TableData queryOnce(const QString &path, const QString &password, const QSt
             found = &info;
     }
     if (!found)
-        throw DataSetError(QStringLiteral("数据文件“%1”的表“%2”中没有名为“%3”的列。")
+        throw DataSetError(QCoreApplication::translate("DataSet", "数据文件“%1”的表“%2”中没有名为“%3”的列。")
                                .arg(QDir::toNativeSeparators(path), table, column));
 
     const QByteArray patternUtf8 = pattern.toUtf8();

@@ -2,6 +2,7 @@
 
 #include "DataSetError.h"
 
+#include <QCoreApplication>
 #include <QList>
 
 namespace dataset {
@@ -27,7 +28,8 @@ bool isWordChar(QChar c)
 [[noreturn]] void refuse(const QString &text)
 {
     throw DataSetError(
-        QStringLiteral("不支持的查询语句：“%1”。只能执行“select * from 表名”或“select * from 表名 where 列名 "
+        QCoreApplication::translate(
+            "DataSet", "不支持的查询语句：“%1”。只能执行“select * from 表名”或“select * from 表名 where 列名 "
                        "like :参数名”。")
             .arg(text.simplified()));
 }

@@ -3,6 +3,7 @@
 #include "DataSetError.h"
 #include "FileStamp.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
@@ -24,7 +25,8 @@ struct TableCache::File
 
 QString fileErrorMessage(const QString &path, const QString &reason)
 {
-    return QStringLiteral("无法打开数据文件“%1”：%2").arg(QDir::toNativeSeparators(path), reason);
+    return QCoreApplication::translate("DataSet", "无法打开数据文件“%1”：%2")
+        .arg(QDir::toNativeSeparators(path), reason);
 }
 
 namespace {
@@ -41,33 +43,33 @@ void throwReadError(const adb::Error &error, const QString &path, const QString 
     QString reason;
     switch (error.kind) {
     case adb::ErrorKind::FileNotFound:
-        reason = QStringLiteral("文件不存在。");
+        reason = QCoreApplication::translate("DataSet", "文件不存在。");
         break;
     case adb::ErrorKind::Io:
-        reason = QStringLiteral("无法读取该文件。");
+        reason = QCoreApplication::translate("DataSet", "无法读取该文件。");
         break;
     case adb::ErrorKind::NotAccessFile:
-        reason = QStringLiteral("这不是 Access 格式的数据库文件。");
+        reason = QCoreApplication::translate("DataSet", "这不是 Access 格式的数据库文件。");
         break;
     case adb::ErrorKind::UnsupportedEncryption:
-        reason = QStringLiteral("文件的加密方式不受支持。");
+        reason = QCoreApplication::translate("DataSet", "文件的加密方式不受支持。");
         break;
     case adb::ErrorKind::WrongPassword:
-        reason = QStringLiteral("数据库密码错误。");
+        reason = QCoreApplication::translate("DataSet", "数据库密码错误。");
         break;
     case adb::ErrorKind::Damaged:
-        reason = QStringLiteral("文件已损坏（第 %1 页）。").arg(error.page);
+        reason = QCoreApplication::translate("DataSet", "文件已损坏（第 %1 页）。").arg(error.page);
         break;
     case adb::ErrorKind::TooLarge:
-        reason = QStringLiteral("文件过大，超出本程序能读取的上限。");
+        reason = QCoreApplication::translate("DataSet", "文件过大，超出本程序能读取的上限。");
         break;
     case adb::ErrorKind::TableNotFound:
-        throw DataSetError(QStringLiteral("数据文件“%1”中没有名为“%2”的表。")
+        throw DataSetError(QCoreApplication::translate("DataSet", "数据文件“%1”中没有名为“%2”的表。")
                                .arg(QDir::toNativeSeparators(path), tableName));
     case adb::ErrorKind::ColumnNotFound:
     case adb::ErrorKind::InvalidInput:
     case adb::ErrorKind::None:
-        reason = QStringLiteral("文件无法读取。");
+        reason = QCoreApplication::translate("DataSet", "文件无法读取。");
         break;
     }
     throw DataSetError(fileErrorMessage(path, reason));
@@ -91,9 +93,10 @@ CheckedFile checkedFile(const QString &path)
     file.nativePath = QDir::toNativeSeparators(file.key).toStdU16String();
     file.stamp = stampOf(file.nativePath);
     if (!file.stamp.exists)
-        throw DataSetError(fileErrorMessage(path, QStringLiteral("文件不存在。")));
+        throw DataSetError(fileErrorMessage(path, QCoreApplication::translate("DataSet", "文件不存在。")));
     if (!file.stamp.regular)
-        throw DataSetError(fileErrorMessage(path, QStringLiteral("这不是 Access 格式的数据库文件。")));
+        throw DataSetError(fileErrorMessage(
+            path, QCoreApplication::translate("DataSet", "这不是 Access 格式的数据库文件。")));
     return file;
 }
 

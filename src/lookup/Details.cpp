@@ -13,6 +13,7 @@
 
 #include "dataset/DataSet.h"
 
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPixmap>
@@ -20,7 +21,10 @@
 
 namespace {
 
-const QString kUnknown = QStringLiteral("未知");
+QString unknown()
+{
+    return QCoreApplication::translate("Details", "未知");
+}
 
 void clearLogo(const DetailView &view)
 {
@@ -42,7 +46,7 @@ void Refresh(const DetailView &view, DataSet &components, DataSet &makers)
     const auto value = [&components](const char *column) {
         return components.FieldByName(QLatin1String(column)).AsString();
     };
-    const auto orUnknown = [](const QString &text) { return text.isEmpty() ? kUnknown : text; };
+    const auto orUnknown = [](const QString &text) { return text.isEmpty() ? unknown() : text; };
 
     view.partCode.setText(value("SMD_code"));
     view.partType.setText(orUnknown(value("Type")));
@@ -53,10 +57,10 @@ void Refresh(const DetailView &view, DataSet &components, DataSet &makers)
     const QString maker = value("mnf");
     if (maker.isEmpty()) {
         // Nothing to look up: show no maker at all rather than the previous component's.
-        view.makerName.setText(kUnknown);
+        view.makerName.setText(unknown());
         clearLogo(view);
-        view.makerText.setPlainText(kUnknown);
-        view.makerAddress.setText(kUnknown);
+        view.makerText.setPlainText(unknown());
+        view.makerAddress.setText(unknown());
         varall::Maker_link_active = false;
     } else {
         view.makerName.setText(maker);
@@ -79,12 +83,12 @@ void Refresh(const DetailView &view, DataSet &components, DataSet &makers)
         makers.Open();
         const QString cont = makers.FieldByName(QStringLiteral("cont")).AsString();
         const QString url = makers.FieldByName(QStringLiteral("url_name")).AsString();
-        view.makerText.setPlainText(Trim(cont).isEmpty() ? kUnknown : cont);
+        view.makerText.setPlainText(Trim(cont).isEmpty() ? unknown() : cont);
         if (!Trim(url).isEmpty()) {
             view.makerAddress.setText(url);
             varall::Maker_link_active = true;
         } else {
-            view.makerAddress.setText(kUnknown);
+            view.makerAddress.setText(unknown());
             varall::Maker_link_active = false;
         }
     }
@@ -97,7 +101,7 @@ void Refresh(const DetailView &view, DataSet &components, DataSet &makers)
 
 QString counterCaption(int rows)
 {
-    return QStringLiteral("元器件详细信息-当前 ") + QString::number(rows) + QStringLiteral(" 条数据");
+    return QCoreApplication::translate("Details", "元器件详细信息-当前 %1 条数据").arg(rows);
 }
 
 void refreshDetails(const DetailView &view, DataSet &components, DataSet &makers)
@@ -107,8 +111,9 @@ void refreshDetails(const DetailView &view, DataSet &components, DataSet &makers
     try {
         Refresh(view, components, makers);
     } catch (...) {
-        Dialogs::message(QStringLiteral("发生查询错误！错误原因：") + Dialogs::currentExceptionMessage() +
-                         QStringLiteral("\r\n请将该错误发送此邮箱: ") + appSettings().supportAddress);
+        Dialogs::message(
+            QCoreApplication::translate("Details", "发生查询错误！错误原因：%1\r\n请将该错误发送此邮箱: %2")
+                .arg(Dialogs::currentExceptionMessage(), appSettings().supportAddress));
     }
 }
 
@@ -136,6 +141,6 @@ void showMakerLinkHint(QLabel &address, DataSet &makers)
 {
     if (!varall::Maker_link_active || !makers.Active())
         return;
-    address.setToolTip(QStringLiteral("点击可打开元器件生产厂家网址\r\n") +
-                       Trim(makers.FieldByName(QStringLiteral("url_name")).AsString()));
+    address.setToolTip(QCoreApplication::translate("Details", "点击可打开元器件生产厂家网址\r\n%1")
+                           .arg(Trim(makers.FieldByName(QStringLiteral("url_name")).AsString())));
 }

@@ -13,13 +13,17 @@
 #include "dataset/DataSet.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
 namespace {
 
-const QString kBusyText = QStringLiteral("正在加载数据，请稍后......");
+QString busyText()
+{
+    return QCoreApplication::translate("Search", "正在加载数据，请稍后......");
+}
 
 void hideBusyPanel(const SearchView &search)
 {
@@ -43,14 +47,15 @@ void showBusyPanel(QLabel &panel, const QWidget &window, const QString &text)
 void searchComponents(const SearchView &search, const DetailView &details, const LookupTables &tables)
 {
     if (search.searchText.text().isEmpty()) {
-        Dialogs::warning(nullptr, QStringLiteral("提示"), QStringLiteral("请输入要查询元器件关键字！"));
+        Dialogs::warning(nullptr, QCoreApplication::translate("Search", "提示"),
+                         QCoreApplication::translate("Search", "请输入要查询元器件关键字！"));
         return;
     }
     DataSet &components = tables.components;
     try {
         components.Close();
         components.clearSql();
-        varall::Busy_text = kBusyText;
+        varall::Busy_text = busyText();
         showBusyPanel(search.busyPanel, search.window, varall::Busy_text);
         if (search.searchMode.currentIndex() == searchModeCaptions().size()) {
             smartSearch(components, search.searchText.text());
@@ -88,7 +93,7 @@ void showValueReading(const SearchView &search)
 void listAllComponents(const SearchView &search, const DetailView &details, const LookupTables &tables)
 {
     DataSet &components = tables.components;
-    varall::Busy_text = kBusyText;
+    varall::Busy_text = busyText();
     components.Close();
     components.setSql(allRowsStatement());
     showBusyPanel(search.busyPanel, search.window, varall::Busy_text);

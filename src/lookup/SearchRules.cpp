@@ -2,12 +2,14 @@
 
 #include "platform/TextRules.h"
 
+#include <QCoreApplication>
+
 #include <array>
 
 namespace {
 struct Mode
 {
-    const char16_t *caption;
+    const char *caption;
     const char *column;
     bool contains;
 };
@@ -15,25 +17,22 @@ struct Mode
 const std::array<Mode, 6> &modes()
 {
     static const std::array<Mode, 6> table{{
-        {u"1、按贴片代号查找", "SMD_code", false},
-        {u"2、按元件类型查找", "Type", false},
-        {u"3、按元件功能查找", "Function", false},
-        {u"4、按元件封装查找", "Case", false},
-        {u"5、按生产厂家查找", "mnf", false},
-        {u"6、按参数模糊查找", "Short_description", true},
+        {QT_TRANSLATE_NOOP("Search", "1、按贴片代号查找"), "SMD_code", false},
+        {QT_TRANSLATE_NOOP("Search", "2、按元件类型查找"), "Type", false},
+        {QT_TRANSLATE_NOOP("Search", "3、按元件功能查找"), "Function", false},
+        {QT_TRANSLATE_NOOP("Search", "4、按元件封装查找"), "Case", false},
+        {QT_TRANSLATE_NOOP("Search", "5、按生产厂家查找"), "mnf", false},
+        {QT_TRANSLATE_NOOP("Search", "6、按参数模糊查找"), "Short_description", true},
     }};
     return table;
 }
 } // namespace
 
-const QStringList &searchModeCaptions()
+QStringList searchModeCaptions()
 {
-    static const QStringList captions = [] {
-        QStringList list;
-        for (const Mode &mode : modes())
-            list << QString::fromUtf16(mode.caption);
-        return list;
-    }();
+    QStringList captions;
+    for (const Mode &mode : modes())
+        captions << QCoreApplication::translate("Search", mode.caption);
     return captions;
 }
 

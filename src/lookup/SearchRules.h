@@ -19,8 +19,8 @@ struct SearchFilterResult
     QString pattern;
 };
 
-// The six search modes, in the order of the mode list.
-const QStringList &searchModeCaptions();
+// The six search modes, in the order of the mode list, in the language of the run.
+QStringList searchModeCaptions();
 
 std::optional<SearchFilterResult> Search_filter(int modeIndex, const QString &text);
 

@@ -7,6 +7,7 @@
 #include "dataset/DataSet.h"
 #include "dataset/DataSetError.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QRegularExpression>
 #include <QSet>
@@ -116,7 +117,7 @@ QString character(char32_t c)
 
 QString lookAlikeHow(const QStringList &changes)
 {
-    return QStringLiteral("近似字符 ") + changes.join(QStringLiteral(", "));
+    return QCoreApplication::translate("SmartSearch", "近似字符 %1").arg(changes.join(QStringLiteral(", ")));
 }
 
 QString change(char32_t typed, char32_t replacement)
@@ -126,7 +127,7 @@ QString change(char32_t typed, char32_t replacement)
 
 QString dropHow(const QString &dropped)
 {
-    return QStringLiteral("去掉字符 ") + dropped;
+    return QCoreApplication::translate("SmartSearch", "去掉字符 %1").arg(dropped);
 }
 
 bool isSeparator(QChar c)
@@ -245,7 +246,7 @@ QString prefixOf(const Typed &typed)
 QList<SmartCandidate> candidatesOf(const Typed &typed)
 {
     Candidates out;
-    const QString exact = QStringLiteral("完全一致");
+    const QString exact = QCoreApplication::translate("SmartSearch", "完全一致");
     if (typed.isLong) {
         // No folded copies of what may be a pasted megabyte.
         QList<SmartCandidate> list{{1, typed.trimmed, exact}};
@@ -264,9 +265,11 @@ QList<SmartCandidate> candidatesOf(const Typed &typed)
     if (!text.empty()) {
         std::u32string turned = upsideDown(text);
         if (!turned.empty()) {
-            const QString upside = QStringLiteral("倒置阅读");
+            const QString upside = QCoreApplication::translate("SmartSearch", "倒置阅读");
             out.add(4, fromUcs4(turned), upside);
-            const auto afterTurning = [&](const QString &how) { return upside + QStringLiteral("，") + how; };
+            const auto afterTurning = [&](const QString &how) {
+                return QCoreApplication::translate("SmartSearch", "%1，%2").arg(upside, how);
+            };
             out.addLookAlikes(4, turned, 1, afterTurning);
             out.addLookAlikes(4, turned, 2, afterTurning);
         }
@@ -313,12 +316,12 @@ QString shownCharacter(char32_t c)
 
 QString smartSearchCaption()
 {
-    return QStringLiteral("7、按代号智能查找");
+    return QCoreApplication::translate("SmartSearch", "7、按代号智能查找");
 }
 
 QString smartMatchColumn()
 {
-    return QStringLiteral("匹配方式");
+    return QCoreApplication::translate("SmartSearch", "匹配方式");
 }
 
 QString smartNormalise(const QString &typed)
@@ -343,7 +346,8 @@ bool smartIsLong(const QString &typed)
 
 QString smartLongTextNote()
 {
-    return QStringLiteral("超过%1个字符：智能查找只找完全一致和开头相同的代号").arg(kSmartCodeLimit);
+    return QCoreApplication::translate("SmartSearch", "超过%1个字符：智能查找只找完全一致和开头相同的代号")
+        .arg(kSmartCodeLimit);
 }
 
 QString smartFoldLookalikes(const QString &code)
@@ -449,8 +453,8 @@ QList<SmartCandidate> SmartCodeIndex::candidates(const QString &typedText) const
                 return;
             code[k] = stored;
             out.add(7, fromUcs4(code),
-                    QStringLiteral("一个字符不同 ") + character(shown[k]) + QChar(0x2192) +
-                        shownCharacter(stored));
+                    QCoreApplication::translate("SmartSearch", "一个字符不同 %1")
+                        .arg(character(shown[k]) + QChar(0x2192) + shownCharacter(stored)));
             code[k] = text[k];
         });
     }
@@ -463,13 +467,14 @@ QList<SmartCandidate> SmartCodeIndex::candidates(const QString &typedText) const
     for (const auto &[position, stored] : insertions) {
         code = text;
         code.insert(position, 1, stored);
-        out.add(7, fromUcs4(code), QStringLiteral("少一个字符"));
+        out.add(7, fromUcs4(code), QCoreApplication::translate("SmartSearch", "少一个字符"));
     }
 
     for (size_t k = 0; k < text.size(); ++k) {
         code = text;
         code.erase(k, 1);
-        out.add(7, fromUcs4(code), QStringLiteral("多一个字符 ") + character(shown[k]));
+        out.add(7, fromUcs4(code),
+                QCoreApplication::translate("SmartSearch", "多一个字符 %1").arg(character(shown[k])));
     }
     return out.list;
 }
@@ -498,7 +503,8 @@ std::vector<SmartHit> rankTyped(const QString &typedText, const Typed &typed, co
             return hits;
     }
     const QString prefix = prefixOf(typed);
-    if (!prefix.isEmpty() && !take(prefixRows(prefix), 6, QStringLiteral("代号开头相同")))
+    if (!prefix.isEmpty() &&
+        !take(prefixRows(prefix), 6, QCoreApplication::translate("SmartSearch", "代号开头相同")))
         return hits;
     if (near) {
         for (const SmartCandidate &candidate : near->candidates(typedText)) {
@@ -562,7 +568,7 @@ std::vector<SmartHit> smartSearch(DataSet &qry1, const QString &typed)
     const int column = table->columnIndex(columnName);
     if (column < 0) {
         const QString file = qry1.dataSource();
-        throw DataSetError(QStringLiteral("数据文件“%1”的表“%2”中没有名为“%3”的列。")
+        throw DataSetError(QCoreApplication::translate("DataSet", "数据文件“%1”的表“%2”中没有名为“%3”的列。")
                                .arg(QDir::toNativeSeparators(file), tableName, columnName));
     }
     // The normal form is both a candidate and the prefix: folded once.

@@ -2,6 +2,7 @@
 
 #include "platform/TextRules.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -155,7 +156,7 @@ auto pointReading(ValueKind kind, int exponent)
 
 struct Rule
 {
-    const char16_t *name;
+    const char *name; // marked for translation
     QRegularExpression pattern;
     std::function<QList<Found>(const QRegularExpressionMatch &)> read;
 };
@@ -165,11 +166,12 @@ const std::vector<Rule> &rules()
 {
     using R = ValueKind;
     static const std::vector<Rule> table{
-        {u"零欧跳线", QRegularExpression(QStringLiteral("^(0|000|0000)$")),
+        {QT_TRANSLATE_NOOP("ValueCode", "零欧跳线"), QRegularExpression(QStringLiteral("^(0|000|0000)$")),
          [](const QRegularExpressionMatch &) {
              return QList<Found>{{R::Resistor, {0, 0}}};
          }},
-        {u"3位数字代码", QRegularExpression(QStringLiteral("^([0-9]{2})([0-9])$")),
+        {QT_TRANSLATE_NOOP("ValueCode", "3位数字代码"),
+         QRegularExpression(QStringLiteral("^([0-9]{2})([0-9])$")),
          [](const QRegularExpressionMatch &m) {
              const qint64 significand = m.captured(1).toLongLong();
              const int exponent = digitExponent(m.captured(2).front());
@@ -183,14 +185,16 @@ const std::vector<Rule> &rules()
                  found.push_back({R::Inductor, {significand, exponent - 6}});
              return found;
          }},
-        {u"4位数字代码", QRegularExpression(QStringLiteral("^([0-9]{3})([0-9])$")),
+        {QT_TRANSLATE_NOOP("ValueCode", "4位数字代码"),
+         QRegularExpression(QStringLiteral("^([0-9]{3})([0-9])$")),
          [](const QRegularExpressionMatch &m) {
              const qint64 significand = m.captured(1).toLongLong();
              if (significand == 0)
                  return QList<Found>{};
              return QList<Found>{{R::Resistor, {significand, digitExponent(m.captured(2).front())}}};
          }},
-        {u"R/K/M小数点代码", QRegularExpression(QStringLiteral("^([0-9]*)([RrKkM])([0-9]*)$")),
+        {QT_TRANSLATE_NOOP("ValueCode", "R/K/M小数点代码"),
+         QRegularExpression(QStringLiteral("^([0-9]*)([RrKkM])([0-9]*)$")),
          [](const QRegularExpressionMatch &m) {
              const QChar letter = m.captured(2).front().toUpper();
              const auto value = pointValue(m, letter == u'K' ? 3 : letter == u'M' ? 6 : 0);
@@ -201,17 +205,19 @@ const std::vector<Rule> &rules()
                  found.push_back({R::Inductor, {value->significand, value->exponent - 6}});
              return found;
          }},
-        {u"m毫欧小数点代码", QRegularExpression(QStringLiteral("^([0-9]*)(m)([0-9]*)$")),
-         pointReading(R::Resistor, -3)},
-        {u"p/n/µ小数点代码", QRegularExpression(QStringLiteral("^([0-9]*)([pPnNuUµμ])([0-9]*)$")),
+        {QT_TRANSLATE_NOOP("ValueCode", "m毫欧小数点代码"),
+         QRegularExpression(QStringLiteral("^([0-9]*)(m)([0-9]*)$")), pointReading(R::Resistor, -3)},
+        {QT_TRANSLATE_NOOP("ValueCode", "p/n/µ小数点代码"),
+         QRegularExpression(QStringLiteral("^([0-9]*)([pPnNuUµμ])([0-9]*)$")),
          [](const QRegularExpressionMatch &m) {
              const QChar letter = m.captured(2).front().toLower();
              const auto value = pointValue(m, letter == u'p' ? -12 : letter == u'n' ? -9 : -6);
              return value ? QList<Found>{{R::Capacitor, *value}} : QList<Found>{};
          }},
-        {u"N纳亨小数点代码", QRegularExpression(QStringLiteral("^([0-9]*)(N)([0-9]*)$")),
-         pointReading(R::Inductor, -9)},
-        {u"EIA-96代码", QRegularExpression(QStringLiteral("^([0-9]{2})([A-Za-z])$")),
+        {QT_TRANSLATE_NOOP("ValueCode", "N纳亨小数点代码"),
+         QRegularExpression(QStringLiteral("^([0-9]*)(N)([0-9]*)$")), pointReading(R::Inductor, -9)},
+        {QT_TRANSLATE_NOOP("ValueCode", "EIA-96代码"),
+         QRegularExpression(QStringLiteral("^([0-9]{2})([A-Za-z])$")),
          [](const QRegularExpressionMatch &m) {
              const int index = m.captured(1).toInt();
              const int exponent = multiplierExponent(m.captured(2).front());
@@ -219,7 +225,8 @@ const std::vector<Rule> &rules()
                  return QList<Found>{};
              return QList<Found>{{R::Resistor, {e96Value(index), exponent}}};
          }},
-        {u"EIA-198代码", QRegularExpression(QStringLiteral("^([A-Za-z])([0-9])$")),
+        {QT_TRANSLATE_NOOP("ValueCode", "EIA-198代码"),
+         QRegularExpression(QStringLiteral("^([A-Za-z])([0-9])$")),
          [](const QRegularExpressionMatch &m) {
              const int significand = e198Value(m.captured(1).front());
              const int multiplier = m.captured(2).front().digitValue();
@@ -260,7 +267,7 @@ QList<ValueReading> valueCodeReadings(const QString &input)
             continue;
         for (const Found &found : rule.read(match)) {
             ValueReading reading{found.kind, formatValue(found.value, found.kind),
-                                 QString::fromUtf16(rule.name)};
+                                 QCoreApplication::translate("ValueCode", rule.name)};
             const bool repeated = std::any_of(readings.begin(), readings.end(), [&](const ValueReading &r) {
                 return r.kind == reading.kind && r.value == reading.value;
             });
@@ -279,16 +286,18 @@ QString valueCodeLabel(const QString &text)
     QStringList parts;
     QString previousRule;
     for (const ValueReading &r : readings) {
-        QString part = (r.kind == ValueKind::Resistor    ? QStringLiteral("贴片电阻 ")
-                        : r.kind == ValueKind::Capacitor ? QStringLiteral("贴片电容 ")
-                                                         : QStringLiteral("贴片电感 ")) +
-                       r.value;
+        QString part =
+            (r.kind == ValueKind::Resistor    ? QCoreApplication::translate("ValueCode", "贴片电阻 %1")
+             : r.kind == ValueKind::Capacitor ? QCoreApplication::translate("ValueCode", "贴片电容 %1")
+                                              : QCoreApplication::translate("ValueCode", "贴片电感 %1"))
+                .arg(r.value);
         if (r.rule != previousRule)
-            part += QStringLiteral("（") + r.rule + QStringLiteral("）");
+            part = QCoreApplication::translate("ValueCode", "%1（%2）").arg(part, r.rule);
         previousRule = r.rule;
         parts << part;
     }
-    return Trim(text) + QStringLiteral("：") + parts.join(QStringLiteral("；"));
+    return QCoreApplication::translate("ValueCode", "%1：%2")
+        .arg(Trim(text), parts.join(QCoreApplication::translate("ValueCode", "；")));
 }
 
 QString valueKindName(ValueKind kind)

@@ -10,6 +10,7 @@
 #include "platform/OpenAddress.h"
 #include "platform/WindowFrame.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -25,7 +26,7 @@ Ttipf::Ttipf(QWidget *parent)
 {
     setObjectName(QStringLiteral("tipf"));
     tipf = this;
-    setWindowTitle(QStringLiteral("提示窗口"));
+    setWindowTitle(QCoreApplication::translate("Ttipf", "提示窗口"));
     setWindowIcon(QIcon(tipWindowIcon()));
     setFixedSize(432, 233);
 
@@ -58,7 +59,7 @@ Ttipf::Ttipf(QWidget *parent)
     lbl1->setCursor(Qt::PointingHandCursor);
     connectLeftClick(lbl1, [this] { lbl1Click(); });
 
-    btn1 = named(new QPushButton(QStringLiteral("关闭"), this), "btn1");
+    btn1 = named(new QPushButton(QCoreApplication::translate("Ttipf", "关闭"), this), "btn1");
     btn1->setGeometry(246, 195, 81, 27);
     connect(btn1, &QPushButton::clicked, this, &Ttipf::btn1Click);
 

@@ -5,13 +5,24 @@
 #include "platform/OpenAddress.h"
 #include "platform/Version.h"
 
+#include <QCoreApplication>
 #include <QWidget>
+
+QString upgradeCaption()
+{
+    return QCoreApplication::translate("VersionCheck", "系统提示");
+}
+
+QString upgradeQuestion()
+{
+    return QCoreApplication::translate("VersionCheck", "发现新版本程序文件！现在就去升级吗？");
+}
 
 void versionStep(QWidget *mainWindow)
 {
     mainWindow->setWindowTitle(kTitlePrefix + Get_version());
     if (varall::Free_ver.isEmpty() || Get_version() == varall::Free_ver)
         return;
-    if (Dialogs::question(mainWindow, kUpgradeCaption, kUpgradeQuestion) == Dialogs::Answer::Yes)
+    if (Dialogs::question(mainWindow, upgradeCaption(), upgradeQuestion()) == Dialogs::Answer::Yes)
         openAddress(mainWindow, varall::Free_filepath);
 }

@@ -7,8 +7,9 @@
 class QWidget;
 
 inline const QString kTitlePrefix = QStringLiteral("Brennik-Quorvel Free v");
-inline const QString kUpgradeCaption = QStringLiteral("系统提示");
-inline const QString kUpgradeQuestion = QStringLiteral("发现新版本程序文件！现在就去升级吗？");
+// The upgrade question's caption and text, in the language of the run.
+QString upgradeCaption();
+QString upgradeQuestion();
 
 // The title becomes kTitlePrefix + Get_version(). When "FREE_VER" is not empty and differs from the running
 // version in any character (no trimming, no numeric meaning), the user is asked; Yes opens "FREE_FILEPATH".

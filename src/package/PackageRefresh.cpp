@@ -10,6 +10,7 @@
 
 #include "dataset/DataSet.h"
 
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPixmap>
@@ -35,7 +36,7 @@ void showDrawing(QLabel *image, const QString &folder, const QString &name)
 
 QString pinCaption(int pin)
 {
-    return QStringLiteral("PIN%1：").arg(pin);
+    return QCoreApplication::translate("Tudata", "PIN%1：").arg(pin);
 }
 
 void Refresh(Tudata &window, DataSet &components, DataSet &pins)
@@ -69,8 +70,8 @@ void Refresh(Tudata &window, DataSet &components, DataSet &pins)
     if (namesADrawing(caseDrawing))
         showDrawing(window.img3, kStFolder, caseDrawing);
 
-    window.lbl10->setText(QStringLiteral("CODE：") + value("SMD_code"));
-    window.lbl9->setText(QStringLiteral("TYPE：") + value("type"));
+    window.lbl10->setText(QCoreApplication::translate("Tudata", "CODE：%1").arg(value("SMD_code")));
+    window.lbl9->setText(QCoreApplication::translate("Tudata", "TYPE：%1").arg(value("type")));
 
     if (const std::optional<PinoutParts> pinout = Split_pinout(value("Pinout"))) {
         if (pinout->form == PinoutParts::Form::Slash) {

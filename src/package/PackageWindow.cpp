@@ -6,6 +6,7 @@
 #include "platform/Fonts.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMouseEvent>
@@ -45,7 +46,7 @@ Tudata::~Tudata()
 
 void Tudata::createControls()
 {
-    setWindowTitle(QStringLiteral("封装及引脚功能"));
+    setWindowTitle(QCoreApplication::translate("Tudata", "封装及引脚功能"));
     // Single fixed-size border: system menu, minimise and close, no maximise.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);

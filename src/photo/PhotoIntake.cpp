@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -43,7 +44,7 @@ QPushButton *makePhotoButton(QWidget *parent)
     auto *button = new QPushButton(parent);
     button->setIcon(cameraIcon());
     button->setIconSize(QSize(16, 16));
-    button->setToolTip(QStringLiteral("从照片识别贴片代号"));
+    button->setToolTip(QCoreApplication::translate("PhotoWindow", "从照片识别贴片代号"));
     button->setFocusPolicy(Qt::TabFocus);
     return button;
 }

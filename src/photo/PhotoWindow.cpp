@@ -6,6 +6,7 @@
 
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -22,9 +23,11 @@ namespace {
 
 QString readingCaption(const ocr::Reading &reading)
 {
-    QString caption = QStringLiteral("%1    可信度 %2%").arg(reading.text).arg(reading.confidence);
+    QString caption = QCoreApplication::translate("PhotoWindow", "%1    可信度 %2%")
+                          .arg(reading.text)
+                          .arg(reading.confidence);
     if (!reading.dateCode.isEmpty())
-        caption += QStringLiteral("    日期码 %1").arg(reading.dateCode);
+        caption += QCoreApplication::translate("PhotoWindow", "    日期码 %1").arg(reading.dateCode);
     return caption;
 }
 
@@ -33,30 +36,31 @@ QString readingCaption(const ocr::Reading &reading)
 PhotoWindow::PhotoWindow(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("photoWindow"));
-    setWindowTitle(QStringLiteral("照片识别"));
+    setWindowTitle(QCoreApplication::translate("PhotoWindow", "照片识别"));
     setAcceptDrops(true);
     resize(720, 480);
 
     service = new ReadingService(this);
     connect(service, &ReadingService::finished, this, &PhotoWindow::showOutcome);
 
-    openButton = new QPushButton(QStringLiteral("打开照片…"), this);
+    openButton = new QPushButton(QCoreApplication::translate("PhotoWindow", "打开照片…"), this);
     openButton->setObjectName(QStringLiteral("openButton"));
-    turnLeftButton = new QPushButton(QStringLiteral("向左转"), this);
+    turnLeftButton = new QPushButton(QCoreApplication::translate("PhotoWindow", "向左转"), this);
     turnLeftButton->setObjectName(QStringLiteral("turnLeftButton"));
-    turnLeftButton->setToolTip(QStringLiteral("逆时针转90度"));
-    turnRightButton = new QPushButton(QStringLiteral("向右转"), this);
+    turnLeftButton->setToolTip(QCoreApplication::translate("PhotoWindow", "逆时针转90度"));
+    turnRightButton = new QPushButton(QCoreApplication::translate("PhotoWindow", "向右转"), this);
     turnRightButton->setObjectName(QStringLiteral("turnRightButton"));
-    turnRightButton->setToolTip(QStringLiteral("顺时针转90度"));
+    turnRightButton->setToolTip(QCoreApplication::translate("PhotoWindow", "顺时针转90度"));
 
     view = new PhotoView(this);
     view->setObjectName(QStringLiteral("photoView"));
-    view->setToolTip(QStringLiteral("拖动鼠标框选贴片上的字符，只识别框内部分；单击取消框选"));
+    view->setToolTip(
+        QCoreApplication::translate("PhotoWindow", "拖动鼠标框选贴片上的字符，只识别框内部分；单击取消框选"));
 
     readingList = new QListWidget(this);
     readingList->setObjectName(QStringLiteral("readingList"));
     readingList->setFixedWidth(230);
-    readingList->setToolTip(QStringLiteral("双击或按回车键，用这个代号智能查找"));
+    readingList->setToolTip(QCoreApplication::translate("PhotoWindow", "双击或按回车键，用这个代号智能查找"));
 
     status = new QLabel(this);
     status->setObjectName(QStringLiteral("status"));
@@ -96,7 +100,8 @@ PhotoWindow::PhotoWindow(QWidget *parent) : QWidget(parent, Qt::Window)
 
     turnLeftButton->setEnabled(false);
     turnRightButton->setEnabled(false);
-    status->setText(QStringLiteral("把贴片的照片拖到这里，或按 Ctrl+V 粘贴，或点击“打开照片…”。"));
+    status->setText(QCoreApplication::translate(
+        "PhotoWindow", "把贴片的照片拖到这里，或按 Ctrl+V 粘贴，或点击“打开照片…”。"));
 }
 
 void PhotoWindow::open(const PhotoInput &input)
@@ -106,7 +111,7 @@ void PhotoWindow::open(const PhotoInput &input)
         QString error;
         image = ocr::loadPhoto(input.path, &error);
         if (image.isNull()) {
-            status->setText(QStringLiteral("无法读取这张图片：%1").arg(error));
+            status->setText(QCoreApplication::translate("PhotoWindow", "无法读取这张图片：%1").arg(error));
             present();
             return;
         }
@@ -135,8 +140,9 @@ void PhotoWindow::showEvent(QShowEvent *event)
 void PhotoWindow::chooseFile()
 {
     const QString path = QFileDialog::getOpenFileName(
-        this, QStringLiteral("打开照片"), QString(),
-        QStringLiteral("图片 (*.png *.jpg *.jpeg *.bmp *.gif *.tif *.tiff *.webp);;所有文件 (*)"));
+        this, QCoreApplication::translate("PhotoWindow", "打开照片"), QString(),
+        QCoreApplication::translate(
+            "PhotoWindow", "图片 (*.png *.jpg *.jpeg *.bmp *.gif *.tif *.tiff *.webp);;所有文件 (*)"));
     if (!path.isEmpty())
         open(PhotoInput{path, {}});
 }
@@ -161,7 +167,8 @@ void PhotoWindow::startReading()
 {
     readingList->clear();
     job_ = service->start(view->image(), view->box());
-    status->setText(view->box().isNull() ? QStringLiteral("正在识别…") : QStringLiteral("正在识别框内部分…"));
+    status->setText(view->box().isNull() ? QCoreApplication::translate("PhotoWindow", "正在识别…")
+                                         : QCoreApplication::translate("PhotoWindow", "正在识别框内部分…"));
     setBusy(true);
 }
 
@@ -171,12 +178,13 @@ void PhotoWindow::showOutcome(const ReadingOutcome &outcome)
         return;
     setBusy(false);
     if (!outcome.available) {
-        status->setText(QStringLiteral("照片识别不可用：%1").arg(outcome.unavailable));
+        status->setText(
+            QCoreApplication::translate("PhotoWindow", "照片识别不可用：%1").arg(outcome.unavailable));
         return;
     }
     if (outcome.readings.empty()) {
-        status->setText(
-            QStringLiteral("没有识别出代号。请用鼠标框选贴片上的字符再试，或换一张更清晰的照片。"));
+        status->setText(QCoreApplication::translate(
+            "PhotoWindow", "没有识别出代号。请用鼠标框选贴片上的字符再试，或换一张更清晰的照片。"));
         return;
     }
     for (const ocr::Reading &reading : outcome.readings) {
@@ -185,7 +193,8 @@ void PhotoWindow::showOutcome(const ReadingOutcome &outcome)
     }
     readingList->setCurrentRow(0);
     readingList->setFocus();
-    status->setText(QStringLiteral("双击一个结果或按回车键，用它按代号智能查找。"));
+    status->setText(
+        QCoreApplication::translate("PhotoWindow", "双击一个结果或按回车键，用它按代号智能查找。"));
 }
 
 void PhotoWindow::setBusy(bool busy)

@@ -1,6 +1,7 @@
 #include "Dialogs.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QMessageBox>
 
 #include <exception>
@@ -107,7 +108,7 @@ QString currentExceptionMessage()
     } catch (const std::exception &e) {
         return QString::fromUtf8(e.what());
     } catch (...) {
-        return QStringLiteral("未知错误");
+        return QCoreApplication::translate("Dialogs", "未知错误");
     }
 }
 

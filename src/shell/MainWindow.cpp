@@ -30,6 +30,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -150,28 +151,65 @@ void Tmainf::createControls()
     const struct
     {
         const char *captionName;
-        const char16_t *caption;
+        const char *caption;
         QRect captionBounds;
         const char *valueName;
         QRect valueBounds;
         QLabel **captionLabel;
         QLabel **valueLabel;
     } rows[] = {
-        {"lbl2", u"贴片器件代码:", {12, 38, 93, 17}, "lbl4", {111, 38, 166, 17}, &lbl2, &lbl4},
-        {"lbl6", u"元器件型号:", {12, 61, 93, 17}, "lbl5", {111, 61, 166, 17}, &lbl6, &lbl5},
-        {"lbl8", u"元器件功能:", {12, 84, 93, 17}, "lbl7", {111, 84, 166, 17}, &lbl8, &lbl7},
-        {"lbl10", u"元器件封装:", {12, 107, 93, 17}, "lbl9", {111, 107, 166, 17}, &lbl10, &lbl9},
-        {"lbl12", u"生产厂家信息:", {12, 219, 101, 17}, "lbl11", {119, 219, 181, 17}, &lbl12, &lbl11},
-        {"lbl3", u"生产厂家网址:", {12, 242, 101, 17}, "lbl13", {119, 242, 181, 17}, &lbl3, &lbl13},
+        {"lbl2",
+         QT_TRANSLATE_NOOP("Tmainf", "贴片器件代码:"),
+         {12, 38, 93, 17},
+         "lbl4",
+         {111, 38, 166, 17},
+         &lbl2,
+         &lbl4},
+        {"lbl6",
+         QT_TRANSLATE_NOOP("Tmainf", "元器件型号:"),
+         {12, 61, 93, 17},
+         "lbl5",
+         {111, 61, 166, 17},
+         &lbl6,
+         &lbl5},
+        {"lbl8",
+         QT_TRANSLATE_NOOP("Tmainf", "元器件功能:"),
+         {12, 84, 93, 17},
+         "lbl7",
+         {111, 84, 166, 17},
+         &lbl8,
+         &lbl7},
+        {"lbl10",
+         QT_TRANSLATE_NOOP("Tmainf", "元器件封装:"),
+         {12, 107, 93, 17},
+         "lbl9",
+         {111, 107, 166, 17},
+         &lbl10,
+         &lbl9},
+        {"lbl12",
+         QT_TRANSLATE_NOOP("Tmainf", "生产厂家信息:"),
+         {12, 219, 101, 17},
+         "lbl11",
+         {119, 219, 181, 17},
+         &lbl12,
+         &lbl11},
+        {"lbl3",
+         QT_TRANSLATE_NOOP("Tmainf", "生产厂家网址:"),
+         {12, 242, 101, 17},
+         "lbl13",
+         {119, 242, 181, 17},
+         &lbl3,
+         &lbl13},
     };
     for (const auto &row : rows) {
-        *row.captionLabel = makeLabel(grp1, row.captionName, QString::fromUtf16(row.caption),
-                                      row.captionBounds, captionFont, Colors::navy);
+        *row.captionLabel =
+            makeLabel(grp1, row.captionName, QCoreApplication::translate("Tmainf", row.caption),
+                      row.captionBounds, captionFont, Colors::navy);
         *row.valueLabel =
             makeLabel(grp1, row.valueName, QString(), row.valueBounds, captionFont, Colors::fuchsia);
     }
-    lbl14 = makeLabel(grp1, "lbl14", QStringLiteral("参数描述:"), QRect(12, 130, 93, 17), captionFont,
-                      Colors::navy);
+    lbl14 = makeLabel(grp1, "lbl14", QCoreApplication::translate("Tmainf", "参数描述:"),
+                      QRect(12, 130, 93, 17), captionFont, Colors::navy);
     mmo1 = makeMemo(grp1, "mmo1", QRect(12, 153, 307, 48), captionFont, Colors::fuchsia, false);
     img1 = named(new QLabel(grp1), "img1");
     img1->setGeometry(12, 265, 307, 124);
@@ -182,7 +220,7 @@ void Tmainf::createControls()
     lbl13->installEventFilter(this);
     connectLeftClick(lbl13, [this] { Dialogs::reportExceptions([this] { lbl13Click(); }); });
 
-    grp3 = named(new QGroupBox(QStringLiteral("元器件搜索"), this), "grp3");
+    grp3 = named(new QGroupBox(QCoreApplication::translate("Tmainf", "元器件搜索"), this), "grp3");
     grp3->setGeometry(3, 553, 784, 100);
     cbb1 = named(new QComboBox(grp3), "cbb1");
     cbb1->setGeometry(37, 45, 160, 22);
@@ -203,11 +241,12 @@ void Tmainf::createControls()
     BitBtn4 = named(makePhotoButton(grp3), "BitBtn4");
     BitBtn4->setGeometry(417, 44, 23, 21);
     lbl16 = makeLabel(grp3, "lbl16", QString(), QRect(244, 74, 520, 17), captionFont, Colors::navy);
-    BitBtn1 = named(new QPushButton(QStringLiteral("查询"), grp3), "BitBtn1");
+    BitBtn1 = named(new QPushButton(QCoreApplication::translate("Tmainf", "查询"), grp3), "BitBtn1");
     BitBtn1->setGeometry(485, 37, 82, 34);
-    BitBtn3 = named(new QPushButton(QStringLiteral("全部数据"), grp3), "BitBtn3");
+    BitBtn3 = named(new QPushButton(QCoreApplication::translate("Tmainf", "全部数据"), grp3), "BitBtn3");
     BitBtn3->setGeometry(578, 37, 82, 34);
-    BitBtn2 = named(new QPushButton(QStringLiteral("封装及引脚功能"), grp3), "BitBtn2");
+    BitBtn2 =
+        named(new QPushButton(QCoreApplication::translate("Tmainf", "封装及引脚功能"), grp3), "BitBtn2");
     BitBtn2->setGeometry(672, 37, 97, 34);
     BitBtn2->setEnabled(false);
 
@@ -235,15 +274,16 @@ void Tmainf::createControls()
     qry3 = new DataSet(this);
     qry3->setObjectName(QStringLiteral("qry3"));
 
-    ds1 = new DataSetModel(qry1,
-                           {{QStringLiteral("SMD_code"), QStringLiteral("元器件代码"), 70},
-                            {QStringLiteral("Type"), QStringLiteral("类型"), 150},
-                            {QStringLiteral("Function"), QStringLiteral("功能"), 150},
-                            {QStringLiteral("Short_description"), QStringLiteral("描述"), 300},
-                            {QStringLiteral("Case"), QStringLiteral("封装"), 65},
-                            {QStringLiteral("mnf"), QStringLiteral("生产厂家"), 65},
-                            {smartMatchColumn(), smartMatchColumn(), 150, true}},
-                           this);
+    ds1 = new DataSetModel(
+        qry1,
+        {{QStringLiteral("SMD_code"), QCoreApplication::translate("Tmainf", "元器件代码"), 70},
+         {QStringLiteral("Type"), QCoreApplication::translate("Tmainf", "类型"), 150},
+         {QStringLiteral("Function"), QCoreApplication::translate("Tmainf", "功能"), 150},
+         {QStringLiteral("Short_description"), QCoreApplication::translate("Tmainf", "描述"), 300},
+         {QStringLiteral("Case"), QCoreApplication::translate("Tmainf", "封装"), 65},
+         {QStringLiteral("mnf"), QCoreApplication::translate("Tmainf", "生产厂家"), 65},
+         {smartMatchColumn(), smartMatchColumn(), 150, true}},
+        this);
     ds1->setObjectName(QStringLiteral("ds1"));
     connect(
         ds1, &DataSetModel::readFailed, this, [](const QString &message) { Dialogs::errorBox(message); },

@@ -3,6 +3,7 @@
 #include "platform/Controls.h"
 #include "platform/Fonts.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLinearGradient>
@@ -81,7 +82,7 @@ QImage Tlogoin::Artwork()
     p.drawText(QRectF(190, 40, 200, 50), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Quorvel"));
     p.setFont(yaheiFont(15));
     p.drawText(QRectF(192, 140, 200, 24), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("贴片元器件代码查询"));
+               QCoreApplication::translate("Tlogoin", "贴片元器件代码查询"));
     p.setFont(tahomaFont(12));
     p.drawText(QRectF(192, 166, 200, 20), Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("SMD marking code lookup"));

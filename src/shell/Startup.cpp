@@ -3,6 +3,7 @@
 #include "MainWindow.h"
 #include "Splash.h"
 #include "common/AppDir.h"
+#include "common/Language.h"
 #include "common/Settings.h"
 #include "notices/Tip.h"
 #include "package/PackageWindow.h"
@@ -10,21 +11,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
 #include <QWindow>
-
-namespace {
-// Standard buttons and dialogs in Simplified Chinese, as the program's own texts are.
-void installChineseTranslations(QApplication &app)
-{
-    auto *translator = new QTranslator(&app);
-    if (translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
-                         QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        app.installTranslator(translator);
-}
-} // namespace
 
 QIcon applicationIcon()
 {
@@ -38,7 +25,8 @@ int runApplication(int &argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setWindowIcon(applicationIcon());
-    installChineseTranslations(app);
+    // The settings' default texts speak the chosen language: read them again once it is installed.
+    installTranslations(app, Settings::load(applicationDirectory()).language.value_or(systemLanguage()));
     appSettings() = Settings::load(applicationDirectory());
 
     auto *logoin = new Tlogoin;

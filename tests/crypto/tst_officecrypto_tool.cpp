@@ -71,7 +71,7 @@ private slots:
         QTest::addColumn<QString>("form");
         QTest::addColumn<std::optional<QString>>("password");
         QTest::addColumn<QString>("message");
-        QTest::newRow("real file, none") << "real" << std::optional<QString>() << "needs a password";
+        QTest::newRow("real file, none") << "real" << std::optional<QString>() << "password is wrong";
         QTest::newRow("real file, wrong")
             << "real" << std::optional<QString>("Zq7-guess") << "password is wrong";
         QTest::newRow("agile, wrong")

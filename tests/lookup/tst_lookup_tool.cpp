@@ -139,7 +139,7 @@ void TestLookupTool::lookupErrors_data()
     QTest::newRow("password file refused")
         << kPassword << true << plain + QStringList{"--password-file", "{app}/settings.ini"}
         << "settings.ini";
-    QTest::newRow("text missing") << kPassword << true << QStringList{"lookup", "{app}"} << "usage";
+    QTest::newRow("text missing") << kPassword << true << QStringList{"lookup", "{app}"} << "lookup DIR TEXT";
 }
 
 void TestLookupTool::lookupErrors()

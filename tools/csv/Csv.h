@@ -25,7 +25,19 @@ struct CsvTable
     std::vector<std::vector<std::optional<std::string>>> rows;
 };
 
-// The table, or std::nullopt and `error` set to a one-line message naming the line ("line 3: ...").
+struct CsvError
+{
+    size_t line = 0;
+    // English, marked for translation (context "csv"); %1 and %2 stand for values[0] and values[1].
+    const char *text = "";
+    std::vector<std::string> values;
+
+    // One line naming the line: "line 3: 2 fields where the header has 3".
+    std::string message() const;
+};
+
+// The table, or std::nullopt and `error` set.
+std::optional<CsvTable> parseCsv(std::string_view text, CsvError *error);
 std::optional<CsvTable> parseCsv(std::string_view text, std::string *error);
 
 } // namespace csv

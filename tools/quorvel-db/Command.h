@@ -4,6 +4,9 @@
 
 #include "access/reader/AccessFile.h"
 
+#include <QCoreApplication>
+#include <QString>
+
 #include <map>
 #include <memory>
 #include <optional>
@@ -15,12 +18,16 @@
 
 namespace quorveldb {
 
-// Ends the command: main() prints the message as one line on stderr and exits with status 1.
+// Ends the command: main() prints the message as one line on stderr and exits with status 1. Messages are
+// written in English and shown in the language of the run: QCoreApplication::translate("quorvel-db", ...).
 class ToolError : public std::runtime_error
 {
 public:
-    using std::runtime_error::runtime_error;
+    explicit ToolError(const QString &message) : std::runtime_error(message.toStdString()) {}
 };
+
+// "usage: quorvel-db FORM" in the language of the run.
+ToolError usageError(const char *form);
 
 struct CommandLine
 {
@@ -54,8 +61,8 @@ std::string password(const CommandLine &commandLine);
 // Opens a database with the password; a failure becomes a ToolError naming the file.
 std::unique_ptr<adb::Database> openDatabase(const std::string &path, const CommandLine &commandLine);
 
-// The whole file, or a ToolError naming it.
-std::string readWholeFile(const std::string &path, std::string_view what);
+// The whole file, or a ToolError naming it and `what` it is ("password file").
+std::string readWholeFile(const std::string &path, const QString &what);
 
 // Writes all of `data` to stdout, or throws a ToolError.
 void writeOut(std::string_view data);

@@ -10,26 +10,55 @@
 
 namespace quorveldb {
 
-std::string readWholeFile(const std::string &path, std::string_view what)
+ToolError usageError(const char *form)
+{
+    return ToolError(QCoreApplication::translate("quorvel-db", "usage: %1")
+                         .arg(QStringLiteral("quorvel-db ") + QString::fromUtf8(form)));
+}
+
+namespace {
+
+// The system's reason in the language of the run where it is a common one.
+QString reasonOf(int error)
+{
+    switch (error) {
+    case ENOENT:
+        return QCoreApplication::translate("quorvel-db", "no such file");
+    case EACCES:
+        return QCoreApplication::translate("quorvel-db", "permission denied");
+    case EISDIR:
+        return QCoreApplication::translate("quorvel-db", "is a folder");
+    default:
+        return QString::fromLocal8Bit(std::strerror(error));
+    }
+}
+
+} // namespace
+
+std::string readWholeFile(const std::string &path, const QString &what)
 {
     // A folder opens as a stream and reads as nothing: an empty password, not an error, if let through.
     std::error_code ignored;
     if (std::filesystem::is_directory(path, ignored))
-        throw ToolError("cannot read " + std::string(what) + " " + path + ": is a folder");
+        throw ToolError(QCoreApplication::translate("quorvel-db", "cannot read %1 %2: %3")
+                            .arg(what, QString::fromStdString(path), reasonOf(EISDIR)));
     std::ifstream in(path, std::ios::binary);
     if (!in)
-        throw ToolError("cannot read " + std::string(what) + " " + path + ": " + std::strerror(errno));
+        throw ToolError(QCoreApplication::translate("quorvel-db", "cannot read %1 %2: %3")
+                            .arg(what, QString::fromStdString(path), reasonOf(errno)));
     std::ostringstream content;
     content << in.rdbuf();
     if (in.bad())
-        throw ToolError("cannot read " + std::string(what) + " " + path);
+        throw ToolError(QCoreApplication::translate("quorvel-db", "cannot read %1 %2")
+                            .arg(what, QString::fromStdString(path)));
     return std::move(content).str();
 }
 
 std::string password(const CommandLine &commandLine)
 {
     if (commandLine.passwordFile) {
-        std::string text = readWholeFile(*commandLine.passwordFile, "password file");
+        std::string text = readWholeFile(*commandLine.passwordFile,
+                                         QCoreApplication::translate("quorvel-db", "the password file"));
         if (text.ends_with("\r\n"))
             text.resize(text.size() - 2);
         else if (text.ends_with('\n'))
@@ -44,7 +73,7 @@ std::string password(const CommandLine &commandLine)
 void writeOut(std::string_view data)
 {
     if (std::fwrite(data.data(), 1, data.size(), stdout) != data.size() || std::fflush(stdout) != 0)
-        throw ToolError("cannot write the output");
+        throw ToolError(QCoreApplication::translate("quorvel-db", "cannot write the output"));
 }
 
 } // namespace quorveldb

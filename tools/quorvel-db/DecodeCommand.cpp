@@ -10,7 +10,7 @@ namespace quorveldb {
 int runDecode(const CommandLine &commandLine)
 {
     if (commandLine.arguments.size() != 1)
-        throw ToolError("usage: quorvel-db decode TEXT");
+        throw usageError("decode TEXT");
     QString text;
     for (const ValueReading &reading : valueCodeReadings(QString::fromStdString(commandLine.arguments[0])))
         text += valueKindName(reading.kind) + u'\t' + reading.value + u'\t' + reading.rule + u'\n';

@@ -4,12 +4,14 @@
 #include "Command.h"
 #include "access/reader/CsvExport.h"
 
+#include "dataset/TableCache.h"
+
 namespace quorveldb {
 
 int runExport(const CommandLine &commandLine)
 {
     if (commandLine.arguments.size() != 2)
-        throw ToolError("usage: quorvel-db export FILE TABLE");
+        throw usageError("export FILE TABLE");
     const std::string &path = commandLine.arguments[0];
     auto database = openDatabase(path, commandLine);
     adb::Error error;
@@ -34,7 +36,8 @@ int runExport(const CommandLine &commandLine)
         &error);
     if (!read) {
         // What was already written stays; the error says why the rest is missing.
-        throw ToolError(path + ": " + error.message);
+        dataset::throwReadError(error, QString::fromStdString(path),
+                                QString::fromStdString(commandLine.arguments[1]));
     }
     writeOut(out);
     return 0;

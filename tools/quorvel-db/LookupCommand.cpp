@@ -16,9 +16,10 @@ namespace quorveldb {
 int runLookup(const CommandLine &commandLine)
 {
     if (commandLine.arguments.size() != 2)
-        throw ToolError("usage: quorvel-db lookup DIR TEXT");
+        throw usageError("lookup DIR TEXT");
     if (commandLine.passwordFile)
-        throw ToolError("lookup takes the password from DIR/settings.ini, not from --password-file");
+        throw ToolError(QCoreApplication::translate(
+            "quorvel-db", "lookup takes the password from DIR/settings.ini, not from --password-file"));
     const QString directory = QDir(QString::fromStdString(commandLine.arguments[0])).absolutePath() + u'/';
     DataSet query;
     query.setConnectionString(Make_connection_string(directory, QStringLiteral("data.kzx"),

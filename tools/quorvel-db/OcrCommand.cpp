@@ -18,9 +18,10 @@ QRect parseBox(const std::string &value)
     for (int i = 0; ok && i < 4; ++i)
         numbers[i] = parts[i].trimmed().toInt(&ok);
     if (!ok || numbers[0] < 0 || numbers[1] < 0 || numbers[2] <= 0 || numbers[3] <= 0)
-        throw ToolError("--box wants X,Y,W,H: four whole numbers of the image's pixels, X and Y at least 0, "
-                        "W and H above 0, not \"" +
-                        value + "\"");
+        throw ToolError(QCoreApplication::translate("quorvel-db",
+                                                    "--box wants X,Y,W,H: four whole numbers of the image's "
+                                                    "pixels, X and Y at least 0, W and H above 0, not \"%1\"")
+                            .arg(QString::fromStdString(value)));
     return QRect(numbers[0], numbers[1], numbers[2], numbers[3]);
 }
 
@@ -29,7 +30,7 @@ QRect parseBox(const std::string &value)
 int runOcr(const CommandLine &commandLine)
 {
     if (commandLine.arguments.size() != 1)
-        throw ToolError("usage: quorvel-db ocr IMAGE [--box X,Y,W,H]");
+        throw usageError("ocr IMAGE [--box X,Y,W,H]");
     QRect box;
     if (const auto it = commandLine.values.find("--box"); it != commandLine.values.end())
         box = parseBox(it->second);
@@ -37,15 +38,15 @@ int runOcr(const CommandLine &commandLine)
     QString error;
     const QImage image = ocr::loadPhoto(QString::fromStdString(commandLine.arguments[0]), &error);
     if (image.isNull())
-        throw ToolError(error.toStdString());
+        throw ToolError(error);
     if (!box.isNull() && !image.rect().intersects(box))
-        throw ToolError(QStringLiteral("--box lies outside the image of %1 x %2 pixels")
-                            .arg(image.width())
-                            .arg(image.height())
-                            .toStdString());
+        throw ToolError(
+            QCoreApplication::translate("quorvel-db", "--box lies outside the image of %1 x %2 pixels")
+                .arg(image.width())
+                .arg(image.height()));
     ocr::MarkingReader reader;
     if (!reader.isAvailable(&error))
-        throw ToolError(error.toStdString());
+        throw ToolError(error);
     QString text;
     for (const ocr::Reading &reading : reader.read(image, box))
         text += QStringLiteral("%1\t%2\t%3\n").arg(reading.text).arg(reading.confidence).arg(reading.turn);

@@ -1,5 +1,7 @@
 #include "Command.h"
 
+#include "dataset/TableCache.h"
+
 namespace quorveldb {
 
 std::unique_ptr<adb::Database> openDatabase(const std::string &path, const CommandLine &commandLine)
@@ -7,7 +9,7 @@ std::unique_ptr<adb::Database> openDatabase(const std::string &path, const Comma
     adb::Error error;
     auto database = adb::Database::open(path, password(commandLine), &error);
     if (!database)
-        throw ToolError(path + ": " + error.message);
+        dataset::throwReadError(error, QString::fromStdString(path), QString());
     return database;
 }
 

@@ -11,7 +11,7 @@ int runPack(const CommandLine &commandLine)
 {
     const auto &arguments = commandLine.arguments;
     if (arguments.size() < 3 || arguments.size() % 2 == 0)
-        throw ToolError("usage: quorvel-db pack OUTPUT TABLE CSV [TABLE CSV ...] [--encode]");
+        throw usageError("pack OUTPUT TABLE CSV [TABLE CSV ...] [--encode]");
     const std::string &output = arguments[0];
 
     adb::WriteOptions options;
@@ -21,20 +21,27 @@ int runPack(const CommandLine &commandLine)
     std::vector<adb::WriteTable> tables;
     for (size_t k = 1; k < arguments.size(); k += 2) {
         const std::string &csvPath = arguments[k + 1];
-        std::string error;
+        csv::CsvError error;
         std::optional<csv::CsvTable> csv;
         {
-            const std::string text = readWholeFile(csvPath, "CSV file");
+            const std::string text =
+                readWholeFile(csvPath, QCoreApplication::translate("quorvel-db", "the CSV file"));
             csv = csv::parseCsv(text, &error);
         }
-        if (!csv)
-            throw ToolError(csvPath + " " + error);
+        if (!csv) {
+            QString problem = QCoreApplication::translate("csv", error.text);
+            for (const std::string &value : error.values)
+                problem = problem.arg(QString::fromStdString(value));
+            throw ToolError(QCoreApplication::translate("quorvel-db", "%1 line %2: %3")
+                                .arg(QString::fromStdString(csvPath), QString::number(error.line), problem));
+        }
         tables.push_back({arguments[k], std::move(csv->header), std::move(csv->rows)});
     }
 
     adb::Error error;
     if (!adb::writeFile(output, tables, options, &error))
-        throw ToolError("cannot write " + output + ": " + error.message);
+        throw ToolError(QCoreApplication::translate("quorvel-db", "cannot write %1: %2")
+                            .arg(QString::fromStdString(output), QString::fromStdString(error.message)));
     return 0;
 }
 

@@ -11,7 +11,7 @@ namespace quorveldb {
 int runQuery(const CommandLine &commandLine)
 {
     if (commandLine.arguments.size() != 4)
-        throw ToolError("usage: quorvel-db query FILE TABLE COLUMN PATTERN");
+        throw usageError("query FILE TABLE COLUMN PATTERN");
     const auto &arguments = commandLine.arguments;
     const adb::TableData rows = dataset::queryOnce(
         QString::fromStdString(arguments[0]), QString::fromStdString(password(commandLine)),

@@ -6,7 +6,7 @@ namespace quorveldb {
 int runTables(const CommandLine &commandLine)
 {
     if (commandLine.arguments.size() != 1)
-        throw ToolError("usage: quorvel-db tables FILE");
+        throw usageError("tables FILE");
     auto database = openDatabase(commandLine.arguments[0], commandLine);
     std::string text;
     for (const std::string &name : database->tableNames())

@@ -4,10 +4,16 @@
 // A subcommand is a function in its own file; add it to `commands` below.
 #include "Command.h"
 
+#include "common/Language.h"
+
 #include <cstdio>
 #include <exception>
 #include <new>
+#include <optional>
 #include <string>
+#include <vector>
+
+#include <QStringList>
 
 #ifndef QUORVEL_VERSION
 #define QUORVEL_VERSION "0.0.0.0"
@@ -32,27 +38,27 @@ const Command commands[] = {
     {"ocr", "IMAGE [--box X,Y,W,H]", {}, runOcr, {"--box"}},
 };
 
-std::string usage()
+QString usage()
 {
-    std::string text = "usage:";
-    const char *separator = " ";
-    for (const Command &command : commands) {
-        text += separator + std::string("quorvel-db ") + std::string(command.name) + " " +
-                std::string(command.usage);
-        separator = " | ";
-    }
-    return text + " (password: --password-file FILE or QUORVEL_DB_PASSWORD)";
+    QStringList forms;
+    for (const Command &command : commands)
+        forms << QStringLiteral("quorvel-db %1 %2")
+                     .arg(QLatin1String(command.name), QLatin1String(command.usage));
+    return QCoreApplication::translate("quorvel-db",
+                                       "usage: %1 (password: --password-file FILE or QUORVEL_DB_PASSWORD)")
+        .arg(forms.join(QStringLiteral(" | ")));
 }
 
 // The whole help, for --help: every form, where the password comes from, what the exit status says.
-std::string help()
+QString help()
 {
-    std::string text = "Usage:\n";
+    QString text = QCoreApplication::translate("quorvel-db", "Usage:") + u'\n';
     for (const Command &command : commands)
-        text += "  quorvel-db " + std::string(command.name) + " " + std::string(command.usage) + "\n";
-    text +=
-        "  quorvel-db --help | --version\n"
-        "\n"
+        text += QStringLiteral("  quorvel-db %1 %2\n")
+                    .arg(QLatin1String(command.name), QLatin1String(command.usage));
+    text += QStringLiteral("  quorvel-db --help | --version\n\n");
+    text += QCoreApplication::translate(
+        "quorvel-db",
         "  pack    packs CSV files (UTF-8, header line) into a new Access-format data file, one table each;\n"
         "          --encode also RC4-encodes its pages\n"
         "  export  prints a table as CSV\n"
@@ -71,13 +77,16 @@ std::string help()
         "The password (at most 20 characters, letter case counts) comes from --password-file FILE (the\n"
         "file's content, one trailing line break dropped), else from the environment variable\n"
         "QUORVEL_DB_PASSWORD, never from a plain argument.\n"
-        "Exit status: 0 on success, 1 on any error (one line on standard error).\n";
+        "Exit status: 0 on success, 1 on any error (one line on standard error).\n"
+        "Language: --lang zh or --lang en, else the locale (LC_ALL, LC_MESSAGES, LANG): Chinese for zh_*,\n"
+        "English for any other.\n");
     return text;
 }
 
 // One line, whatever the message holds (file names may carry line breaks).
-int report(std::string message)
+int report(const QString &text)
 {
+    std::string message = text.toStdString();
     for (char &c : message) {
         if (c == '\n' || c == '\r')
             c = ' ';
@@ -104,20 +113,23 @@ CommandLine parse(const Command &command, int argc, char **argv)
         const std::string argument = argv[i];
         if (argument == "--password-file") {
             if (i + 1 >= argc)
-                throw ToolError("--password-file needs a file name");
+                throw ToolError(
+                    QCoreApplication::translate("quorvel-db", "--password-file needs a file name"));
             commandLine.passwordFile = argv[++i];
         } else if (argument.starts_with("--password-file=")) {
             commandLine.passwordFile = argument.substr(16);
         } else if (argument.starts_with("--password")) {
-            throw ToolError("a password is never given on the command line; use --password-file FILE or the "
-                            "environment variable QUORVEL_DB_PASSWORD");
+            throw ToolError(QCoreApplication::translate(
+                "quorvel-db", "a password is never given on the command line; use --password-file FILE "
+                              "or the environment variable QUORVEL_DB_PASSWORD"));
         } else if (const std::string_view *option = valueOption(command, argument)) {
             const std::string key(*option);
             if (argument.size() > key.size()) {
                 commandLine.values[key] = argument.substr(key.size() + 1);
             } else {
                 if (i + 1 >= argc)
-                    throw ToolError(key + " needs a value");
+                    throw ToolError(QCoreApplication::translate("quorvel-db", "%1 needs a value")
+                                        .arg(QString::fromStdString(key)));
                 commandLine.values[key] = argv[++i];
             }
         } else if (argument.starts_with("--")) {
@@ -126,14 +138,34 @@ CommandLine parse(const Command &command, int argc, char **argv)
                 known = known || argument == flag;
             // The name only: what follows '=' may be a password typed where it does not belong.
             if (!known)
-                throw ToolError("unknown option " + argument.substr(0, argument.find('=')) + " for " +
-                                std::string(command.name));
+                throw ToolError(QCoreApplication::translate("quorvel-db", "unknown option %1 for %2")
+                                    .arg(QString::fromStdString(argument.substr(0, argument.find('='))),
+                                         QLatin1String(command.name)));
             commandLine.flags.insert(argument);
         } else {
             commandLine.arguments.push_back(argument);
         }
     }
     return commandLine;
+}
+
+// Takes --lang LANGUAGE (or --lang=LANGUAGE) out of the arguments, wherever it stands.
+std::optional<QString> takeLanguage(std::vector<char *> &arguments)
+{
+    std::optional<QString> chosen;
+    for (size_t i = 1; i < arguments.size();) {
+        const std::string_view argument = arguments[i];
+        if (argument == "--lang" && i + 1 < arguments.size()) {
+            chosen = QString::fromLocal8Bit(arguments[i + 1]);
+            arguments.erase(arguments.begin() + std::ptrdiff_t(i), arguments.begin() + std::ptrdiff_t(i) + 2);
+        } else if (argument.starts_with("--lang=")) {
+            chosen = QString::fromLocal8Bit(arguments[i] + 7);
+            arguments.erase(arguments.begin() + std::ptrdiff_t(i));
+        } else {
+            ++i;
+        }
+    }
+    return chosen;
 }
 
 } // namespace
@@ -143,11 +175,23 @@ int main(int argc, char **argv)
 #ifdef _WIN32
     _setmode(_fileno(stdout), _O_BINARY);
 #endif
+    QCoreApplication application(argc, argv);
+    std::vector<char *> arguments(argv, argv + argc);
+    const std::optional<QString> languageArgument = takeLanguage(arguments);
+    const std::optional<Language> language =
+        languageArgument ? parseLanguage(*languageArgument) : std::nullopt;
+    installTranslations(application, language.value_or(systemLanguage()));
+    if (languageArgument && !language)
+        return report(QCoreApplication::translate("quorvel-db", "--lang takes zh or en, not \"%1\"")
+                          .arg(*languageArgument));
+    argc = int(arguments.size());
+    argv = arguments.data();
+
     if (argc < 2)
         return report(usage());
     const std::string name = argv[1];
     if (name == "--help" || name == "-h") {
-        std::fputs(help().c_str(), stdout);
+        std::fputs(help().toStdString().c_str(), stdout);
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
     if (name == "--version") {
@@ -160,12 +204,13 @@ int main(int argc, char **argv)
         try {
             return command.run(parse(command, argc, argv));
         } catch (const ToolError &error) {
-            return report(error.what());
+            return report(QString::fromStdString(error.what()));
         } catch (const std::bad_alloc &) {
-            return report("out of memory");
+            return report(QCoreApplication::translate("quorvel-db", "out of memory"));
         } catch (const std::exception &error) {
-            return report(error.what());
+            return report(QString::fromStdString(error.what()));
         }
     }
-    return report("unknown command \"" + name + "\"; " + usage());
+    return report(QCoreApplication::translate("quorvel-db", "unknown command \"%1\"; %2")
+                      .arg(QString::fromStdString(name), usage()));
 }

@@ -1,0 +1,309 @@
+// Every window's visible texts in the language the locale chooses: built twice by CTest, under a Chinese and
+// an English locale, with one table per window holding both. Each text must also fit the control it is in.
+#include "AppFixture.h"
+#include "common/Language.h"
+#include "common/Varall.h"
+#include "notices/Tip.h"
+#include "notices/VersionCheck.h"
+#include "package/PackageWindow.h"
+#include "photo/PhotoWindow.h"
+#include "shell/MainWindow.h"
+
+#include "dataset/DataSet.h"
+#include "dataset/DataSetModel.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+const bool Chinese = systemLanguage() == Language::Chinese;
+
+void addRow(const char *name, const char *chinese, const char *english)
+{
+    QTest::newRow(name) << QString::fromUtf8(Chinese ? chinese : english);
+}
+
+// The text a control shows, and whether it fits the control's width as drawn.
+QString shownText(const QWidget *control, bool *fits)
+{
+    QString text;
+    int room = control->width();
+    if (const auto *label = qobject_cast<const QLabel *>(control)) {
+        text = label->text();
+        room = label->contentsRect().width();
+    } else if (const auto *button = qobject_cast<const QAbstractButton *>(control)) {
+        text = button->text();
+        room -= 8; // the frame and its margins
+    } else if (const auto *group = qobject_cast<const QGroupBox *>(control)) {
+        text = group->title();
+    }
+    *fits = control->fontMetrics().horizontalAdvance(text) <= room;
+    return text;
+}
+
+} // namespace
+
+class TestLanguageWindows : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void mainWindow_data();
+    void mainWindow();
+    void modeList();
+    void afterASearch_data();
+    void afterASearch();
+    void packageWindow_data();
+    void packageWindow();
+    void tipWindow();
+    void photoWindow_data();
+    void photoWindow();
+    void messages_data();
+    void messages();
+    void standardButtons();
+
+private:
+    std::unique_ptr<App_fixture> fx;
+    std::unique_ptr<Tmainf> main;
+};
+
+void TestLanguageWindows::init()
+{
+    varall::reset();
+    fx = std::make_unique<App_fixture>();
+    fx->writeComponents({{"1AM", "MMBT3904", "NPN", "", "SOT-23", "", "12AB", "", ""}});
+    fx->writeMakers({{"NXP", "maker", ""}});
+    fx->writePins({{"AB", "B", "E", "C", "", "", "", "", ""}});
+    fx->activate();
+    main = std::make_unique<Tmainf>();
+    main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(main.get()));
+}
+
+void TestLanguageWindows::cleanup()
+{
+    main.reset();
+    fx.reset();
+}
+
+void TestLanguageWindows::mainWindow_data()
+{
+    QTest::addColumn<QString>("text");
+    addRow("lbl2", "贴片器件代码:", "SMD code:");
+    addRow("lbl6", "元器件型号:", "Type:");
+    addRow("lbl8", "元器件功能:", "Function:");
+    addRow("lbl10", "元器件封装:", "Package:");
+    addRow("lbl12", "生产厂家信息:", "Manufacturer:");
+    addRow("lbl3", "生产厂家网址:", "Website:");
+    addRow("lbl14", "参数描述:", "Description:");
+    addRow("grp1", "元器件详细信息-当前 0 条数据", "Component details - 0 rows");
+    addRow("grp3", "元器件搜索", "Component search");
+    addRow("BitBtn1", "查询", "Search");
+    addRow("BitBtn3", "全部数据", "All data");
+    addRow("BitBtn2", "封装及引脚功能", "Package, pins");
+}
+
+void TestLanguageWindows::mainWindow()
+{
+    QFETCH(QString, text);
+    const auto *control = main->findChild<QWidget *>(QString::fromLatin1(QTest::currentDataTag()));
+    QVERIFY(control && control->isVisible());
+    bool fits = false;
+    QCOMPARE(shownText(control, &fits), text);
+    QVERIFY2(fits, qPrintable(text));
+}
+
+void TestLanguageWindows::modeList()
+{
+    const QStringList expected =
+        Chinese
+            ? QStringList{"1、按贴片代号查找", "2、按元件类型查找", "3、按元件功能查找", "4、按元件封装查找",
+                          "5、按生产厂家查找", "6、按参数模糊查找", "7、按代号智能查找"}
+            : QStringList{"1. By SMD code",      "2. By part type",    "3. By function",
+                          "4. By package",       "5. By manufacturer", "6. In the description",
+                          "7. Smart code search"};
+    QStringList shown;
+    for (int i = 0; i < main->cbb1->count(); ++i) {
+        shown << main->cbb1->itemText(i);
+        QVERIFY2(main->cbb1->fontMetrics().horizontalAdvance(shown.back()) < main->cbb1->width() - 20,
+                 qPrintable(shown.back()));
+    }
+    QCOMPARE(shown, expected);
+    // The banner's default text.
+    QCOMPARE(
+        main->lbl15->text(),
+        Chinese
+            ? QStringLiteral(
+                  "Quorvel 贴片元器件代码查询：输入印在元件上的贴片代码，即可查到型号、功能、封装与引脚定义")
+            : QStringLiteral("Quorvel SMD code lookup: type the code printed on a component to see its "
+                             "type, function, package and pin-out"));
+}
+
+void TestLanguageWindows::afterASearch_data()
+{
+    QTest::addColumn<QString>("text");
+    // Grid headers, then what the search put in the panel, the grid and the value label.
+    addRow("header 0", "元器件代码", "SMD code");
+    addRow("header 1", "类型", "Type");
+    addRow("header 2", "功能", "Function");
+    addRow("header 3", "描述", "Description");
+    addRow("header 4", "封装", "Package");
+    addRow("header 5", "生产厂家", "Maker");
+    addRow("header 6", "匹配方式", "Match");
+    addRow("how of the exact row", "完全一致", "exact");
+    addRow("unknown description", "未知", "Unknown");
+    addRow("group caption", "元器件详细信息-当前 1 条数据", "Component details - 1 rows");
+    addRow("busy text", "正在加载数据，请稍后......", "Loading data, please wait......");
+    addRow("value label", "103：贴片电阻 10 kΩ（3位数字代码）；贴片电容 10 nF；贴片电感 10 mH",
+           "103: SMD resistor 10 kΩ (3-digit code); SMD capacitor 10 nF; SMD inductor 10 mH");
+}
+
+void TestLanguageWindows::afterASearch()
+{
+    QFETCH(QString, text);
+    main->cbb1->setCurrentIndex(6);
+    QTest::keyClicks(main->edt1, "1AM");
+    QTest::mouseClick(main->BitBtn1, Qt::LeftButton);
+    QTRY_COMPARE(main->qry1->RecordCount(), 1);
+    const QString tag = QString::fromLatin1(QTest::currentDataTag());
+    if (tag.startsWith("header ")) {
+        QCOMPARE(main->ds1->headerData(tag.mid(7).toInt(), Qt::Horizontal).toString(), text);
+    } else if (tag == "how of the exact row") {
+        QCOMPARE(main->ds1->index(0, 6).data().toString(), text);
+    } else if (tag == "unknown description") {
+        QCOMPARE(main->mmo1->toPlainText(), text);
+    } else if (tag == "group caption") {
+        QCOMPARE(main->grp1->title(), text);
+    } else if (tag == "busy text") {
+        QCOMPARE(varall::Busy_text, text);
+    } else {
+        main->edt1->setText(QStringLiteral("103"));
+        QCOMPARE(main->lbl16->text(), text);
+        QVERIFY(main->lbl16->fontMetrics().horizontalAdvance(text) <= main->lbl16->width());
+    }
+}
+
+void TestLanguageWindows::packageWindow_data()
+{
+    QTest::addColumn<QString>("text");
+    addRow("title", "封装及引脚功能", "Package and pin functions");
+    addRow("lbl10", "CODE：1AM", "CODE: 1AM");
+    addRow("lbl9", "TYPE：MMBT3904", "TYPE: MMBT3904");
+    addRow("first pin", "PIN1：B", "PIN1: B");
+    addRow("unused pin", "PIN4：", "PIN4: ");
+}
+
+void TestLanguageWindows::packageWindow()
+{
+    QFETCH(QString, text);
+    Tudata window;
+    QTest::mouseClick(main->BitBtn3, Qt::LeftButton);
+    QTRY_VERIFY(main->BitBtn2->isEnabled());
+    QTest::mouseClick(main->BitBtn2, Qt::LeftButton);
+    QTRY_VERIFY(window.isVisible());
+    const QString tag = QString::fromLatin1(QTest::currentDataTag());
+    if (tag == "title") {
+        QCOMPARE(window.windowTitle(), text);
+        return;
+    }
+    const QLabel *label = tag == "first pin"    ? window.pinLabels()[0]
+                          : tag == "unused pin" ? window.pinLabels()[3]
+                                                : window.findChild<QLabel *>(tag);
+    QVERIFY(label && label->isVisible());
+    bool fits = false;
+    QCOMPARE(shownText(label, &fits), text);
+    QVERIFY2(fits, qPrintable(text));
+}
+
+void TestLanguageWindows::tipWindow()
+{
+    Ttipf tip;
+    tip.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tip));
+    QCOMPARE(tip.windowTitle(), Chinese ? QStringLiteral("提示窗口") : QStringLiteral("Notice"));
+    bool fits = false;
+    QCOMPARE(shownText(tip.btn1, &fits), Chinese ? QStringLiteral("关闭") : QStringLiteral("Close"));
+    QVERIFY(fits);
+}
+
+void TestLanguageWindows::photoWindow_data()
+{
+    QTest::addColumn<QString>("text");
+    addRow("title", "照片识别", "Photo reading");
+    addRow("openButton", "打开照片…", "Open photo…");
+    addRow("turnLeftButton", "向左转", "Turn left");
+    addRow("turnRightButton", "向右转", "Turn right");
+    addRow("status", "把贴片的照片拖到这里，或按 Ctrl+V 粘贴，或点击“打开照片…”。",
+           "Drop a photo of the part here, paste it with Ctrl+V, or click “Open photo…”.");
+}
+
+void TestLanguageWindows::photoWindow()
+{
+    QFETCH(QString, text);
+    PhotoWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QString tag = QString::fromLatin1(QTest::currentDataTag());
+    if (tag == "title") {
+        QCOMPARE(window.windowTitle(), text);
+        return;
+    }
+    const QWidget *control = tag == "openButton"        ? static_cast<QWidget *>(window.openButton)
+                             : tag == "turnLeftButton"  ? static_cast<QWidget *>(window.turnLeftButton)
+                             : tag == "turnRightButton" ? static_cast<QWidget *>(window.turnRightButton)
+                                                        : static_cast<QWidget *>(window.status);
+    QVERIFY(control->isVisible());
+    bool fits = false;
+    QCOMPARE(shownText(control, &fits), text);
+    // The status line wraps; buttons must show their whole caption.
+    QVERIFY2(fits || control == window.status, qPrintable(text));
+}
+
+void TestLanguageWindows::messages_data()
+{
+    QTest::addColumn<QString>("text");
+    addRow("empty search: caption", "提示", "Note");
+    addRow("empty search: text", "请输入要查询元器件关键字！", "Please enter a keyword to search for!");
+    addRow("upgrade: caption", "系统提示", "System notice");
+    addRow("upgrade: text", "发现新版本程序文件！现在就去升级吗？",
+           "A new version of the program is available! Upgrade now?");
+}
+
+void TestLanguageWindows::messages()
+{
+    QFETCH(QString, text);
+    const QString tag = QString::fromLatin1(QTest::currentDataTag());
+    if (tag.startsWith("empty search")) {
+        main->edt1->clear();
+        QTest::mouseClick(main->BitBtn1, Qt::LeftButton);
+    } else {
+        varall::Free_ver = QStringLiteral("9.9.9.9");
+        versionStep(main.get());
+    }
+    QCOMPARE(fx->boxes.size(), 1);
+    QCOMPARE(tag.endsWith("caption") ? fx->boxes.front().caption : fx->boxes.front().text, text);
+}
+
+void TestLanguageWindows::standardButtons()
+{
+    // Qt's own texts follow the same choice.
+    QDialogButtonBox box(QDialogButtonBox::Cancel);
+    QCOMPARE(box.button(QDialogButtonBox::Cancel)->text(),
+             Chinese ? QStringLiteral("取消") : QStringLiteral("Cancel"));
+}
+
+QTEST_MAIN(TestLanguageWindows)
+#include "tst_language_windows.moc"
