@@ -11,7 +11,8 @@ set -euo pipefail
 deb=$(realpath "$1")
 root=$(cd "$(dirname "$0")/.." && pwd)
 appdir=/opt/quorvel
-tip_title="提示窗口"
+# The program is started under the C locale below, so it speaks English.
+tip_title="Notice"
 
 skip() {
     echo "SKIPPED: package test: $*"
@@ -146,7 +147,15 @@ start_and_check() {
     [ ! -e "$appdir/Freeinfo.ini" ] || fail "$appdir/Freeinfo.ini exists"
     echo "package test: the info file is in $data_dir; $appdir is as installed"
 
-    kill "$program_pid" && wait "$program_pid" 2>/dev/null || true
+    # A program started through a shell function runs under a subshell of its own: end it by name too, and
+    # wait for its tip window to go, so that the next start cannot be mistaken for this one.
+    kill "$program_pid" 2>/dev/null || true
+    pkill -TERM -x quorvel 2>/dev/null || true
+    wait "$program_pid" 2>/dev/null || true
+    for _ in $(seq 100); do
+        DISPLAY=$display xdotool search --onlyvisible --name "$tip_title" >/dev/null 2>&1 || break
+        sleep 0.1
+    done
     program_pid=
 }
 shots="$root/build/test-screenshots"

@@ -3,6 +3,7 @@
 // reading under way is cancelled when the window closes.
 #include "AppFixture.h"
 #include "dataset/DataSetModel.h"
+#include "photo/PhotoFrame.h"
 #include "photo/PhotoView.h"
 #include "photo/PhotoWindow.h"
 #include "photo/ReadingService.h"
@@ -331,9 +332,18 @@ void TestPhotoGui::boxAndQuarterTurnsReadAgain()
                  QStringLiteral("%1,%2 %3x%4").arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height())));
     QVERIFY(window->busyBar->isVisible());
     // The box is drawn where it was dragged.
+    // The view may have been laid out anew since the drag (the status line changed), and the edge is
+    // dashed: look for it along the top of the box where the view now shows it.
     const QImage drawn = view->grab().toImage();
-    const QRgb edge = drawn.pixel(from.x() + 10, from.y());
-    QVERIFY(qRed(edge) > 200 && qGreen(edge) < 100);
+    const QRectF shown = PhotoFrame(view->image().size(), view->size()).toView(box);
+    bool edgeDrawn = false;
+    for (int x = qRound(shown.left()); x < qRound(shown.left()) + 30 && !edgeDrawn; ++x) {
+        for (int y = qRound(shown.top()) - 1; y <= qRound(shown.top()) + 1 && !edgeDrawn; ++y) {
+            const QRgb pixel = drawn.pixel(x, y);
+            edgeDrawn = qRed(pixel) > 200 && qGreen(pixel) < 100;
+        }
+    }
+    QVERIFY(edgeDrawn);
 
     // A quarter turn turns the picture and drops the box; each change reads again.
     QTest::mouseClick(window->turnRightButton, Qt::LeftButton);
