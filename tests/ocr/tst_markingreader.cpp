@@ -2,6 +2,7 @@
 // reading, cancelling stops it; and photos are refused cleanly when missing, no image, or too large.
 #include "MarkingImages.h"
 #include "PictureBombs.h"
+#include "lookup/SmartSearch.h"
 #include "ocr/MarkingReader.h"
 
 #include <QFile>
@@ -22,6 +23,8 @@ private slots:
     void photosAreRefused();
 
 private:
+    // The readings as the smart search takes them, look-alikes folded: the engine keeps one reading of
+    // those that fold alike (0 or O), whichever it read better.
     static QStringList texts(const std::vector<ocr::Reading> &readings);
     ocr::MarkingReader reader_;
 };
@@ -30,7 +33,7 @@ QStringList TestMarkingReader::texts(const std::vector<ocr::Reading> &readings)
 {
     QStringList out;
     for (const ocr::Reading &r : readings)
-        out << r.text;
+        out << smartFoldLookalikes(r.text);
     return out;
 }
 
@@ -54,7 +57,7 @@ void TestMarkingReader::readsTheCode()
     const markings::Marking m = markings::generate(seed, markings::Difficulty::Clean);
     const std::vector<ocr::Reading> readings = reader_.read(m.image);
     QVERIFY(readings.size() <= 5);
-    QVERIFY2(texts(readings).contains(m.code),
+    QVERIFY2(texts(readings).contains(smartFoldLookalikes(m.code)),
              qPrintable(m.code + QStringLiteral(" not in ") + texts(readings).join(QLatin1Char(' '))));
     for (const ocr::Reading &r : readings) {
         QVERIFY(r.confidence >= 0 && r.confidence <= 100);
@@ -76,8 +79,8 @@ void TestMarkingReader::theBoxLimitsTheReading()
     }
     const QRect rightBox(left.image.width(), 0, right.image.width(), right.image.height());
     const QStringList read = texts(reader_.read(both, rightBox));
-    QVERIFY2(read.contains(right.code), qPrintable(read.join(QLatin1Char(' '))));
-    QVERIFY2(!read.contains(left.code), qPrintable(read.join(QLatin1Char(' '))));
+    QVERIFY2(read.contains(smartFoldLookalikes(right.code)), qPrintable(read.join(QLatin1Char(' '))));
+    QVERIFY2(!read.contains(smartFoldLookalikes(left.code)), qPrintable(read.join(QLatin1Char(' '))));
 }
 
 void TestMarkingReader::cancellingStopsTheReading()
