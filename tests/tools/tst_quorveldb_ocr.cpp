@@ -2,6 +2,7 @@
 // nothing read is no error; a missing or unreadable image and a bad --box are one line on stderr.
 #include "MarkingImages.h"
 #include "ToolTestSupport.h"
+#include "lookup/SmartSearch.h"
 
 #include <QImage>
 #include <QRegularExpression>
@@ -41,9 +42,11 @@ void TestQuorvelDbOcr::printsTheReadings()
         for (const QString &line : lines) {
             const auto match = form.match(line);
             QVERIFY2(match.hasMatch(), qPrintable(line));
-            texts << match.captured(1);
+            // As the search takes it: the engine keeps one of the readings that fold alike (0 or O).
+            texts << smartFoldLookalikes(match.captured(1));
         }
-        QVERIFY2(texts.contains(m.code), qPrintable(m.code + QStringLiteral(" not in ") + run.out));
+        QVERIFY2(texts.contains(smartFoldLookalikes(m.code)),
+                 qPrintable(m.code + QStringLiteral(" not in ") + run.out));
     }
 }
 
