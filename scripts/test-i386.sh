@@ -65,12 +65,12 @@ cmake -S . -B build-i386 -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo --toolchain 
 cmake --build build-i386 -j "$jobs"
 
 # Only what the UBSan run tests is built there: the tests labelled access or fuzz, by their targets (a fuzz
-# target's test is its name with _short).
+# target's test is its name with _short; a fuzz target brings its seed maker along).
 ubsan_labels='access|fuzz'
 cmake -S . -B build-i386/ubsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo --toolchain "$toolchain" \
     -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DQUORVEL_ACCESS_ONLY=OFF -DQUORVEL_BENCHES=OFF \
     -DQUORVEL_SANITIZE=ON -DQUORVEL_SANITIZERS=undefined -DQUORVEL_TEST_TIMEOUT_SCALE=3
-ubsan_targets=(make_codepage_seeds)
+ubsan_targets=()
 while read -r test; do
     ubsan_targets+=("${test%_short}")
 done < <(cd build-i386/ubsan && ctest -N -L "$ubsan_labels" | sed -n 's/^ *Test *#[0-9]*: *//p')
