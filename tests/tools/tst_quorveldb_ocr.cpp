@@ -72,6 +72,10 @@ void TestQuorvelDbOcr::failsWithOneLine_data()
     QTest::newRow("box of three numbers") << QStringList{"IMAGE", "--box", "1,2,3"} << "--box";
     QTest::newRow("box of zero width") << QStringList{"IMAGE", "--box=0,0,0,10"} << "--box";
     QTest::newRow("box with a word") << QStringList{"IMAGE", "--box", "a,0,5,5"} << "--box";
+    QTest::newRow("box reaching past the largest whole number")
+        << QStringList{"IMAGE", "--box", "2147483000,0,1000,10"} << "X,Y,W,H";
+    QTest::newRow("box reaching down past the largest whole number")
+        << QStringList{"IMAGE", "--box", "0,10,10,2147483647"} << "X,Y,W,H";
     QTest::newRow("box outside the image") << QStringList{"IMAGE", "--box", "5000,5000,10,10"} << "outside";
     QTest::newRow("box without its value") << QStringList{"IMAGE", "--box"} << "needs a value";
     QTest::newRow("no image named") << QStringList{} << "usage";

@@ -6,6 +6,9 @@
 
 #include <QStringList>
 
+#include <climits>
+#include <cstdint>
+
 namespace quorveldb {
 
 namespace {
@@ -17,7 +20,10 @@ QRect parseBox(const std::string &value)
     bool ok = parts.size() == 4;
     for (int i = 0; ok && i < 4; ++i)
         numbers[i] = parts[i].trimmed().toInt(&ok);
-    if (!ok || numbers[0] < 0 || numbers[1] < 0 || numbers[2] <= 0 || numbers[3] <= 0)
+    // A rectangle keeps its far edges as int: X+W and Y+H must fit one.
+    const auto fits = [](int start, int length) { return int64_t(start) + length <= INT_MAX; };
+    if (!ok || numbers[0] < 0 || numbers[1] < 0 || numbers[2] <= 0 || numbers[3] <= 0 ||
+        !fits(numbers[0], numbers[2]) || !fits(numbers[1], numbers[3]))
         throw ToolError(QCoreApplication::translate("quorvel-db",
                                                     "--box wants X,Y,W,H: four whole numbers of the image's "
                                                     "pixels, X and Y at least 0, W and H above 0, not \"%1\"")
