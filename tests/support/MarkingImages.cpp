@@ -42,7 +42,9 @@ QFont fontAt(int index, double pixelSize)
         for (size_t i = 0; i < fontFiles.size(); ++i) {
             const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(fontFiles[i].path));
             const QStringList names = QFontDatabase::applicationFontFamilies(id);
-            out[i] = names.isEmpty() ? QStringLiteral("DejaVu Sans") : names.first();
+            if (names.isEmpty()) // scripts/install-deps.sh installs them all
+                qFatal("cannot load the font %s", fontFiles[i].path);
+            out[i] = names.first();
         }
         return out;
     }();
@@ -116,28 +118,36 @@ void drawDotCharacter(QPainter &p, QChar c, QRectF cell, const QColor &ink)
 }
 
 // A line of text whose capitals are capHeight high, its top left at origin; returns its width.
-double drawLine(QPainter &p, const QString &text, int font, double capHeight, QPointF origin,
-                const QColor &ink, bool measureOnly = false)
+// The font at a pixel size that makes its capitals capHeight tall.
+QFont capFont(int font, double capHeight)
 {
-    if (font == dotMatrix) {
-        const double w = capHeight * 5 / 7, gap = capHeight * 2 / 7;
-        if (!measureOnly) {
-            for (int i = 0; i < text.size(); ++i)
-                drawDotCharacter(p, text[i], QRectF(origin.x() + i * (w + gap), origin.y(), w, capHeight),
-                                 ink);
-        }
-        return text.size() * (w + gap) - gap;
-    }
     QFont f = fontAt(font, capHeight);
     const double cap = QFontMetricsF(f).capHeight();
     f.setPixelSize(std::max(1, int(std::lround(capHeight * capHeight / std::max(1.0, cap)))));
-    const QFontMetricsF fm(f);
-    if (!measureOnly) {
-        p.setFont(f);
-        p.setPen(ink);
-        p.drawText(QPointF(origin.x(), origin.y() + fm.capHeight()), text);
+    return f;
+}
+
+double lineWidth(const QString &text, int font, double capHeight)
+{
+    if (font == dotMatrix) {
+        const double w = capHeight * 5 / 7, gap = capHeight * 2 / 7;
+        return text.size() * (w + gap) - gap;
     }
-    return fm.horizontalAdvance(text);
+    return QFontMetricsF(capFont(font, capHeight)).horizontalAdvance(text);
+}
+
+void drawLine(QPainter &p, const QString &text, int font, double capHeight, QPointF origin, const QColor &ink)
+{
+    if (font == dotMatrix) {
+        const double w = capHeight * 5 / 7, gap = capHeight * 2 / 7;
+        for (int i = 0; i < text.size(); ++i)
+            drawDotCharacter(p, text[i], QRectF(origin.x() + i * (w + gap), origin.y(), w, capHeight), ink);
+        return;
+    }
+    const QFont f = capFont(font, capHeight);
+    p.setFont(f);
+    p.setPen(ink);
+    p.drawText(QPointF(origin.x(), origin.y() + QFontMetricsF(f).capHeight()), text);
 }
 
 void boxBlur(QImage &image, int radius)
@@ -197,12 +207,8 @@ Marking generate(uint32_t seed, Difficulty difficulty)
     const double lineGap = capHeight * dice.uniform(0.4, 0.9);
 
     // Measure the text, then size the chip around it.
-    QImage probe(1, 1, QImage::Format_RGB32);
-    QPainter measure(&probe);
-    const double codeWidth = drawLine(measure, m.code, font, capHeight, {}, ink, true);
-    const double dateWidth =
-        m.dateCode.isEmpty() ? 0 : drawLine(measure, m.dateCode, font, dateHeight, {}, ink, true);
-    measure.end();
+    const double codeWidth = lineWidth(m.code, font, capHeight);
+    const double dateWidth = m.dateCode.isEmpty() ? 0 : lineWidth(m.dateCode, font, dateHeight);
     const double textWidth = std::max(codeWidth, dateWidth);
     const double textHeight = capHeight + (m.dateCode.isEmpty() ? 0 : lineGap + dateHeight);
     const double chipW = textWidth + capHeight * dice.uniform(1.2, 3.0);

@@ -20,8 +20,8 @@ struct Marking
     QImage image;
     QString code;     // 2 to 5 letters and digits
     QString dateCode; // the second line, or empty
-    int turn =
-        0; // clockwise quarter turns applied to the drawing, in degrees: reading it back needs the opposite
+    // Clockwise quarter turns applied to the drawing, in degrees: reading it back needs the opposite.
+    int turn = 0;
     QString font; // what drew it, for figures per font
 };
 
