@@ -21,8 +21,8 @@ struct TextRegion
     bool dotted = false;    // its characters are dots that only joined make shapes
 };
 
-// The likeliest places first, each a different line: at most most of them, and as many again found inside
-// them.
+// The likeliest places first, each a different line: up to `most` of them, then up to as many again found
+// inside those.
 std::vector<TextRegion> findTextRegions(Pix *grey, int most);
 
 } // namespace ocr
