@@ -12,6 +12,14 @@ void setError(QString *error, const QString &reason)
 
 } // namespace
 
+QString tooManyPixels(QSize size, int64_t maxPixels)
+{
+    return QStringLiteral("the picture is too large: %1 x %2 pixels, at most %3 megapixels are read")
+        .arg(size.width())
+        .arg(size.height())
+        .arg(double(maxPixels) / 1e6);
+}
+
 QImage readBoundedImage(QImageReader &reader, int64_t maxPixels, QString *error)
 {
     const QSize size = reader.size();
@@ -21,15 +29,12 @@ QImage readBoundedImage(QImageReader &reader, int64_t maxPixels, QString *error)
     }
     const int64_t pixels = int64_t(size.width()) * size.height();
     if (pixels > maxPixels) {
-        setError(error,
-                 QStringLiteral("the picture is too large: %1 x %2 pixels, at most %3 megapixels are read")
-                     .arg(size.width())
-                     .arg(size.height())
-                     .arg(double(maxPixels) / 1e6));
+        setError(error, tooManyPixels(size, maxPixels));
         return {};
     }
-    // Also a bound should a decoder produce more than its header said: 4 bytes a pixel at the limit.
-    reader.setAllocationLimit(int(maxPixels * 4 / (1024 * 1024)) + 1);
+    // Also a bound should a decoder produce more than its header said: at the limit, 8 bytes a pixel, as a
+    // 16-bit PNG decodes to 16 bits a channel.
+    reader.setAllocationLimit(int(maxPixels * 8 / (1024 * 1024)) + 1);
     QImage image = reader.read();
     if (image.isNull())
         setError(error, QStringLiteral("not a readable image: %1").arg(reader.errorString()));

@@ -13,3 +13,6 @@ class QImageReader;
 // when it is unreadable or has more than maxPixels pixels, the latter found before decoding. Up to
 // maxPixels, Qt's own allocation limit does not stand in the way.
 QImage readBoundedImage(QImageReader &reader, int64_t maxPixels, QString *error = nullptr);
+
+// The reason readBoundedImage gives for a picture of size above maxPixels.
+QString tooManyPixels(QSize size, int64_t maxPixels);

@@ -1,11 +1,13 @@
-// Data-file paths and pictures: names from the data never lead outside their folder, and a picture that
-// cannot be decoded reads as none.
+// Data-file paths and pictures: names from the data never lead outside their folder, a picture that
+// cannot be decoded reads as none, and one within the pixel limit decodes whatever its bit depth.
 #include "PictureBombs.h"
+#include "platform/BoundedImage.h"
 #include "platform/Pictures.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
+#include <QImageReader>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -21,6 +23,8 @@ private slots:
     void onlyJpegPicturesDecode();
     void hugePicturesAreRefusedUndecoded_data();
     void hugePicturesAreRefusedUndecoded();
+    void picturesUpToTheLimitDecode_data();
+    void picturesUpToTheLimitDecode();
 
 private:
     void writeFile(const QString &path, const QByteArray &bytes);
@@ -153,6 +157,34 @@ void TestPictures::hugePicturesAreRefusedUndecoded()
     QVERIFY2(after.ru_maxrss - before.ru_maxrss <
                  64 * 1024, // kilobytes: nothing near the picture was allocated
              qPrintable(QString::number(after.ru_maxrss - before.ru_maxrss)));
+}
+
+void TestPictures::picturesUpToTheLimitDecode_data()
+{
+    QTest::addColumn<QImage::Format>("format");
+    QTest::addColumn<int>("depth"); // bits a pixel, decoded
+    QTest::newRow("8 bits a channel") << QImage::Format_RGB32 << 32;
+    QTest::newRow("16 bits a channel") << QImage::Format_RGBX64 << 64;
+}
+
+void TestPictures::picturesUpToTheLimitDecode()
+{
+    QFETCH(QImage::Format, format);
+    QFETCH(int, depth);
+    const QSize size(1000, 990); // just under a limit of a megapixel
+    QImage image(size, format);
+    image.fill(Qt::gray);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    QVERIFY(buffer.open(QIODevice::ReadWrite));
+    QVERIFY(image.save(&buffer, "PNG"));
+    buffer.seek(0);
+    QImageReader reader(&buffer, "png");
+    QString error;
+    const QImage read = readBoundedImage(reader, 1'000'000, &error);
+    QVERIFY2(!read.isNull(), qPrintable(error));
+    QCOMPARE(read.size(), size);
+    QCOMPARE(read.depth(), depth);
 }
 
 QTEST_MAIN(TestPictures)
