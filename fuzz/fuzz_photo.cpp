@@ -1,6 +1,9 @@
-// libFuzzer target: any bytes as a photo file, loaded as the photo window and quorvel-db ocr load it. A
-// crash, leak, undefined behaviour, or a picture above the pixel limit coming back is a finding.
+// libFuzzer target: any bytes as a photo file, loaded as the photo window and quorvel-db ocr load it, and
+// what decodes searched for lines of text as a reading begins. A crash, leak, undefined behaviour, a picture
+// above the pixel limit coming back, or a search using more memory than the run allows is a finding.
+#include "ocr/LeptonicaImage.h"
 #include "ocr/MarkingReader.h"
+#include "ocr/TextRegion.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,7 +40,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QImage image = ocr::loadPhoto(path, &error);
     if (image.isNull() == error.isEmpty())
         std::abort();
-    if (int64_t(image.width()) * image.height() > ocr::photoPixelLimit)
+    if (int64_t(image.width()) * image.height() > ocr::kPhotoPixelLimit)
         std::abort();
+    if (!image.isNull()) {
+        // Whatever the picture's shape, the search's copies stay within its budget.
+        const ocr::PixPtr grey = ocr::greyPix(image);
+        if (grey)
+            ocr::findTextRegions(grey.get(), 3);
+    }
     return 0;
 }

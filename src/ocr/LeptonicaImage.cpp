@@ -1,15 +1,32 @@
 #include "LeptonicaImage.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace ocr {
 
 PixPtr greyPix(const QImage &image)
 {
-    const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
-    PixPtr pix(pixCreate(grey.width(), grey.height(), 8));
+    PixPtr pix(pixCreate(image.width(), image.height(), 8));
     if (!pix)
         return {};
     l_uint32 *data = pixGetData(pix.get());
     const int wpl = pixGetWpl(pix.get());
+    if (image.hasAlphaChannel()) {
+        // Grey ignores alpha, and what a transparent pixel hides is mostly black: print on a transparent
+        // background is laid on white, as a viewer shows it. A line at a time keeps the copy small.
+        for (int y = 0; y < image.height(); ++y) {
+            const QImage row = image.copy(0, y, image.width(), 1).convertToFormat(QImage::Format_ARGB32);
+            const auto *source = reinterpret_cast<const QRgb *>(row.constScanLine(0));
+            l_uint32 *line = data + ptrdiff_t(y) * wpl;
+            for (int x = 0; x < image.width(); ++x) {
+                const int alpha = qAlpha(source[x]);
+                SET_DATA_BYTE(line, x, (qGray(source[x]) * alpha + 255 * (255 - alpha) + 127) / 255);
+            }
+        }
+        return pix;
+    }
+    const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
     for (int y = 0; y < grey.height(); ++y) {
         l_uint32 *line = data + ptrdiff_t(y) * wpl;
         const uchar *source = grey.constScanLine(y);
@@ -17,6 +34,29 @@ PixPtr greyPix(const QImage &image)
             SET_DATA_BYTE(line, x, source[x]);
     }
     return pix;
+}
+
+PixPtr clipPix(Pix *pix, const QRect &rect)
+{
+    Box *box = boxCreate(rect.x(), rect.y(), rect.width(), rect.height());
+    PixPtr part(box ? pixClipRectangle(pix, box, nullptr) : nullptr);
+    boxDestroy(&box);
+    return part;
+}
+
+PixPtr otsuBinary(Pix *grey)
+{
+    Pix *binary = nullptr;
+    if (pixOtsuAdaptiveThreshold(grey, pixGetWidth(grey), pixGetHeight(grey), 0, 0, 0.1f, nullptr, &binary) !=
+        0)
+        pixDestroy(&binary);
+    return PixPtr(binary);
+}
+
+double withinPixelBudget(double scale, int width, int height)
+{
+    const double pixels = double(width) * height;
+    return pixels > 0 ? std::min(scale, std::sqrt(kScaledPixelBudget / pixels)) : scale;
 }
 
 } // namespace ocr

@@ -11,6 +11,7 @@
 #include <QSet>
 
 #include <tesseract/baseapi.h>
+#include <tesseract/ocrclass.h>
 #include <tesseract/resultiterator.h>
 
 #include <algorithm>
@@ -34,22 +35,31 @@ QImage loadPhoto(const QString &path, QString *error)
     QImageReader reader(path);
     reader.setAutoTransform(true); // a phone photo's stored orientation
     QString reason;
-    QImage image = readBoundedImage(reader, photoPixelLimit, &reason);
+    QImage image = readBoundedImage(reader, kPhotoPixelLimit, &reason);
     return image.isNull() ? fail(reason) : image;
+}
+
+bool photoWithinLimit(const QImage &image, QString *error)
+{
+    if (int64_t(image.width()) * image.height() <= kPhotoPixelLimit)
+        return true;
+    if (error)
+        *error = tooManyPixels(image.size(), kPhotoPixelLimit);
+    return false;
 }
 
 namespace {
 
 // Characters this tall read best; the model was trained on text about this size at 300 dpi.
-constexpr double targetCharHeight = 36;
-constexpr int padding = 24;
-constexpr int maxReadings = 5;
+constexpr double kTargetCharHeight = 36;
+constexpr int kPadding = 24;
+constexpr int kMaxReadings = 5;
 // Places that may hold the marking, read in turn: pads and a board's print also form lines of like shapes.
-constexpr int maxPlaces = 3;
-constexpr double placePenalty = 15;
-constexpr double polarityPenalty = 20;
-constexpr double dotPenalty = 5;
-constexpr double voteWeight = 5;
+constexpr int kMaxPlaces = 3;
+constexpr double kPlacePenalty = 15;
+constexpr double kPolarityPenalty = 20;
+constexpr double kDotPenalty = 5;
+constexpr double kVoteWeight = 5;
 
 struct Word
 {
@@ -130,15 +140,12 @@ std::pair<PixPtr, PixPtr> readyToRead(Pix *darkText, bool dotted)
     if (dotted) // grow the dark dots into strokes
         denoised.reset(pixErodeGray(source, 5, 5));
     source = denoised ? denoised.get() : darkText;
-    const int hat = int(targetCharHeight * 1.5) | 1;
+    const int hat = int(kTargetCharHeight * 1.5) | 1;
     PixPtr flat(pixTophat(source, hat, hat, L_TOPHAT_BLACK));
     if (!flat)
         return {};
     pixInvert(flat.get(), flat.get());
-    Pix *binary = nullptr;
-    pixOtsuAdaptiveThreshold(flat.get(), pixGetWidth(flat.get()), pixGetHeight(flat.get()), 0, 0, 0.1f,
-                             nullptr, &binary);
-    PixPtr bin(binary);
+    PixPtr bin = otsuBinary(flat.get());
     if (bin) {
         // Very bold clean text makes Tesseract find no rows at all: erode strokes to a usual width.
         const double stroke = strokeWidth(bin.get());
@@ -147,8 +154,8 @@ std::pair<PixPtr, PixPtr> readyToRead(Pix *darkText, bool dotted)
             bin.reset(pixErodeBrick(nullptr, bin.get(), k, k));
         }
     }
-    PixPtr paddedGrey(pixAddBorder(flat.get(), padding, 255));
-    PixPtr paddedBinary(bin ? pixAddBorder(bin.get(), padding, 0) : nullptr);
+    PixPtr paddedGrey(pixAddBorder(flat.get(), kPadding, 255));
+    PixPtr paddedBinary(bin ? pixAddBorder(bin.get(), kPadding, 0) : nullptr);
     return {std::move(paddedGrey), std::move(paddedBinary)};
 }
 
@@ -182,11 +189,21 @@ struct MarkingReader::Engine
         return true;
     }
 
-    std::vector<Candidate> recognise(Pix *pix, int turn)
+    // cancelled, when set, is also asked while a recognition runs: one can take seconds.
+    std::vector<Candidate> recognise(Pix *pix, int turn, const std::function<bool()> &cancelled)
     {
         api.SetImage(pix);
-        if (api.Recognize(nullptr) != 0)
+        tesseract::ETEXT_DESC monitor;
+        if (cancelled) {
+            monitor.cancel = [](void *data, int) {
+                return (*static_cast<const std::function<bool()> *>(data))();
+            };
+            monitor.cancel_this = const_cast<std::function<bool()> *>(&cancelled);
+        }
+        if (api.Recognize(&monitor) != 0) {
+            api.Clear();
             return {};
+        }
         std::vector<std::vector<Word>> lines;
         std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
         if (it && !it->Empty(tesseract::RIL_WORD)) {
@@ -205,12 +222,9 @@ struct MarkingReader::Engine
     }
 };
 
-MarkingReader::MarkingReader() : engine_(new Engine) {}
+MarkingReader::MarkingReader() : engine_(std::make_unique<Engine>()) {}
 
-MarkingReader::~MarkingReader()
-{
-    delete engine_;
-}
+MarkingReader::~MarkingReader() = default;
 
 bool MarkingReader::isAvailable(QString *error)
 {
@@ -233,18 +247,18 @@ std::vector<Reading> MarkingReader::read(const QImage &image, const QRect &box,
             c.folded = smartFoldLookalikes(c.text);
             ++votes[c.folded];
         }
-        const auto total = [&](const Candidate &c) { return c.score + voteWeight * votes[c.folded]; };
+        const auto total = [&](const Candidate &c) { return c.score + kVoteWeight * votes[c.folded]; };
         std::stable_sort(found.begin(), found.end(),
                          [&](const Candidate &a, const Candidate &b) { return total(a) > total(b); });
         std::vector<Reading> out;
         QSet<QString> seen;
         for (const Candidate &c : found) {
-            if (int(out.size()) == maxReadings)
+            if (int(out.size()) == kMaxReadings)
                 break;
             if (seen.contains(c.folded))
                 continue;
             seen.insert(c.folded);
-            const int confidence = std::clamp(int(std::lround(total(c) - voteWeight)), 0, 100);
+            const int confidence = std::clamp(int(std::lround(total(c) - kVoteWeight)), 0, 100);
             out.push_back({c.text, c.dateCode, confidence, c.turn});
         }
         return out;
@@ -278,7 +292,7 @@ std::vector<Reading> MarkingReader::read(const QImage &image, const QRect &box,
                         continue;
                     if (stop())
                         return false;
-                    std::vector<Candidate> read = engine_->recognise(pix, turn);
+                    std::vector<Candidate> read = engine_->recognise(pix, turn, cancelled);
                     for (Candidate &c : read)
                         c.score -= penalty;
                     found.insert(found.end(), read.begin(), read.end());
@@ -288,15 +302,14 @@ std::vector<Reading> MarkingReader::read(const QImage &image, const QRect &box,
         return true;
     };
 
-    const std::vector<TextRegion> regions = findTextRegions(grey.get(), maxPlaces);
+    const std::vector<TextRegion> regions = findTextRegions(grey.get(), kMaxPlaces);
     for (size_t i = 0; i < regions.size(); ++i) {
         const TextRegion &region = regions[i];
-        Box *clip = boxCreate(region.rect.x(), region.rect.y(), region.rect.width(), region.rect.height());
-        PixPtr darkText(pixClipRectangle(grey.get(), clip, nullptr));
-        boxDestroy(&clip);
+        const PixPtr darkText = clipPix(grey.get(), region.rect);
         if (!darkText)
             continue;
-        const double scale = std::clamp(targetCharHeight / region.charHeight, 0.2, 6.0);
+        const double scale = withinPixelBudget(std::clamp(kTargetCharHeight / region.charHeight, 0.2, 6.0),
+                                               pixGetWidth(darkText.get()), pixGetHeight(darkText.get()));
         const std::vector<int> turns = region.vertical ? std::vector<int>{90, 270} : std::vector<int>{0, 180};
         // The polarity the search saw first; the other one too, as pads and glare can mislead it.
         for (const bool light : {region.lightText, !region.lightText}) {
@@ -309,12 +322,12 @@ std::vector<Reading> MarkingReader::read(const QImage &image, const QRect &box,
             if (!polar)
                 continue;
             const double penalty =
-                placePenalty * double(i) + (light == region.lightText ? 0 : polarityPenalty);
+                kPlacePenalty * double(i) + (light == region.lightText ? 0 : kPolarityPenalty);
             if (!attempt(polar.get(), scale, turns, region.dotted, penalty))
                 return ranked();
             // Dots blurred together can pass for strokes, and strokes for dots: the other kind too.
             if (light == region.lightText &&
-                !attempt(polar.get(), scale, turns, !region.dotted, penalty + dotPenalty))
+                !attempt(polar.get(), scale, turns, !region.dotted, penalty + kDotPenalty))
                 return ranked();
         }
     }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace ocr {
@@ -19,11 +20,15 @@ struct Reading
 };
 
 // Photos above this are refused before they are decoded.
-inline constexpr int64_t photoPixelLimit = 40'000'000;
+inline constexpr int64_t kPhotoPixelLimit = 40'000'000;
 
 // The photo at path, decoded; a null image and a one-line reason in *error for a missing file, a file
 // that is not a readable image, or a picture above the pixel limit (checked before decoding).
 QImage loadPhoto(const QString &path, QString *error);
+
+// Whether a picture already decoded (pasted or dragged image data) is within the pixel limit; if not, the
+// reason loadPhoto would give in *error.
+bool photoWithinLimit(const QImage &image, QString *error);
 
 // One loaded engine, kept for later reads (loading costs more than a read). Not thread-safe: one reader
 // per thread.
@@ -39,14 +44,14 @@ public:
     bool isAvailable(QString *error = nullptr);
 
     // Up to five readings, best first. box: the part of image the user marked, in image pixels (a null
-    // rectangle means the whole image). cancelled is polled between attempts; when it returns true,
-    // read returns what it has so far (possibly nothing) promptly.
+    // rectangle means the whole image). cancelled is polled between attempts and during each; when it returns
+    // true, read returns what it has so far (possibly nothing) promptly.
     std::vector<Reading> read(const QImage &image, const QRect &box = {},
                               const std::function<bool()> &cancelled = {});
 
 private:
     struct Engine;
-    Engine *engine_ = nullptr;
+    std::unique_ptr<Engine> engine_;
 };
 
 } // namespace ocr

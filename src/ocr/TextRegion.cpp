@@ -12,9 +12,9 @@ namespace ocr {
 namespace {
 
 // The small copy the search runs on: short side about this many pixels.
-constexpr double searchShortSide = 300;
+constexpr double kSearchShortSide = 300;
 // Larger than any stroke on the small copy, smaller than a chip.
-constexpr int hatSize = 31;
+constexpr int kHatSize = 31;
 
 struct Shape
 {
@@ -123,15 +123,11 @@ std::vector<Line> groupLines(const std::vector<QRect> &boxes, bool vertical, dou
 // Bright marks of the small copy (after a top-hat that keeps the strokes), as foreground of a binary image.
 PixPtr marks(Pix *small, bool lightText)
 {
-    PixPtr hat(pixTophat(small, hatSize, hatSize, lightText ? L_TOPHAT_WHITE : L_TOPHAT_BLACK));
+    PixPtr hat(pixTophat(small, kHatSize, kHatSize, lightText ? L_TOPHAT_WHITE : L_TOPHAT_BLACK));
     if (!hat)
         return {};
     pixInvert(hat.get(), hat.get());
-    Pix *binary = nullptr;
-    if (pixOtsuAdaptiveThreshold(hat.get(), pixGetWidth(hat.get()), pixGetHeight(hat.get()), 0, 0, 0.1f,
-                                 nullptr, &binary) != 0)
-        return {};
-    return PixPtr(binary);
+    return otsuBinary(hat.get());
 }
 
 // Whether the marks around a line are light: text covers less of its box than the body does.
@@ -141,16 +137,11 @@ bool minorityIsLight(Pix *small, const Line &line)
                          ? QRectF(line.box.top(), line.box.left(), line.box.height(), line.box.width())
                          : line.box;
     const double m = 0.3 * line.size;
-    Box *clip =
-        boxCreate(int(r.left() - m), int(r.top() - m), int(r.width() + 2 * m), int(r.height() + 2 * m));
-    PixPtr part(pixClipRectangle(small, clip, nullptr));
-    boxDestroy(&clip);
+    const PixPtr part = clipPix(
+        small, QRect(int(r.left() - m), int(r.top() - m), int(r.width() + 2 * m), int(r.height() + 2 * m)));
     if (!part || pixGetWidth(part.get()) < 16 || pixGetHeight(part.get()) < 16)
         return line.lightText;
-    Pix *binary = nullptr;
-    pixOtsuAdaptiveThreshold(part.get(), pixGetWidth(part.get()), pixGetHeight(part.get()), 0, 0, 0.1f,
-                             nullptr, &binary);
-    PixPtr dark(binary);
+    const PixPtr dark = otsuBinary(part.get());
     l_int32 count = 0;
     if (!dark || pixCountPixels(dark.get(), &count, nullptr) != 0)
         return line.lightText;
@@ -166,16 +157,21 @@ bool better(const Line &a, const Line &b)
     return a.size > b.size;
 }
 
-} // namespace
-
-namespace {
+// Whether the two overlap by more than half of what they cover together.
+bool mostlySame(const QRectF &a, const QRectF &b)
+{
+    const auto area = [](const QRectF &r) { return r.width() * r.height(); };
+    const double common = area(a.intersected(b));
+    return common > 0.5 * (area(a) + area(b) - common);
+}
 
 std::vector<TextRegion> linesOf(Pix *grey, int most)
 {
     const int width = pixGetWidth(grey), height = pixGetHeight(grey);
     if (width < 8 || height < 8)
         return {};
-    const double scale = std::min(4.0, searchShortSide / std::min(width, height));
+    const double scale =
+        withinPixelBudget(std::min(4.0, kSearchShortSide / std::min(width, height)), width, height);
     PixPtr small(pixScale(grey, float(scale), float(scale)));
     if (!small)
         return {};
@@ -199,8 +195,6 @@ std::vector<TextRegion> linesOf(Pix *grey, int most)
                     line.dotted = m == joined.get();
                     if (!line.dotted)
                         plainMost[light] = std::max(plainMost[light], line.members.size());
-                    if (line.members.size() >= 2 && line.members.size() + 1 >= mostMembers)
-                        line.agrees = minorityIsLight(small.get(), line) == light;
                     mostMembers = std::max(mostMembers, line.members.size());
                     ranked.push_back(line);
                 }
@@ -208,6 +202,11 @@ std::vector<TextRegion> linesOf(Pix *grey, int most)
                     all.insert(all.end(), lines.begin(), lines.end());
             }
         }
+    }
+    // Judged against the longest line of all, whichever was found first.
+    for (Line &line : ranked) {
+        if (line.members.size() >= 2 && line.members.size() + 1 >= mostMembers)
+            line.agrees = minorityIsLight(small.get(), line) == line.lightText;
     }
     std::stable_sort(ranked.begin(), ranked.end(), better);
 
@@ -225,11 +224,7 @@ std::vector<TextRegion> linesOf(Pix *grey, int most)
         // no new place to look; a smaller line inside a chosen one (text on a chip taken for a line of
         // pads) is.
         const QRectF own = unturned(best, best.box);
-        const auto area = [](const QRectF &r) { return r.width() * r.height(); };
-        if (std::any_of(taken.begin(), taken.end(), [&](const QRectF &t) {
-                const double common = area(t.intersected(own));
-                return common > 0.5 * (area(t) + area(own) - common);
-            }))
+        if (std::any_of(taken.begin(), taken.end(), [&](const QRectF &t) { return mostlySame(t, own); }))
             continue;
 
         // Lines of like size beside the best one, overlapping it along the line: a date code.
@@ -276,19 +271,12 @@ std::vector<TextRegion> findTextRegions(Pix *grey, int most)
         const QRect r = out[i].rect;
         if (double(r.width()) * r.height() > 0.8 * whole)
             continue;
-        Box *clip = boxCreate(r.x(), r.y(), r.width(), r.height());
-        PixPtr part(pixClipRectangle(grey, clip, nullptr));
-        boxDestroy(&clip);
+        const PixPtr part = clipPix(grey, r);
         if (!part)
             continue;
         for (TextRegion inner : linesOf(part.get(), 2)) {
             inner.rect.translate(r.topLeft());
-            const auto same = [&](const TextRegion &o) {
-                const QRect common = o.rect.intersected(inner.rect);
-                const double both = double(common.width()) * common.height();
-                return both > 0.5 * (double(o.rect.width()) * o.rect.height() +
-                                     double(inner.rect.width()) * inner.rect.height() - both);
-            };
+            const auto same = [&](const TextRegion &o) { return mostlySame(o.rect, inner.rect); };
             if (int(out.size()) < 2 * most && std::none_of(out.begin(), out.end(), same))
                 out.push_back(inner);
         }

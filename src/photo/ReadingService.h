@@ -33,7 +33,8 @@ class ReadingService : public QObject
 
 public:
     explicit ReadingService(QObject *parent = nullptr);
-    // Cancels and waits for the reading under way (the engine polls its cancel callback between attempts).
+    // Cancels and waits for the reading under way (the engine polls its cancel callback between attempts and
+    // during each).
     ~ReadingService() override;
 
     // Starts reading image (limited to box, in image pixels, when not null); the reading before it is

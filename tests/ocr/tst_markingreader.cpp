@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/resource.h>
+
 class TestMarkingReader : public QObject
 {
     Q_OBJECT
@@ -17,10 +19,14 @@ private slots:
     void initTestCase();
     void readsTheCode_data();
     void readsTheCode();
+    void transparentBackgroundReadsAsOnWhite_data();
+    void transparentBackgroundReadsAsOnWhite();
     void theBoxLimitsTheReading();
+    void cancellingStopsTheReading_data();
     void cancellingStopsTheReading();
     void photosAreRefused_data();
     void photosAreRefused();
+    void aLongThinPictureStaysSmall();
 
 private:
     // The readings as the smart search takes them, look-alikes folded: the engine keeps one reading of
@@ -65,6 +71,30 @@ void TestMarkingReader::readsTheCode()
     }
 }
 
+void TestMarkingReader::transparentBackgroundReadsAsOnWhite_data()
+{
+    QTest::addColumn<QImage::Format>("format");
+    QTest::newRow("alpha") << QImage::Format_ARGB32;
+    QTest::newRow("premultiplied alpha") << QImage::Format_ARGB32_Premultiplied;
+}
+
+void TestMarkingReader::transparentBackgroundReadsAsOnWhite()
+{
+    QFETCH(QImage::Format, format);
+    const markings::Marking m = markings::generate(9, markings::Difficulty::Clean);
+    const QImage grey = m.image.convertToFormat(QImage::Format_Grayscale8);
+    // Black print whose opacity is the darkness of the grey picture: laid on white, it is that picture; the
+    // transparent pixels' own colour is black.
+    QImage clear(grey.size(), QImage::Format_ARGB32);
+    for (int y = 0; y < grey.height(); ++y) {
+        for (int x = 0; x < grey.width(); ++x)
+            clear.setPixel(x, y, qRgba(0, 0, 0, 255 - grey.constScanLine(y)[x]));
+    }
+    const QStringList read = texts(reader_.read(clear.convertToFormat(format)));
+    QVERIFY2(read.contains(smartFoldLookalikes(m.code)), qPrintable(read.join(QLatin1Char(' '))));
+    QCOMPARE(read, texts(reader_.read(grey)));
+}
+
 void TestMarkingReader::theBoxLimitsTheReading()
 {
     const markings::Marking left = markings::generate(3, markings::Difficulty::Clean);
@@ -83,13 +113,25 @@ void TestMarkingReader::theBoxLimitsTheReading()
     QVERIFY2(!read.contains(smartFoldLookalikes(left.code)), qPrintable(read.join(QLatin1Char(' '))));
 }
 
+void TestMarkingReader::cancellingStopsTheReading_data()
+{
+    QTest::addColumn<int>("cancelAt"); // the poll that first answers yes
+    QTest::addColumn<int>("polls");    // how many polls there are in all
+
+    QTest::newRow("before the first recognition") << 1 << 1;
+    // The engine asks while it recognises, then the reader asks once more before the next attempt.
+    QTest::newRow("during a recognition") << 2 << 3;
+}
+
 void TestMarkingReader::cancellingStopsTheReading()
 {
+    QFETCH(int, cancelAt);
+    QFETCH(int, polls);
     const markings::Marking m = markings::generate(3, markings::Difficulty::Clean);
-    int polls = 0;
-    const std::vector<ocr::Reading> readings = reader_.read(m.image, {}, [&] { return ++polls > 0; });
+    int asked = 0;
+    const std::vector<ocr::Reading> readings = reader_.read(m.image, {}, [&] { return ++asked >= cancelAt; });
     QVERIFY(readings.empty());
-    QCOMPARE(polls, 1);
+    QCOMPARE(asked, polls);
 }
 
 void TestMarkingReader::photosAreRefused_data()
@@ -118,6 +160,21 @@ void TestMarkingReader::photosAreRefused()
     QVERIFY(ocr::loadPhoto(path, &error).isNull());
     QVERIFY2(error.contains(reason) && error.contains(path) && !error.contains(QLatin1Char('\n')),
              qPrintable(error));
+}
+
+void TestMarkingReader::aLongThinPictureStaysSmall()
+{
+    // Under the pixel limit, yet enlarged for the search as a small picture is, it would take gigabytes.
+    QImage strip(1'000'000, 40, QImage::Format_Grayscale8);
+    strip.fill(200);
+    const auto peakMegabytes = [] {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return usage.ru_maxrss / 1024;
+    };
+    const long before = peakMegabytes();
+    reader_.read(strip);
+    QVERIFY2(peakMegabytes() - before < 600, qPrintable(QString::number(peakMegabytes() - before)));
 }
 
 QTEST_MAIN(TestMarkingReader)
