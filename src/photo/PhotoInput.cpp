@@ -1,5 +1,8 @@
 #include "PhotoInput.h"
 
+#include <QClipboard>
+#include <QDropEvent>
+#include <QGuiApplication>
 #include <QMimeData>
 #include <QMimeDatabase>
 #include <QUrl>
@@ -11,24 +14,59 @@ bool namedAsImage(const QString &path)
     return QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchExtension).name().startsWith(u"image/");
 }
 
-} // namespace
-
-std::optional<PhotoInput> photoFromMime(const QMimeData &mime, PhotoGesture gesture)
+// The first local file the gesture takes as a photo, or empty.
+QString photoPath(const QMimeData &mime, PhotoGesture gesture)
 {
-    // A file comes first: loading it checks its size before decoding, where image data is already decoded.
     if (mime.hasUrls()) {
         for (const QUrl &url : mime.urls()) {
             if (!url.isLocalFile())
                 continue;
             const QString path = url.toLocalFile();
             if (gesture == PhotoGesture::Drop || namedAsImage(path))
-                return PhotoInput{path, {}};
+                return path;
         }
     }
+    return {};
+}
+
+} // namespace
+
+std::optional<PhotoInput> photoFromMime(const QMimeData &mime, PhotoGesture gesture)
+{
+    // A file comes first: loading it checks its size before decoding, where image data is already decoded.
+    if (QString path = photoPath(mime, gesture); !path.isEmpty())
+        return PhotoInput{std::move(path), {}};
     if (mime.hasImage()) {
         QImage image = qvariant_cast<QImage>(mime.imageData());
         if (!image.isNull())
             return PhotoInput{{}, std::move(image)};
     }
     return std::nullopt;
+}
+
+bool mayHoldPhoto(const QMimeData &mime, PhotoGesture gesture)
+{
+    return !photoPath(mime, gesture).isEmpty() || mime.hasImage();
+}
+
+bool acceptPhotoDrag(QDragMoveEvent &event)
+{
+    if (!mayHoldPhoto(*event.mimeData(), PhotoGesture::Drop))
+        return false;
+    event.acceptProposedAction();
+    return true;
+}
+
+std::optional<PhotoInput> takePhotoDrop(QDropEvent &event)
+{
+    auto input = photoFromMime(*event.mimeData(), PhotoGesture::Drop);
+    if (input)
+        event.acceptProposedAction();
+    return input;
+}
+
+std::optional<PhotoInput> photoFromClipboard(PhotoGesture gesture)
+{
+    const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
+    return mime ? photoFromMime(*mime, gesture) : std::nullopt;
 }

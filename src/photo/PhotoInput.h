@@ -12,6 +12,8 @@
 
 #include <optional>
 
+class QDragMoveEvent;
+class QDropEvent;
 class QMimeData;
 
 struct PhotoInput
@@ -26,3 +28,14 @@ enum class PhotoGesture {
 };
 
 std::optional<PhotoInput> photoFromMime(const QMimeData &mime, PhotoGesture gesture);
+
+// Whether photoFromMime may find a photo, without decoding anything: for a drag still moving, asked at
+// every move. Image data that does not decode passes here and is refused at the drop.
+bool mayHoldPhoto(const QMimeData &mime, PhotoGesture gesture);
+
+// A drag entering or moving: accepted, and true, when it may bring a photo.
+bool acceptPhotoDrag(QDragMoveEvent &event);
+// The photo a drop brings, the drop then accepted; none leaves the drop to others.
+std::optional<PhotoInput> takePhotoDrop(QDropEvent &event);
+// The photo on the clipboard, if any.
+std::optional<PhotoInput> photoFromClipboard(PhotoGesture gesture);

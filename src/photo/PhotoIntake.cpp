@@ -4,13 +4,10 @@
 #include "PhotoWindow.h"
 
 #include <QAbstractButton>
-#include <QClipboard>
 #include <QCoreApplication>
 #include <QDropEvent>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -78,27 +75,19 @@ bool PhotoIntake::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
     case QEvent::DragEnter:
-    case QEvent::DragMove: {
-        auto *drag = static_cast<QDragMoveEvent *>(event);
-        if (!photoFromMime(*drag->mimeData(), PhotoGesture::Drop))
-            return false;
-        drag->acceptProposedAction();
-        return true;
-    }
+    case QEvent::DragMove:
+        return acceptPhotoDrag(*static_cast<QDragMoveEvent *>(event));
     case QEvent::Drop: {
-        auto *drop = static_cast<QDropEvent *>(event);
-        auto input = photoFromMime(*drop->mimeData(), PhotoGesture::Drop);
+        auto input = takePhotoDrop(*static_cast<QDropEvent *>(event));
         if (!input)
             return false;
-        drop->acceptProposedAction();
         photoWindow().open(*input);
         return true;
     }
     case QEvent::KeyPress: {
         if (watched != &searchText_ || !static_cast<QKeyEvent *>(event)->matches(QKeySequence::Paste))
             return false;
-        const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
-        auto input = mime ? photoFromMime(*mime, PhotoGesture::Paste) : std::nullopt;
+        auto input = photoFromClipboard(PhotoGesture::Paste);
         if (!input)
             return false;
         photoWindow().open(*input);

@@ -4,15 +4,13 @@
 #include "PhotoView.h"
 #include "ReadingService.h"
 
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDropEvent>
 #include <QFileDialog>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
-#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
@@ -107,15 +105,20 @@ PhotoWindow::PhotoWindow(QWidget *parent) : QWidget(parent, Qt::Window)
 void PhotoWindow::open(const PhotoInput &input)
 {
     QImage image = input.image;
-    if (!input.path.isEmpty()) {
-        QString error;
+    QString error;
+    if (!input.path.isEmpty())
         image = ocr::loadPhoto(input.path, &error);
-        if (image.isNull()) {
-            status->setText(QCoreApplication::translate("PhotoWindow", "无法读取这张图片：%1").arg(error));
-            present();
-            return;
-        }
+    else if (!ocr::photoWithinLimit(image, &error))
+        image = QImage();
+    if (image.isNull()) {
+        // The picture shown stays, unread: a reading of it under way would only hide the reason.
+        stopReading();
+        resumeOnShow_ = false;
+        status->setText(QCoreApplication::translate("PhotoWindow", "无法读取这张图片：%1").arg(error));
+        present();
+        return;
     }
+    resumeOnShow_ = false;
     view->setImage(image);
     turnLeftButton->setEnabled(true);
     turnRightButton->setEnabled(true);
@@ -133,8 +136,10 @@ void PhotoWindow::present()
 void PhotoWindow::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (job_ == 0 && !view->image().isNull())
+    if (resumeOnShow_) {
+        resumeOnShow_ = false;
         startReading();
+    }
 }
 
 void PhotoWindow::chooseFile()
@@ -149,10 +154,10 @@ void PhotoWindow::chooseFile()
 
 void PhotoWindow::pasteClipboard()
 {
-    if (const QMimeData *mime = QGuiApplication::clipboard()->mimeData()) {
-        if (auto input = photoFromMime(*mime, PhotoGesture::Drop))
-            open(*input);
-    }
+    // Pasting here has no other meaning: any file pasted is meant as the photo, as when dropped, and the
+    // window says when it is no picture.
+    if (auto input = photoFromClipboard(PhotoGesture::Drop))
+        open(*input);
 }
 
 void PhotoWindow::turn(int quarterTurns)
@@ -174,8 +179,9 @@ void PhotoWindow::startReading()
 
 void PhotoWindow::showOutcome(const ReadingOutcome &outcome)
 {
-    if (outcome.job != job_ || outcome.cancelled)
+    if (job_ == 0 || outcome.job != job_ || outcome.cancelled)
         return;
+    job_ = 0;
     setBusy(false);
     if (!outcome.available) {
         status->setText(
@@ -202,25 +208,29 @@ void PhotoWindow::setBusy(bool busy)
     busyBar->setVisible(busy);
 }
 
-void PhotoWindow::closeEvent(QCloseEvent *event)
+void PhotoWindow::stopReading()
 {
     // The engine returns at its next check; the window does not wait for it.
     service->cancel();
     job_ = 0;
     setBusy(false);
+}
+
+void PhotoWindow::closeEvent(QCloseEvent *event)
+{
+    // Only an unfinished reading starts again on reopening: a finished one's readings are still listed.
+    resumeOnShow_ = job_ != 0;
+    stopReading();
     QWidget::closeEvent(event);
 }
 
 void PhotoWindow::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (photoFromMime(*event->mimeData(), PhotoGesture::Drop))
-        event->acceptProposedAction();
+    acceptPhotoDrag(*event);
 }
 
 void PhotoWindow::dropEvent(QDropEvent *event)
 {
-    if (auto input = photoFromMime(*event->mimeData(), PhotoGesture::Drop)) {
-        event->acceptProposedAction();
+    if (auto input = takePhotoDrop(*event))
         open(*input);
-    }
 }

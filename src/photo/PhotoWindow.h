@@ -56,6 +56,9 @@ private:
     void startReading();
     void showOutcome(const ReadingOutcome &outcome);
     void setBusy(bool busy);
+    // Cancels the reading awaited, if any; its outcome is ignored.
+    void stopReading();
 
-    std::uint64_t job_ = 0; // the reading shown or awaited; 0 when closing cancelled it
+    std::uint64_t job_ = 0;     // the reading awaited; 0 when none is
+    bool resumeOnShow_ = false; // closing the window cancelled a reading
 };

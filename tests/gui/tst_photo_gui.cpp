@@ -74,6 +74,8 @@ private slots:
     void droppedPhotoPickedReadingRunsTheSmartSearch();
     void boxAndQuarterTurnsReadAgain();
     void closingCancelsTheReading();
+    void badFileAfterAPhotoKeepsItsReason_data();
+    void badFileAfterAPhotoKeepsItsReason();
     void missingModelIsSaidPlainly();
 
 private:
@@ -220,16 +222,26 @@ void TestPhotoGui::pasteInTheSearchText()
 void TestPhotoGui::fileThatIsNoPictureIsAnsweredInTheWindow_data()
 {
     QTest::addColumn<QString>("onto");
-    QTest::newRow("dropped on the grid") << "dbgrd1";
-    QTest::newRow("dropped on the search text") << "edt1";
+    QTest::addColumn<bool>("oversizedData"); // image data above the pixel limit instead of the file
+    QTest::newRow("dropped on the grid") << "dbgrd1" << false;
+    QTest::newRow("dropped on the search text") << "edt1" << false;
+    QTest::newRow("image data above the pixel limit") << "dbgrd1" << true;
 }
 
 void TestPhotoGui::fileThatIsNoPictureIsAnsweredInTheWindow()
 {
     QFETCH(QString, onto);
-    fx->writeRaw(QStringLiteral("chip.png"), "this is no picture");
+    QFETCH(bool, oversizedData);
     QMimeData mime;
-    mime.setUrls({QUrl::fromLocalFile(fx->dir() + QStringLiteral("chip.png"))});
+    if (oversizedData) {
+        // One bit a pixel keeps the test's own copy small.
+        QImage huge(8000, 5001, QImage::Format_Mono);
+        huge.fill(0);
+        mime.setImageData(huge);
+    } else {
+        fx->writeRaw(QStringLiteral("chip.png"), "this is no picture");
+        mime.setUrls({QUrl::fromLocalFile(fx->dir() + QStringLiteral("chip.png"))});
+    }
     QWidget *target = w->findChild<QWidget *>(onto);
     drop(target->mapTo(w.get(), target->rect().center()), &mime);
 
@@ -238,6 +250,8 @@ void TestPhotoGui::fileThatIsNoPictureIsAnsweredInTheWindow()
     QTRY_VERIFY(photo->isVisible());
     QVERIFY2(photo->status->text().startsWith(QStringLiteral("无法读取这张图片：")),
              qPrintable(photo->status->text()));
+    QVERIFY(!oversizedData || photo->status->text().contains(QStringLiteral("too large")));
+    QVERIFY(!photo->service->busy());
     QVERIFY(photo->status->isVisible());
     QVERIFY(photo->view->image().isNull());
     QVERIFY(!photo->busyBar->isVisible());
@@ -379,6 +393,64 @@ void TestPhotoGui::closingCancelsTheReading()
     QVERIFY(!window->service->busy());
     QCOMPARE(window->readingList->count(), 0);
     QCOMPARE(w->edt1->text(), QString());
+}
+
+void TestPhotoGui::badFileAfterAPhotoKeepsItsReason_data()
+{
+    QTest::addColumn<bool>("readingDone"); // the photo's reading finished before what follows
+    QTest::addColumn<bool>("closed");      // the window was closed before the file came
+
+    QTest::newRow("while the reading runs") << false << false;
+    QTest::newRow("after closing during the reading") << false << true;
+    QTest::newRow("after closing when the reading was done") << true << true;
+}
+
+void TestPhotoGui::badFileAfterAPhotoKeepsItsReason()
+{
+    QFETCH(bool, readingDone);
+    QFETCH(bool, closed);
+    QMimeData photo;
+    photo.setUrls({QUrl::fromLocalFile(
+        writePhoto(QStringLiteral("chip.png"), markingPhoto(QStringLiteral("1AM"), QSize(480, 200))))});
+    drop(w->dbgrd1->geometry().center(), &photo);
+    PhotoWindow *window = photoWindow();
+    QVERIFY(window);
+    if (readingDone)
+        QTRY_VERIFY_WITH_TIMEOUT(!window->service->busy(), kReadingTimeout);
+    const int listed = window->readingList->count();
+    QVERIFY(!readingDone || listed > 0);
+    if (closed) {
+        QVERIFY(window->close());
+        if (readingDone) {
+            // Reopened, the window shows the readings it had, without reading again.
+            window->present();
+            QVERIFY(QTest::qWaitForWindowExposed(window));
+            QVERIFY(!window->service->busy());
+            QVERIFY(!window->busyBar->isVisible());
+            QCOMPARE(window->readingList->count(), listed);
+            QVERIFY(window->close());
+        }
+    }
+
+    fx->writeRaw(QStringLiteral("notes.png"), "this is no picture");
+    QMimeData bad;
+    bad.setUrls({QUrl::fromLocalFile(fx->dir() + QStringLiteral("notes.png"))});
+    drop(w->dbgrd1->geometry().center(), &bad);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    const auto reasonShown = [&] {
+        QVERIFY2(window->status->text().startsWith(QStringLiteral("无法读取这张图片：")),
+                 qPrintable(window->status->text()));
+        QVERIFY(!window->busyBar->isVisible());
+        QCOMPARE(window->readingList->count(), listed);
+    };
+    reasonShown();
+    if (QTest::currentTestFailed())
+        return;
+    // A reading under way ends unseen, and none starts over the reason.
+    QTRY_VERIFY_WITH_TIMEOUT(!window->service->busy(), kReadingTimeout);
+    QTest::qWait(50);
+    QVERIFY(!window->service->busy());
+    reasonShown();
 }
 
 void TestPhotoGui::missingModelIsSaidPlainly()

@@ -111,6 +111,8 @@ void TestPhotoRules::photosFromMime()
 
     const auto input = photoFromMime(mime, PhotoGesture(gesture));
     QCOMPARE(input.has_value(), !path.isEmpty() || imageData);
+    // The check a moving drag makes, nothing decoded, agrees.
+    QCOMPARE(mayHoldPhoto(mime, PhotoGesture(gesture)), input.has_value());
     if (input) {
         QCOMPARE(input->path, path);
         QCOMPARE(input->image.size(), imageData ? QSize(8, 4) : QSize(0, 0));
