@@ -3,7 +3,7 @@
 //
 //   bench_ocr [--count N] [--first SEED] [--set clean|hard|both] [--keep DIR] [--misses] [--no-peer]
 //
-// --no-peer skips the command-line calls (found figures only, for quick trials).
+// --no-peer skips the command-line calls (found figures only, for quick trials; no time ratio to judge).
 //
 // A code counts as found when, folded as the smart search folds look-alike characters, it equals one of
 // the first three readings. Each image is written to a PNG file; the engine reads it with loadPhoto (as the
@@ -144,6 +144,14 @@ int main(int argc, char **argv)
                                 {file, QStringLiteral("-"), QStringLiteral("--psm"), QStringLiteral("6")});
                 tesseract.waitForFinished(-1);
                 peerMs.push_back(double(t.nsecsElapsed()) / 1e6);
+                // A peer that did not run would make the ratio meaningless.
+                if (tesseract.error() != QProcess::UnknownError ||
+                    tesseract.exitStatus() != QProcess::NormalExit || tesseract.exitCode() != 0) {
+                    std::fprintf(stderr, "the tesseract command failed on %s: %s%s\n", qPrintable(file),
+                                 qPrintable(tesseract.errorString()),
+                                 tesseract.readAllStandardError().trimmed().prepend(" ").constData());
+                    return 1;
+                }
                 peerLines = peerReadings(tesseract.readAllStandardOutput());
             }
 
@@ -167,18 +175,23 @@ int main(int argc, char **argv)
         }
         const double ratio = median(ourMs) / std::max(1e-9, median(peerMs));
         const double target = set.difficulty == markings::Difficulty::Clean ? 85 : 60;
-        met = met && ours.percent() >= target && withPeer && ratio <= 8;
+        met = met && ours.percent() >= target && (!withPeer || ratio <= 8);
         std::printf("%s set, %d images (seeds %u to %u)\n", set.name, count, first,
                     first + uint32_t(count) - 1);
         std::printf("  found among the first three: %5.1f%% (target %.0f%%); first reading right: %5.1f%%\n",
                     ours.percent(), target, ours1.percent());
-        std::printf("  plain tesseract --psm 6:     %5.1f%%\n", peer.percent());
+        if (withPeer)
+            std::printf("  plain tesseract --psm 6:     %5.1f%%\n", peer.percent());
         for (auto it = byFont.cbegin(); it != byFont.cend(); ++it)
             std::printf("    %-22s %5.1f%% of %d\n", qPrintable(it.key()), it->percent(), it->total);
-        std::printf(
-            "  median time per image: ours %.0f ms, tesseract %.0f ms, ratio %.2f (target at most 8)\n",
-            median(ourMs), median(peerMs), ratio);
+        if (withPeer)
+            std::printf(
+                "  median time per image: ours %.0f ms, tesseract %.0f ms, ratio %.2f (target at most 8)\n",
+                median(ourMs), median(peerMs), ratio);
+        else
+            std::printf("  median time per image: ours %.0f ms (no peer, no ratio judged)\n", median(ourMs));
     }
-    std::printf("%s\n", met ? "targets met" : "targets NOT met");
+    std::printf("%s\n",
+                met ? (withPeer ? "targets met" : "found targets met (time not judged)") : "targets NOT met");
     return met ? 0 : 1;
 }
