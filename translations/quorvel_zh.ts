@@ -136,7 +136,8 @@
   lookup  prints, as CSV best first, the components of DIR/data.kzx a possibly misread marking may
           stand for (look-alike characters, upside down, a plant or date letter, the start of a code);
           the password is DIR/settings.ini&apos;s
-  decode  reads TEXT as a resistor or capacitor value code: kind, value and rule, tab-separated
+  decode  reads TEXT as a resistor, capacitor or inductor value code: kind, value and rule,
+          tab-separated
   ocr     reads a part&apos;s marking from a photo: up to five readings best first, one a line,
           text&lt;TAB&gt;confidence (0 to 100)&lt;TAB&gt;turn (0, 90, 180 or 270 degrees clockwise); nothing
           when nothing was read; --box limits the reading to that rectangle of the image&apos;s pixels
@@ -157,7 +158,7 @@ English for any other.
   lookup  以 CSV 按匹配程度输出 DIR/data.kzx 中一个可能读错的代号可能指的元器件
           （近似字符、倒置阅读、厂家或日期字母、代号开头）；
           密码取自 DIR/settings.ini
-  decode  把 TEXT 当作电阻或电容的数值代码读出：类别、数值与规则，以制表符分隔
+  decode  把 TEXT 当作电阻、电容或电感的数值代码读出：类别、数值与规则，以制表符分隔
   ocr     从元件照片读出代号：最多五个结果，最可信的在前，每行一个，
           代号&lt;TAB&gt;可信度（0 到 100）&lt;TAB&gt;转角（顺时针 0、90、180 或 270 度）；
           什么也没读出时不输出；--box 只读图片中该矩形（像素）内的部分
