@@ -14,14 +14,18 @@ PixPtr greyPix(const QImage &image)
     const int wpl = pixGetWpl(pix.get());
     if (image.hasAlphaChannel()) {
         // Grey ignores alpha, and what a transparent pixel hides is mostly black: print on a transparent
-        // background is laid on white, as a viewer shows it. A line at a time keeps the copy small.
-        for (int y = 0; y < image.height(); ++y) {
-            const QImage row = image.copy(0, y, image.width(), 1).convertToFormat(QImage::Format_ARGB32);
-            const auto *source = reinterpret_cast<const QRgb *>(row.constScanLine(0));
-            l_uint32 *line = data + ptrdiff_t(y) * wpl;
-            for (int x = 0; x < image.width(); ++x) {
-                const int alpha = qAlpha(source[x]);
-                SET_DATA_BYTE(line, x, (qGray(source[x]) * alpha + 255 * (255 - alpha) + 127) / 255);
+        // background is laid on white, as a viewer shows it. A band of rows at a time keeps the copy small.
+        const int band = std::max(1, 1'000'000 / std::max(1, image.width()));
+        for (int top = 0; top < image.height(); top += band) {
+            const QImage part = image.copy(0, top, image.width(), std::min(band, image.height() - top))
+                                    .convertToFormat(QImage::Format_ARGB32);
+            for (int y = 0; y < part.height(); ++y) {
+                const auto *source = reinterpret_cast<const QRgb *>(part.constScanLine(y));
+                l_uint32 *line = data + ptrdiff_t(top + y) * wpl;
+                for (int x = 0; x < part.width(); ++x) {
+                    const int alpha = qAlpha(source[x]);
+                    SET_DATA_BYTE(line, x, (qGray(source[x]) * alpha + 255 * (255 - alpha) + 127) / 255);
+                }
             }
         }
         return pix;

@@ -179,7 +179,7 @@ void PhotoWindow::startReading()
 
 void PhotoWindow::showOutcome(const ReadingOutcome &outcome)
 {
-    if (job_ == 0 || outcome.job != job_ || outcome.cancelled)
+    if (outcome.job != job_ || outcome.cancelled)
         return;
     job_ = 0;
     setBusy(false);
