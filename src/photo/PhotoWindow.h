@@ -24,8 +24,9 @@ public:
     // A window of its own, closed with its parent.
     explicit PhotoWindow(QWidget *parent = nullptr);
 
-    // Shows the window with the photo and reads it. A file that cannot be loaded leaves the window as it
-    // was, with the reason in the status line.
+    // Shows the window with the photo and reads it. A file that cannot be loaded, or image data above the
+    // pixel limit, leaves the picture as it was, with the reason in the status line; a reading of it under
+    // way is cancelled.
     void open(const PhotoInput &input);
     // Shows the window as it is, in front; a reading that closing it cancelled starts again.
     void present();
