@@ -170,12 +170,12 @@ struct Candidates
     QList<SmartCandidate> list;
     QSet<QString> seen; // case-folded codes
 
-    void add(int rank, const QString &code, const QString &how)
+    void add(int rank, const QString &code, const QString &how, int group = 0)
     {
         QString folded = code.toCaseFolded();
         if (!seen.contains(folded)) {
             seen.insert(std::move(folded));
-            list.push_back({rank, code, how});
+            list.push_back({rank, code, how, group});
         }
     }
 
@@ -446,6 +446,8 @@ QList<SmartCandidate> SmartCodeIndex::candidates(const QString &typedText) const
     if (text.size() < 3 || shown.size() != text.size())
         return out.list;
 
+    // Groups: different, then missing, then extra, each by position.
+    const int positions = int(text.size()) + 1;
     std::u32string code = text;
     for (size_t k = 0; k < text.size(); ++k) {
         forEachWithKey(keyOf(text.data(), text.size(), k), [&](size_t position, char32_t stored) {
@@ -454,7 +456,8 @@ QList<SmartCandidate> SmartCodeIndex::candidates(const QString &typedText) const
             code[k] = stored;
             out.add(7, fromUcs4(code),
                     QCoreApplication::translate("SmartSearch", "一个字符不同 %1")
-                        .arg(character(shown[k]) + QChar(0x2192) + shownCharacter(stored)));
+                        .arg(character(shown[k]) + QChar(0x2192) + shownCharacter(stored)),
+                    int(k));
             code[k] = text[k];
         });
     }
@@ -467,14 +470,16 @@ QList<SmartCandidate> SmartCodeIndex::candidates(const QString &typedText) const
     for (const auto &[position, stored] : insertions) {
         code = text;
         code.insert(position, 1, stored);
-        out.add(7, fromUcs4(code), QCoreApplication::translate("SmartSearch", "少一个字符"));
+        out.add(7, fromUcs4(code), QCoreApplication::translate("SmartSearch", "少一个字符"),
+                positions + int(position));
     }
 
     for (size_t k = 0; k < text.size(); ++k) {
         code = text;
         code.erase(k, 1);
         out.add(7, fromUcs4(code),
-                QCoreApplication::translate("SmartSearch", "多一个字符 %1").arg(character(shown[k])));
+                QCoreApplication::translate("SmartSearch", "多一个字符 %1").arg(character(shown[k])),
+                2 * positions + int(k));
     }
     return out.list;
 }
@@ -487,14 +492,17 @@ std::vector<SmartHit> rankTyped(const QString &typedText, const Typed &typed, co
     std::vector<SmartHit> hits;
     std::unordered_set<uint32_t> seen;
     // False once the limit is reached.
+    const auto takeRow = [&](uint32_t row, int rank, const QString &how) {
+        if (seen.insert(row).second)
+            hits.push_back({row, rank, how});
+        return hits.size() < limit;
+    };
     const auto take = [&](const std::vector<uint32_t> &rows, int rank, const QString &how) {
         for (const uint32_t row : rows) {
-            if (hits.size() >= limit)
+            if (!takeRow(row, rank, how))
                 return false;
-            if (seen.insert(row).second)
-                hits.push_back({row, rank, how});
         }
-        return hits.size() < limit;
+        return true;
     };
     if (limit == 0)
         return hits;
@@ -506,11 +514,23 @@ std::vector<SmartHit> rankTyped(const QString &typedText, const Typed &typed, co
     if (!prefix.isEmpty() &&
         !take(prefixRows(prefix), 6, QCoreApplication::translate("SmartSearch", "代号开头相同")))
         return hits;
-    if (near) {
-        for (const SmartCandidate &candidate : near->candidates(typedText)) {
-            if (!take(exactRows(candidate.code), candidate.rank, candidate.how))
+    if (!near)
+        return hits;
+    const QList<SmartCandidate> nearby = near->candidates(typedText);
+    std::vector<std::pair<uint32_t, qsizetype>> groupRows; // row, candidate
+    for (qsizetype first = 0; first < nearby.size();) {
+        qsizetype end = first;
+        groupRows.clear();
+        for (; end < nearby.size() && nearby[end].group == nearby[first].group; ++end) {
+            for (const uint32_t row : exactRows(nearby[end].code))
+                groupRows.emplace_back(row, end);
+        }
+        std::sort(groupRows.begin(), groupRows.end());
+        for (const auto &[row, candidate] : groupRows) {
+            if (!takeRow(row, nearby[candidate].rank, nearby[candidate].how))
                 return hits;
         }
+        first = end;
     }
     return hits;
 }

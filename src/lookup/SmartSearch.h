@@ -89,6 +89,9 @@ struct SmartCandidate
     int rank; // 1 to 5
     QString code;
     QString how;
+    // Rank 7: candidates of one group (one kind of change at one position) are next to each other, and
+    // their rows are taken together in table order.
+    int group = 0;
 };
 
 // Candidates of ranks 1 to 5 for the text, in the order above, each code once (letter case ignored) at

@@ -73,14 +73,20 @@ void TestSmartSearch::initTestCase()
                                                               "%AM",  // 8
                                                               "1_M",  // 9
                                                               std::nullopt,
-                                                              "Q1",  // 11
-                                                              "",    // 12
-                                                              "0I",  // 13
-                                                              "D1",  // 14
-                                                              "I0",  // 15
-                                                              "1AM", // 16
-                                                              "702", // 17
-                                                              "1N",  // 18
+                                                              "Q1",   // 11
+                                                              "",     // 12
+                                                              "0I",   // 13
+                                                              "D1",   // 14
+                                                              "I0",   // 15
+                                                              "1AM",  // 16
+                                                              "702",  // 17
+                                                              "1N",   // 18
+                                                              "5KT",  // 19
+                                                              "5JT",  // 20
+                                                              "5KT",  // 21
+                                                              "5KHT", // 22
+                                                              "5KWT", // 23
+                                                              "5KHT", // 24
                                                           });
 }
 
@@ -143,10 +149,10 @@ void TestSmartSearch::ranked_data()
         << "1a" << QStringList{"1A|1|完全一致",       "1AM|6|代号开头相同", "1A4|6|代号开头相同",
                                "1AM6|6|代号开头相同", "1am|6|代号开头相同", "1AM|6|代号开头相同"};
     QTest::newRow("one character typed: no prefix rows") << "6" << QStringList{};
-    QTest::newRow("percent typed is literal; any character differs by one")
+    QTest::newRow("percent typed is literal; any character differs by one, rows of a position in table order")
         << "%AM"
         << QStringList{"%AM|1|完全一致", "1AM|7|一个字符不同 %→1", "1am|7|一个字符不同 %→1",
-                       "1AM|7|一个字符不同 %→1", "LAM|7|一个字符不同 %→L"};
+                       "LAM|7|一个字符不同 %→L", "1AM|7|一个字符不同 %→1"};
     QTest::newRow("underscore typed is literal") << "1_M" << QStringList{"1_M|1|完全一致"};
     QTest::newRow("percent typed is literal in the prefix too") << "1%" << QStringList{};
     QTest::newRow("blank text finds the empty codes only, never NULL") << "  " << QStringList{"|1|完全一致"};
@@ -168,6 +174,11 @@ void TestSmartSearch::ranked_data()
     QTest::newRow("one character missing") << "1M6" << QStringList{"1AM6|7|少一个字符"};
     QTest::newRow("one character extra, in the middle") << "70X2" << QStringList{"702|7|多一个字符 X"};
     QTest::newRow("two characters: no one-character misreadings") << "7X" << QStringList{};
+    QTest::newRow("one character different at one position: table order, whichever character")
+        << "5XT" << QStringList{"5KT|7|一个字符不同 X→K", "5JT|7|一个字符不同 X→J", "5KT|7|一个字符不同 X→K"};
+    QTest::newRow("one character missing at one position: table order, whichever character")
+        << "5KT" << QStringList{"5KT|1|完全一致",    "5KT|1|完全一致",    "5JT|7|一个字符不同 K→J",
+                                "5KHT|7|少一个字符", "5KWT|7|少一个字符", "5KHT|7|少一个字符"};
 }
 
 void TestSmartSearch::ranked()
