@@ -130,9 +130,12 @@ QString dropHow(const QString &dropped)
     return QCoreApplication::translate("SmartSearch", "去掉字符 %1").arg(dropped);
 }
 
+// Also as a Chinese input method or a word processor writes them: dashes, the minus sign, the ideographic
+// full stop and the middle dots.
 bool isSeparator(QChar c)
 {
-    return c.isSpace() || c == u'-' || c == u'.' || c == u'_';
+    return c.isSpace() || c == u'.' || c == u'_' || c.category() == QChar::Punctuation_Dash ||
+           c == u'\u2212' || c == u'\u3002' || c == u'\u00b7' || c == u'\u30fb';
 }
 
 QString withoutInnerSeparators(const QString &text)

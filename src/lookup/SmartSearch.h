@@ -4,10 +4,11 @@
 // ignored, LIKE wildcards literal), and the rows are ranked best first.
 //
 // The text is first normalised: trimmed as Search_filter trims, full-width and other compatibility forms
-// to their plain letters and digits (NFKC), and spaces, hyphens, dots and underscores between characters
-// removed ("１ Ａ-M" -> "1AM"). Ranks 2 to 7 work on that form; rank 1 also tries the trimmed text as typed.
-// A normalised text longer than kSmartCodeLimit characters is looked up at ranks 1 and 6 only, so that
-// whatever is pasted costs time and memory in proportion to its length.
+// to their plain letters and digits (NFKC), and separators between characters removed ("１ Ａ-M" -> "1AM"):
+// spaces, dots, underscores, dashes and hyphens of any kind (Unicode dash punctuation), the minus sign −,
+// the ideographic full stop 。 and the middle dots · and ・. Ranks 2 to 7 work on that form; rank 1 also
+// tries the trimmed text as typed. A normalised text longer than kSmartCodeLimit characters is looked up at
+// ranks 1 and 6 only, so that whatever is pasted costs time and memory in proportion to its length.
 //
 //   rank  how it matched                     the "how" text              typed -> stored
 //   1     the text itself                    "完全一致"                  1AM  -> 1AM, "1 AM" -> 1AM

@@ -160,6 +160,11 @@ void TestSmartSearch::ranked_data()
     QTest::newRow("blanks between characters") << "1 AM" << oneAm;
     QTest::newRow("hyphen, dot and underscore between characters") << "1-A.M" << oneAm;
     QTest::newRow("full-width forms") << "１ＡＭ" << oneAm;
+    QTest::newRow("hyphen and en dash between characters") << "1\u2010A\u2013M" << oneAm;
+    QTest::newRow("Chinese dash between characters") << "1\u2014\u2014AM" << oneAm;
+    QTest::newRow("minus sign between characters") << "1A\u2212M" << oneAm;
+    QTest::newRow("ideographic full stop between characters") << "1\u3002AM" << oneAm;
+    QTest::newRow("middle dots between characters") << "1\u00b7A\u30fbM" << oneAm;
     QTest::newRow("turned with one look-alike") << "NI" << QStringList{"1N|4|倒置阅读，近似字符 I→1"};
     QTest::newRow("turned 7 with two look-alikes")
         << "ZOL" << QStringList{"702|4|倒置阅读，近似字符 O→0, Z→2"};
@@ -248,6 +253,10 @@ void TestSmartSearch::normalised_data()
     QTest::newRow("separators between characters go") << " i-a.m_2 3\t"
                                                       << "iam23"
                                                       << "1AM23";
+    QTest::newRow("every dash, minus, full stop and middle dot between characters go")
+        << "1\u2010\u2011\u2012\u2013\u2014\u2015A\u2212\u3002M\u00b7\u30fb\uff0d2"
+        << "1AM2"
+        << "1AM2";
     QTest::newRow("separators at either end stay") << "-1AM."
                                                    << "-1AM."
                                                    << "-1AM.";
