@@ -466,8 +466,10 @@ QList<SmartCandidate> SmartCodeIndex::candidates(const QString &typedText) const
     }
 
     std::vector<std::pair<size_t, char32_t>> insertions;
-    forEachWithKey(keyOf(text.data(), text.size(), kNoneLeftOut),
-                   [&](size_t position, char32_t stored) { insertions.emplace_back(position, stored); });
+    forEachWithKey(keyOf(text.data(), text.size(), kNoneLeftOut), [&](size_t position, char32_t stored) {
+        if (position <= text.size()) // a key shared by chance may carry any position
+            insertions.emplace_back(position, stored);
+    });
     std::stable_sort(insertions.begin(), insertions.end(),
                      [](const auto &a, const auto &b) { return a.first < b.first; });
     for (const auto &[position, stored] : insertions) {
