@@ -101,7 +101,7 @@ void Refresh(const DetailView &view, DataSet &components, DataSet &makers)
 
 QString counterCaption(int rows)
 {
-    return QCoreApplication::translate("Details", "元器件详细信息-当前 %1 条数据").arg(rows);
+    return QCoreApplication::translate("Details", "元器件详细信息-当前 %n 条数据", nullptr, rows);
 }
 
 void refreshDetails(const DetailView &view, DataSet &components, DataSet &makers)
