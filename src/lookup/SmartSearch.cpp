@@ -364,11 +364,6 @@ QString smartFoldLookalikes(const QString &code)
     return out;
 }
 
-QString smartPrefix(const QString &typed)
-{
-    return prefixOf(Typed(typed));
-}
-
 QList<SmartCandidate> smartCandidates(const QString &typed)
 {
     return candidatesOf(Typed(typed));

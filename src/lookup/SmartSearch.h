@@ -48,7 +48,6 @@
 //                                {5 "AM" 去掉字符 I} {5 "IA" 去掉字符 M}
 //   smartCandidates("M9")    -> {1 "M9" 完全一致} {4 "6W" 倒置阅读} {4 "GW" 倒置阅读，近似字符 6→G}
 //                                {5 "9" 去掉字符 M} {5 "M" 去掉字符 9}
-//   smartPrefix("1A") -> "1A";  smartPrefix("1") -> "" (no rank 6)
 #pragma once
 
 #include <QList>
@@ -56,7 +55,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <string>
 #include <vector>
 
 class DataSet;
@@ -99,8 +97,6 @@ struct SmartCandidate
 // its best rank. A blank text gives the one candidate "", as a blank search for a code finds the empty
 // codes.
 QList<SmartCandidate> smartCandidates(const QString &typed);
-// What rank 6 looks for: the normalised text when it has 2 or more characters, otherwise "" (none).
-QString smartPrefix(const QString &typed);
 
 // The stored codes one character away from a text, without scanning them: every code of 3 to
 // kSmartCodeLimit + 1 characters is kept as its deletion neighbourhood (the code with each one character
