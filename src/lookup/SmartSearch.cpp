@@ -566,15 +566,7 @@ std::shared_ptr<const SmartCodeIndex> codeIndexOf(const std::shared_ptr<const da
 std::string foldedCode(const QString &code)
 {
     const QByteArray utf8 = code.toUtf8();
-    const std::string_view bytes(utf8.constData(), size_t(utf8.size()));
-    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; })) {
-        // ASCII folds to its lower case; much faster for a pasted megabyte.
-        std::string out(bytes);
-        for (char &c : out)
-            c = c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-        return out;
-    }
-    return dataset::foldUtf8(bytes);
+    return dataset::foldUtf8(std::string_view(utf8.constData(), size_t(utf8.size())));
 }
 
 } // namespace
@@ -591,16 +583,6 @@ std::vector<SmartHit> smartSearch(DataSet &qry1, const QString &typed)
         throw DataSetError(QCoreApplication::translate("DataSet", "数据文件“%1”的表“%2”中没有名为“%3”的列。")
                                .arg(QDir::toNativeSeparators(file), tableName, columnName));
     }
-    // The normal form is both a candidate and the prefix: folded once.
-    QString lastCode;
-    std::string lastFolded;
-    const auto folded = [&](const QString &code) -> const std::string & {
-        if (code.constData() != lastCode.constData() || code.size() != lastCode.size()) {
-            lastCode = code;
-            lastFolded = foldedCode(code);
-        }
-        return lastFolded;
-    };
     const dataset::ExactIndex &exact = table->exactIndex(column);
     const Typed normalised(typed);
     std::shared_ptr<const SmartCodeIndex> near;
@@ -610,12 +592,12 @@ std::vector<SmartHit> smartSearch(DataSet &qry1, const QString &typed)
         typed, normalised,
         [&](const QString &code) {
             std::vector<uint32_t> rows;
-            exact.lookup(folded(code), rows);
+            exact.lookup(foldedCode(code), rows);
             return rows;
         },
         [&](const QString &prefix) {
             std::vector<uint32_t> rows;
-            table->sortedIndex(column).lookupPrefix(folded(prefix), rows);
+            table->sortedIndex(column).lookupPrefix(foldedCode(prefix), rows);
             return rows;
         },
         near.get(), kSmartRowLimit);
