@@ -75,6 +75,12 @@ void throwReadError(const adb::Error &error, const QString &path, const QString 
     throw DataSetError(fileErrorMessage(path, reason));
 }
 
+void throwMissingColumn(const QString &path, const QString &tableName, const QString &column)
+{
+    throw DataSetError(QCoreApplication::translate("DataSet", "数据文件“%1”的表“%2”中没有名为“%3”的列。")
+                           .arg(QDir::toNativeSeparators(path), tableName, column));
+}
+
 namespace {
 
 // A data file that exists and is a regular file, with its cache key and stamp; anything else is refused

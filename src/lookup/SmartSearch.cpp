@@ -5,10 +5,9 @@
 #include "dataset/CachedTable.h"
 #include "dataset/CaseFold.h"
 #include "dataset/DataSet.h"
-#include "dataset/DataSetError.h"
+#include "dataset/TableCache.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -578,11 +577,8 @@ std::vector<SmartHit> smartSearch(DataSet &qry1, const QString &typed)
     qry1.Close();
     auto table = qry1.cachedTable(tableName, columnName);
     const int column = table->columnIndex(columnName);
-    if (column < 0) {
-        const QString file = qry1.dataSource();
-        throw DataSetError(QCoreApplication::translate("DataSet", "数据文件“%1”的表“%2”中没有名为“%3”的列。")
-                               .arg(QDir::toNativeSeparators(file), tableName, columnName));
-    }
+    if (column < 0)
+        dataset::throwMissingColumn(qry1.dataSource(), tableName, columnName);
     const dataset::ExactIndex &exact = table->exactIndex(column);
     const Typed normalised(typed);
     std::shared_ptr<const SmartCodeIndex> near;
