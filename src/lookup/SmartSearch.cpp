@@ -119,9 +119,14 @@ QString lookAlikeHow(const QStringList &changes)
     return QCoreApplication::translate("SmartSearch", "近似字符 %1").arg(changes.join(QStringLiteral(", ")));
 }
 
+QString change(const QString &typed, const QString &replacement)
+{
+    return typed + QChar(0x2192) + replacement;
+}
+
 QString change(char32_t typed, char32_t replacement)
 {
-    return character(typed) + QChar(0x2192) + character(replacement);
+    return change(character(typed), character(replacement));
 }
 
 QString dropHow(const QString &dropped)
@@ -453,7 +458,7 @@ QList<SmartCandidate> SmartCodeIndex::candidates(const QString &typedText) const
             code[k] = stored;
             out.add(7, fromUcs4(code),
                     QCoreApplication::translate("SmartSearch", "一个字符不同 %1")
-                        .arg(character(shown[k]) + QChar(0x2192) + shownCharacter(stored)),
+                        .arg(change(character(shown[k]), shownCharacter(stored))),
                     int(k));
             code[k] = text[k];
         });
