@@ -61,20 +61,19 @@ void Refresh(const DetailView &view, DataSet &components, DataSet &makers)
         clearLogo(view);
         view.makerText.setPlainText(unknown());
         view.makerAddress.setText(unknown());
-        varall::Maker_link_active = false;
+        deactivateLink(view);
     } else {
         view.makerName.setText(maker);
         const QImage logo =
             loadDataPicture(applicationDirectory(), QStringLiteral("mnf/"),
                             Maker_abbreviation(components.FieldByName(QStringLiteral("mnf")).AsWideString()));
         if (logo.isNull()) {
-            view.makerLogo.clear();
-            view.makerLogo.resize(0, 0);
+            clearLogo(view);
         } else {
             view.makerLogo.setPixmap(QPixmap::fromImage(logo));
             view.makerLogo.resize(logo.size());
+            view.makerText.move(view.makerText.x(), view.makerLogo.y() + view.makerLogo.height() + 5);
         }
-        view.makerText.move(view.makerText.x(), view.makerLogo.y() + view.makerLogo.height() + 5);
 
         deactivateLink(view);
         makers.Close();
@@ -89,11 +88,8 @@ void Refresh(const DetailView &view, DataSet &components, DataSet &makers)
             varall::Maker_link_active = true;
         } else {
             view.makerAddress.setText(unknown());
-            varall::Maker_link_active = false;
         }
     }
-    if (!varall::Maker_link_active)
-        view.makerAddress.setToolTip(QString());
     view.panel.setTitle(counterCaption(components.RecordCount()));
 }
 
