@@ -144,11 +144,11 @@ std::vector<SmartHit> smartRank(const QString &typed, const SmartRows &exactRows
 // The seventh mode on the main window's data set: closes qry1 and opens it on the ranked rows of its
 // connection's table "data", with the extra column smartMatchColumn() holding each row's "how" text.
 // Candidates are looked up through the table cache's indexes and the table's code index (built on the
-// first search, kept while the table is). Returns the hits in the data set's row order (hit i is result
-// row i). Throws DataSetError as Open does, and when the table has no SMD_code column. In place of
+// first search, kept until another table is searched). Returns the hits in the data set's row order (hit i is
+// result row i). Throws DataSetError as Open does, and when the table has no SMD_code column. In place of
 // setting the statement and calling Open:
 //   cbb1->addItem(smartSearchCaption());                  // after the six specified entries
-//   if (cbb1->currentIndex() == searchModeCaptions().size())
+//   if (cbb1->currentIndex() == kSearchModeCount)
 //       smartSearch(*qry1, edt1->text());                   // then as after qry1->Open()
 // A grid column {smartMatchColumn(), smartMatchColumn(), width, true} shows only in this mode.
 std::vector<SmartHit> smartSearch(DataSet &qry1, const QString &typed);
