@@ -549,7 +549,8 @@ std::vector<SmartHit> smartRank(const QString &typed, const SmartRows &exactRows
 
 namespace {
 
-// The code index of the table last searched, kept while that table is.
+// The code index of the table last searched: kept until a search asks for another table or column (or the
+// program ends), even when that table has left the cache; a later search of it builds the index anew.
 std::shared_ptr<const SmartCodeIndex> codeIndexOf(const std::shared_ptr<const dataset::CachedTable> &table,
                                                   int column)
 {

@@ -85,7 +85,7 @@ QString smartFoldLookalikes(const QString &code);
 
 struct SmartCandidate
 {
-    int rank; // 1 to 5
+    int rank; // 1 to 5; 7 from SmartCodeIndex
     QString code;
     QString how;
     // Rank 7: candidates of one group (one kind of change at one position) are next to each other, and
