@@ -41,7 +41,7 @@ void deactivateLink(const DetailView &view)
     view.makerAddress.setToolTip(QString());
 }
 
-void Refresh(const DetailView &view, DataSet &components, DataSet &makers)
+void refresh(const DetailView &view, DataSet &components, DataSet &makers)
 {
     const auto value = [&components](const char *column) {
         return components.FieldByName(QLatin1String(column)).AsString();
@@ -105,7 +105,7 @@ void refreshDetails(const DetailView &view, DataSet &components, DataSet &makers
     if (!components.Active() || components.RecordCount() == 0)
         return;
     try {
-        Refresh(view, components, makers);
+        refresh(view, components, makers);
     } catch (...) {
         Dialogs::message(
             QCoreApplication::translate("Details", "发生查询错误！错误原因：%1\r\n请将该错误发送此邮箱: %2")

@@ -369,7 +369,7 @@ void Tmainf::FormCreate()
 void Tmainf::FormShow()
 {
     if (tipf)
-        tipf->Fill_and_show();
+        tipf->fillAndShow();
 }
 
 void Tmainf::tmr1Timer()
