@@ -65,9 +65,9 @@ public:
     explicit Rc4PageDecoder(uint32_t databaseKey) : databaseKey_(databaseKey) {}
     bool decode(uint32_t number, uint8_t *page, size_t size) const override
     {
-        uint32_t key = databaseKey_ ^ number;
-        uint8_t keyBytes[4] = {uint8_t(key), uint8_t(key >> 8), uint8_t(key >> 16), uint8_t(key >> 24)};
-        rc4Apply(keyBytes, 4, page, size);
+        uint8_t key[4];
+        jetPageKey(databaseKey_, number, key);
+        rc4Apply(key, 4, page, size);
         return true;
     }
     bool worthDecodingAhead() const override { return true; }
@@ -79,9 +79,7 @@ public:
             Rc4Stream streams[group];
             const size_t n = std::min(group, count - done);
             for (size_t k = 0; k < n; ++k) {
-                const uint32_t key = databaseKey_ ^ uint32_t(first + done + k);
-                for (int b = 0; b < 4; ++b)
-                    keys[k][b] = uint8_t(key >> (8 * b));
+                jetPageKey(databaseKey_, uint32_t(first + done + k), keys[k]);
                 streams[k] = {keys[k], 4, pages + (done + k) * size};
             }
             rc4Many(streams, n, size);
