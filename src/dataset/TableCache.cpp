@@ -180,8 +180,8 @@ std::shared_ptr<const CachedTable> TableCache::table(const QString &path, const 
     if (passwordAccepted && found != file->tables.end())
         return found->second;
 
-    // An open file does not keep it from being replaced: a file renamed into place or rewritten has
-    // another stamp, and the next use reads it again.
+    // On Linux an open file does not keep it from being replaced: a file renamed into place or rewritten
+    // has another stamp, and the next use reads it again.
     std::shared_ptr<const adb::Database> database = passwordAccepted ? file->database : nullptr;
     if (!database) {
         const QByteArray passwordUtf8 = password.toUtf8();
