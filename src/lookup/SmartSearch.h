@@ -147,7 +147,7 @@ std::vector<SmartHit> smartRank(const QString &typed, const SmartRows &exactRows
 // first search, kept until another table is searched). Returns the hits in the data set's row order (hit i is
 // result row i). Throws DataSetError as Open does, and when the table has no SMD_code column. In place of
 // setting the statement and calling Open:
-//   cbb1->addItem(smartSearchCaption());                  // after the six specified entries
+//   cbb1->addItem(smartSearchCaption());                  // after the six original entries
 //   if (cbb1->currentIndex() == kSearchModeCount)
 //       smartSearch(*qry1, edt1->text());                   // then as after qry1->Open()
 // A grid column {smartMatchColumn(), smartMatchColumn(), width, true} shows only in this mode.
