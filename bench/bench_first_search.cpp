@@ -12,6 +12,7 @@
 // Targets: the first mode-1 search (exact or prefix) at most 0.25 of the full decode, the first mode-6
 // search at most 0.50; later searches no slower than they were.
 #include "ComponentTable.h"
+#include "Timing.h"
 #include "WindowBenchSupport.h"
 #include "access/reader/AccessFile.h"
 #include "access/writer/AccessWriter.h"
@@ -24,7 +25,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -37,27 +37,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <memory>
 
 namespace {
 
-struct Times
-{
-    double cpuMs = 0;
-    double wallMs = 0;
-};
+using bench::Times;
 
 // Runs `work` and then waits (processing events) until `done` holds.
 template <typename Work, typename Done> Times timed(Work work, Done done)
 {
-    QElapsedTimer wall;
-    wall.start();
-    const std::clock_t cpu = std::clock();
-    work();
-    while (!done())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return {1000.0 * double(std::clock() - cpu) / CLOCKS_PER_SEC, double(wall.nsecsElapsed()) / 1e6};
+    return bench::timed([&] {
+        work();
+        while (!done())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    });
 }
 
 void useDirectory(const QString &dir)

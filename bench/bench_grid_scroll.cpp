@@ -8,42 +8,29 @@
 //   bench_grid_scroll [rows]      default 1000000 rows
 #include "ComponentTable.h"
 #include "OfficeEncrypt.h"
+#include "Timing.h"
 #include "access/writer/AccessWriter.h"
 #include "dataset/DataSet.h"
 #include "dataset/DataSetModel.h"
 #include "dataset/TableCache.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <fstream>
 #include <numeric>
 #include <vector>
 
 namespace {
 
+using bench::timed;
+using bench::Times;
+
 const QString kPassword = QStringLiteral("bench-password");
-
-struct Times
-{
-    double cpuMs = 0;
-    double wallMs = 0;
-};
-
-template <typename Work> Times timed(Work work)
-{
-    QElapsedTimer wall;
-    wall.start();
-    const std::clock_t cpu = std::clock();
-    work();
-    return {1000.0 * double(std::clock() - cpu) / CLOCKS_PER_SEC, double(wall.nsecsElapsed()) / 1e6};
-}
 
 void save(const QString &path, const officefixture::Bytes &bytes)
 {

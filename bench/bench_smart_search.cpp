@@ -1,8 +1,10 @@
 // The smart code search on untidy input: what a pasted text of 10 to 1,000,000 characters costs in the
 // seventh mode (the search `quorvel-db lookup` and the window run) and in the value label, and what the
 // code index for one-character misreadings costs to build and to ask, on a table of ROWS generated rows.
-// Each figure is shown beside a reference measured in the same run: the long texts beside a 10-character
-// one, the index build beside the hash index of the same column, a search beside one exact search.
+// Each time is judged beside a reference measured in the same run (the machine is shared, so absolute
+// times say little): the index build over the hash index build of the same column, a five-character search
+// over one exact search, the 1,000,000-character search and label over those of 10 characters. Memory is
+// judged in megabytes.
 //
 //   bench_smart_search [ROWS]
 #include "ComponentTable.h"
@@ -89,12 +91,17 @@ int main(int argc, char **argv)
     auto table = smart.cachedTable(QStringLiteral("data"), QStringLiteral("SMD_code"));
     const int column = table->columnIndex(QStringLiteral("SMD_code"));
     const dataset::FoldedColumn &folded = table->folded(column);
-    const auto [exactMb, exactBuildMs] = costOf([&] { table->exactIndex(column); });
+    const auto [exactMb, exactFirstMs] = costOf([&] { table->exactIndex(column); });
     size_t entries = 0;
-    const auto [indexMb, indexBuildMs] = costOf([&] { entries = SmartCodeIndex(folded).entryCount(); });
-    std::printf("\nindex build on %zu codes: code index %.0f ms %.1f MB (%zu entries), hash index %.0f ms "
-                "%.1f MB (ratio %.1f)\n",
-                rowCount, indexBuildMs, indexMb, entries, exactBuildMs, exactMb, indexBuildMs / exactBuildMs);
+    const auto [indexMb, indexFirstMs] = costOf([&] { entries = SmartCodeIndex(folded).entryCount(); });
+    // Timed on medians, built turn about: one build of either varies several-fold on a busy machine.
+    const adb::ColumnData &raw = table->column(column);
+    const double exactBuildMs = medianMilliseconds([&] { dataset::ExactIndex index(folded, raw); }, 5);
+    const double indexBuildMs = medianMilliseconds([&] { SmartCodeIndex index(folded); }, 5);
+    std::printf("\nindex build on %zu codes (median ms, first build ms): code index %.0f (%.0f) %.1f MB (%zu "
+                "entries), hash index %.0f (%.0f) %.1f MB; code index build / hash index build: ratio %.1f\n",
+                rowCount, indexBuildMs, indexFirstMs, indexMb, entries, exactBuildMs, exactFirstMs, exactMb,
+                indexBuildMs / exactBuildMs);
 
     // The worst table for the code index: every code distinct and long (six characters).
     dataset::FoldedColumn distinct;
@@ -113,7 +120,7 @@ int main(int argc, char **argv)
         costOf([&] { entries = SmartCodeIndex(distinct).entryCount(); });
     std::printf("index build on %zu distinct six-character codes: %.0f ms %.1f MB (%zu entries)\n", rowCount,
                 distinctBuildMs, distinctMb, entries);
-    target("code index build on the table: at most 1.5 s", indexBuildMs <= 1500);
+    target("code index build / hash index build, same column: at most 6", indexBuildMs <= 6 * exactBuildMs);
     target("code index build on the table: at most 150 MB", indexMb <= 150);
     std::printf("(distinct six-character codes, the index's worst table, are not a target)\n");
 
@@ -140,29 +147,42 @@ int main(int argc, char **argv)
         worstMs = std::max(worstMs, ms);
         std::printf("%-24s %6zu %10.3f %10.3f\n", qPrintable(typed), rows, ms, exactMs);
     }
-    target("five characters, all ranks: at most 5 ms", worstMs <= 5);
+    std::printf("(slowest five-character search / one exact search: ratio %.3f)\n", worstMs / exactMs);
+    target("slowest five-character search / one exact search: at most 1", worstMs <= exactMs);
 
     // Pasted texts: a reading of look-alikes broken by blanks and hyphens, repeated.
     std::printf("\n%-12s %14s %10s %14s %10s\n", "characters", "search ms", "search MB", "label ms",
                 "label MB");
-    double longWorstMs = 0;
     double longWorstMb = 0;
-    double tenMs = 0;
+    const auto pasted = [](int length) {
+        return QStringLiteral("0I-8 B").repeated(length / 6 + 1).left(length);
+    };
+    const auto label = [](const QString &typed) {
+        const QString text = smartIsLong(typed) ? smartLongTextNote() : valueCodeLabel(typed);
+        (void)text;
+    };
     for (const int length : {10, 100, 10000, 1000000}) {
-        const QString typed = QStringLiteral("0I-8 B").repeated(length / 6 + 1).left(length);
+        const QString typed = pasted(length);
         const auto [searchMb, searchMs] = costOf([&] { smartSearch(smart, typed); });
-        const auto [labelMb, labelMs] = costOf([&] {
-            const QString text = smartIsLong(typed) ? smartLongTextNote() : valueCodeLabel(typed);
-            (void)text;
-        });
-        if (length == 10)
-            tenMs = searchMs;
-        longWorstMs = std::max({longWorstMs, searchMs, labelMs});
+        const auto [labelMb, labelMs] = costOf([&] { label(typed); });
         longWorstMb = std::max({longWorstMb, searchMb, labelMb});
         std::printf("%-12d %14.3f %10.1f %14.3f %10.1f\n", length, searchMs, searchMb, labelMs, labelMb);
     }
-    std::printf("(1,000,000 characters beside 10: ratio %.0f)\n", longWorstMs / std::max(tenMs, 0.001));
-    target("pasted text up to 1,000,000 characters: at most 50 ms", longWorstMs <= 50);
+    // The verdicts on medians: one run of a 10-character search is too short to time alone.
+    const QString ten = pasted(10);
+    const QString million = pasted(1000000);
+    const double tenSearchMs = medianMilliseconds([&] { smartSearch(smart, ten); }, 31);
+    const double millionSearchMs = medianMilliseconds([&] { smartSearch(smart, million); }, 5);
+    const double tenLabelMs = medianMilliseconds([&] { label(ten); }, 31);
+    const double millionLabelMs = medianMilliseconds([&] { label(million); }, 31);
+    std::printf(
+        "(medians: search %.3f ms for 10 characters, %.3f ms for 1,000,000: ratio %.0f; label %.4f ms "
+        "for 10, %.4f ms for 1,000,000: ratio %.2f)\n",
+        tenSearchMs, millionSearchMs, millionSearchMs / tenSearchMs, tenLabelMs, millionLabelMs,
+        millionLabelMs / tenLabelMs);
+    target("1,000,000-character search / 10-character search: at most 2000",
+           millionSearchMs <= 2000 * tenSearchMs);
+    target("1,000,000-character label / 10-character label: at most 10", millionLabelMs <= 10 * tenLabelMs);
     target("pasted text up to 1,000,000 characters: at most 10 MB", longWorstMb <= 10);
     return allMet ? 0 : 1;
 }

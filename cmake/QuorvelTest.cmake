@@ -12,7 +12,7 @@ add_custom_target(zh_locale DEPENDS "${QUORVEL_LOCALE_DIR}/zh_CN.UTF-8/LC_CTYPE"
 
 # quorvel_add_test(NAME SOURCES a.cpp b.cpp LIBS lib... [LABELS l...] [TIMEOUT s])
 # One Qt Test executable, run by CTest with the offscreen platform. QUORVEL_TEST_TIMEOUT_SCALE multiplies
-# every time-out (an emulated build runs several times slower).
+# every time-out (an emulated build runs several times slower), Qt Test's watchdog of each function too.
 # Tests run in the C locale (English) unless the directory sets QUORVEL_TEST_LOCALE (LANG for its tests, e.g.
 # zh_CN.UTF-8): then the test also installs the translations that locale chooses, as the program does.
 function(quorvel_add_test name)
@@ -39,8 +39,11 @@ function(quorvel_add_test name)
     if(QUORVEL_TEST_TIMEOUT_SCALE)
         math(EXPR T_TIMEOUT "${T_TIMEOUT} * ${QUORVEL_TEST_TIMEOUT_SCALE}")
     endif()
+    # Qt Test's own watchdog (5 minutes a test function) would end a slow function before CTest's time-out,
+    # which is the one the scale lengthens.
+    math(EXPR watchdog "${T_TIMEOUT} * 1000")
     set_tests_properties(${name} PROPERTIES
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${locale};${QUORVEL_SANITIZER_ENV}"
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTEST_FUNCTION_TIMEOUT=${watchdog};${locale};${QUORVEL_SANITIZER_ENV}"
         TIMEOUT ${T_TIMEOUT}
         LABELS "${T_LABELS}")
 endfunction()

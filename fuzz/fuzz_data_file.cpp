@@ -23,7 +23,7 @@ const char *const kPasswords[] = {"", "password"};
 // The main window's whole-table listing.
 const QString kAllRows = QStringLiteral("select * from data ");
 
-// Every column of the first and the last row of each block of 256, as the grid reads them when scrolled.
+// Every column of every 255th row, so that each block of 256 the grid reads when scrolled is read.
 void showRows(const DataSet &set)
 {
     const int columns = int(set.columnNames().size());

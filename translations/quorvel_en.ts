@@ -89,7 +89,7 @@
     </message>
     <message>
         <source>文件的加密方式不受支持。</source>
-        <translation>the file's encryption is not supported.</translation>
+        <translation>the file&apos;s encryption is not supported.</translation>
     </message>
     <message>
         <source>数据库密码错误。</source>
@@ -119,10 +119,6 @@
         <translation>Unknown</translation>
     </message>
     <message>
-        <source>元器件详细信息-当前 %1 条数据</source>
-        <translation>Component details - %1 rows</translation>
-    </message>
-    <message>
         <source>发生查询错误！错误原因：%1<byte value="xd"/>
 请将该错误发送此邮箱: %2</source>
         <translation>A search error occurred! Reason: %1<byte value="xd"/>
@@ -131,8 +127,15 @@ Please send this error to: %2</translation>
     <message>
         <source>点击可打开元器件生产厂家网址<byte value="xd"/>
 %1</source>
-        <translation>Click to open the manufacturer's website<byte value="xd"/>
+        <translation>Click to open the manufacturer&apos;s website<byte value="xd"/>
 %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>元器件详细信息-当前 %n 条数据</source>
+        <translation>
+            <numerusform>Component details - %n row</numerusform>
+            <numerusform>Component details - %n rows</numerusform>
+        </translation>
     </message>
 </context>
 <context>

@@ -86,10 +86,6 @@ private:
     std::vector<uint32_t> order_;
 };
 
-// All rows whose non-NULL folded value contains `needle`, ascending. `needle` must not be empty.
-void scanContains(const FoldedColumn &folded, const adb::ColumnData &column, std::string_view needle,
-                  std::vector<uint32_t> &rows);
-
 // The file a table read a column at a time came from, for reading its other columns.
 struct TableSource
 {

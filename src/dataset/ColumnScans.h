@@ -35,6 +35,10 @@ bool isAscii(std::string_view text);
 // What scanContainsRaw needs of the column, made once.
 RawScanAid makeRawScanAid(const adb::ColumnData &values);
 
+// All rows whose non-NULL folded value contains `needle`, ascending. `needle` must not be empty.
+void scanContains(const FoldedColumn &folded, const adb::ColumnData &column, std::string_view needle,
+                  std::vector<uint32_t> &rows);
+
 // scanContains on the values as read, for a column not folded yet and an ASCII needle: folding a large
 // column costs a first search more than the scan itself. ASCII folds byte for byte, and of all other
 // characters only U+017F (long s) and U+212A (Kelvin sign) fold into ASCII; so the needle is looked for

@@ -5,7 +5,6 @@
 #include "TableCache.h"
 
 #include <QCoreApplication>
-#include <QDir>
 
 using dataset::LikePattern;
 using dataset::TableCache;
@@ -109,9 +108,7 @@ void DataSet::Open()
     if (value) {
         const int column = table->columnIndex(statement.column);
         if (column < 0)
-            throw DataSetError(
-                QCoreApplication::translate("DataSet", "数据文件“%1”的表“%2”中没有名为“%3”的列。")
-                    .arg(QDir::toNativeSeparators(settings.dataSource), statement.table, statement.column));
+            dataset::throwMissingColumn(settings.dataSource, statement.table, statement.column);
         const QByteArray pattern = value->toUtf8();
         rows = table->filter(column, LikePattern(std::string_view(pattern.constData(), pattern.size())));
     }

@@ -14,8 +14,7 @@
 //
 // Its operations keep the names of the query objects it stands in for (Open, First, RecordCount,
 // FieldByName(...).AsString, AsWideString), against the Qt habit of the other code below the forms: the
-// handlers that use them read as the specified handlers do, step by step, which is what they are checked
-// against.
+// form handlers that call them keep the query objects' names too.
 #pragma once
 
 #include "CachedTable.h"

@@ -1,12 +1,8 @@
 #include "QueryOnce.h"
 
 #include "CaseFold.h"
-#include "DataSetError.h"
 #include "Like.h"
 #include "TableCache.h"
-
-#include <QCoreApplication>
-#include <QDir>
 
 namespace dataset {
 
@@ -28,8 +24,7 @@ adb::TableData queryOnce(const QString &path, const QString &password, const QSt
             found = &info;
     }
     if (!found)
-        throw DataSetError(QCoreApplication::translate("DataSet", "数据文件“%1”的表“%2”中没有名为“%3”的列。")
-                               .arg(QDir::toNativeSeparators(path), table, column));
+        throwMissingColumn(path, table, column);
 
     const QByteArray patternUtf8 = pattern.toUtf8();
     const LikePattern like(std::string_view(patternUtf8.constData(), size_t(patternUtf8.size())));

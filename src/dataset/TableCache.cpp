@@ -75,6 +75,12 @@ void throwReadError(const adb::Error &error, const QString &path, const QString 
     throw DataSetError(fileErrorMessage(path, reason));
 }
 
+void throwMissingColumn(const QString &path, const QString &tableName, const QString &column)
+{
+    throw DataSetError(QCoreApplication::translate("DataSet", "数据文件“%1”的表“%2”中没有名为“%3”的列。")
+                           .arg(QDir::toNativeSeparators(path), tableName, column));
+}
+
 namespace {
 
 // A data file that exists and is a regular file, with its cache key and stamp; anything else is refused
@@ -174,8 +180,8 @@ std::shared_ptr<const CachedTable> TableCache::table(const QString &path, const 
     if (passwordAccepted && found != file->tables.end())
         return found->second;
 
-    // An open file does not keep it from being replaced: a file renamed into place or rewritten has
-    // another stamp, and the next use reads it again.
+    // On Linux an open file does not keep it from being replaced: a file renamed into place or rewritten
+    // has another stamp, and the next use reads it again.
     std::shared_ptr<const adb::Database> database = passwordAccepted ? file->database : nullptr;
     if (!database) {
         const QByteArray passwordUtf8 = password.toUtf8();

@@ -43,6 +43,8 @@ QString fileErrorMessage(const QString &path, const QString &reason);
 
 // The reader's error as the DataSetError a search reports.
 [[noreturn]] void throwReadError(const adb::Error &error, const QString &path, const QString &tableName);
+// The DataSetError for a column the file's table does not have.
+[[noreturn]] void throwMissingColumn(const QString &path, const QString &tableName, const QString &column);
 
 // The file, opened for reading: the errors of TableCache::table for a missing file, a folder, a wrong
 // password and so on.

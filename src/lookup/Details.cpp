@@ -41,7 +41,7 @@ void deactivateLink(const DetailView &view)
     view.makerAddress.setToolTip(QString());
 }
 
-void Refresh(const DetailView &view, DataSet &components, DataSet &makers)
+void refresh(const DetailView &view, DataSet &components, DataSet &makers)
 {
     const auto value = [&components](const char *column) {
         return components.FieldByName(QLatin1String(column)).AsString();
@@ -61,20 +61,19 @@ void Refresh(const DetailView &view, DataSet &components, DataSet &makers)
         clearLogo(view);
         view.makerText.setPlainText(unknown());
         view.makerAddress.setText(unknown());
-        varall::Maker_link_active = false;
+        deactivateLink(view);
     } else {
         view.makerName.setText(maker);
         const QImage logo =
             loadDataPicture(applicationDirectory(), QStringLiteral("mnf/"),
                             Maker_abbreviation(components.FieldByName(QStringLiteral("mnf")).AsWideString()));
         if (logo.isNull()) {
-            view.makerLogo.clear();
-            view.makerLogo.resize(0, 0);
+            clearLogo(view);
         } else {
             view.makerLogo.setPixmap(QPixmap::fromImage(logo));
             view.makerLogo.resize(logo.size());
+            view.makerText.move(view.makerText.x(), view.makerLogo.y() + view.makerLogo.height() + 5);
         }
-        view.makerText.move(view.makerText.x(), view.makerLogo.y() + view.makerLogo.height() + 5);
 
         deactivateLink(view);
         makers.Close();
@@ -89,11 +88,8 @@ void Refresh(const DetailView &view, DataSet &components, DataSet &makers)
             varall::Maker_link_active = true;
         } else {
             view.makerAddress.setText(unknown());
-            varall::Maker_link_active = false;
         }
     }
-    if (!varall::Maker_link_active)
-        view.makerAddress.setToolTip(QString());
     view.panel.setTitle(counterCaption(components.RecordCount()));
 }
 
@@ -101,7 +97,7 @@ void Refresh(const DetailView &view, DataSet &components, DataSet &makers)
 
 QString counterCaption(int rows)
 {
-    return QCoreApplication::translate("Details", "元器件详细信息-当前 %1 条数据").arg(rows);
+    return QCoreApplication::translate("Details", "元器件详细信息-当前 %n 条数据", nullptr, rows);
 }
 
 void refreshDetails(const DetailView &view, DataSet &components, DataSet &makers)
@@ -109,7 +105,7 @@ void refreshDetails(const DetailView &view, DataSet &components, DataSet &makers
     if (!components.Active() || components.RecordCount() == 0)
         return;
     try {
-        Refresh(view, components, makers);
+        refresh(view, components, makers);
     } catch (...) {
         Dialogs::message(
             QCoreApplication::translate("Details", "发生查询错误！错误原因：%1\r\n请将该错误发送此邮箱: %2")

@@ -8,7 +8,7 @@ class QLabel;
 class QWidget;
 struct DetailView;
 
-// The panel's caption: "元器件详细信息-当前 12 条数据".
+// The panel's caption: "元器件详细信息-当前 12 条数据" (in English "1 row", "12 rows").
 QString counterCaption(int rows);
 
 // Behind Tmainf::Get_data. Does nothing while `components` is closed or empty. Otherwise fills the panel

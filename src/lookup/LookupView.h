@@ -40,7 +40,7 @@ struct SearchView
     const QWidget &window; // the busy panel is centred in its client area
     QComboBox &searchMode;
     QLineEdit &searchText;
-    QLabel &valueReading;       // the search text read as a resistor or capacitor value code
+    QLabel &valueReading;       // the search text read as a resistor, capacitor or inductor value code
     QPushButton &packageButton; // usable once something was found
     QLabel &busyPanel;
 };

@@ -57,7 +57,7 @@ void searchComponents(const SearchView &search, const DetailView &details, const
         components.clearSql();
         varall::Busy_text = busyText();
         showBusyPanel(search.busyPanel, search.window, varall::Busy_text);
-        if (search.searchMode.currentIndex() == searchModeCaptions().size()) {
+        if (search.searchMode.currentIndex() == kSearchModeCount) {
             smartSearch(components, search.searchText.text());
         } else {
             if (const auto filter =
@@ -86,7 +86,7 @@ void searchComponents(const SearchView &search, const DetailView &details, const
 void showValueReading(const SearchView &search)
 {
     const QString &text = search.searchText.text();
-    const bool smart = search.searchMode.currentIndex() == searchModeCaptions().size();
+    const bool smart = search.searchMode.currentIndex() == kSearchModeCount;
     search.valueReading.setText(smart && smartIsLong(text) ? smartLongTextNote() : valueCodeLabel(text));
 }
 

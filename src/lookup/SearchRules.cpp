@@ -14,9 +14,9 @@ struct Mode
     bool contains;
 };
 
-const std::array<Mode, 6> &modes()
+const std::array<Mode, kSearchModeCount> &modes()
 {
-    static const std::array<Mode, 6> table{{
+    static const std::array<Mode, kSearchModeCount> table{{
         {QT_TRANSLATE_NOOP("Search", "1、按贴片代号查找"), "SMD_code", false},
         {QT_TRANSLATE_NOOP("Search", "2、按元件类型查找"), "Type", false},
         {QT_TRANSLATE_NOOP("Search", "3、按元件功能查找"), "Function", false},

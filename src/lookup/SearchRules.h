@@ -19,7 +19,9 @@ struct SearchFilterResult
     QString pattern;
 };
 
-// The six search modes, in the order of the mode list, in the language of the run.
+// The six search modes, in the order of the mode list, in the language of the run; the index after them is
+// the smart search's.
+inline constexpr int kSearchModeCount = 6;
 QStringList searchModeCaptions();
 
 std::optional<SearchFilterResult> Search_filter(int modeIndex, const QString &text);

@@ -5,10 +5,9 @@
 #include "dataset/CachedTable.h"
 #include "dataset/CaseFold.h"
 #include "dataset/DataSet.h"
-#include "dataset/DataSetError.h"
+#include "dataset/TableCache.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -120,9 +119,14 @@ QString lookAlikeHow(const QStringList &changes)
     return QCoreApplication::translate("SmartSearch", "近似字符 %1").arg(changes.join(QStringLiteral(", ")));
 }
 
+QString change(const QString &typed, const QString &replacement)
+{
+    return typed + QChar(0x2192) + replacement;
+}
+
 QString change(char32_t typed, char32_t replacement)
 {
-    return character(typed) + QChar(0x2192) + character(replacement);
+    return change(character(typed), character(replacement));
 }
 
 QString dropHow(const QString &dropped)
@@ -130,9 +134,12 @@ QString dropHow(const QString &dropped)
     return QCoreApplication::translate("SmartSearch", "去掉字符 %1").arg(dropped);
 }
 
+// Also as a Chinese input method or a word processor writes them: dashes, the minus sign, the ideographic
+// full stop and the middle dots.
 bool isSeparator(QChar c)
 {
-    return c.isSpace() || c == u'-' || c == u'.' || c == u'_';
+    return c.isSpace() || c == u'.' || c == u'_' || c.category() == QChar::Punctuation_Dash ||
+           c == u'\u2212' || c == u'\u3002' || c == u'\u00b7' || c == u'\u30fb';
 }
 
 QString withoutInnerSeparators(const QString &text)
@@ -170,12 +177,12 @@ struct Candidates
     QList<SmartCandidate> list;
     QSet<QString> seen; // case-folded codes
 
-    void add(int rank, const QString &code, const QString &how)
+    void add(int rank, const QString &code, const QString &how, int group = 0)
     {
         QString folded = code.toCaseFolded();
         if (!seen.contains(folded)) {
             seen.insert(std::move(folded));
-            list.push_back({rank, code, how});
+            list.push_back({rank, code, how, group});
         }
     }
 
@@ -361,11 +368,6 @@ QString smartFoldLookalikes(const QString &code)
     return out;
 }
 
-QString smartPrefix(const QString &typed)
-{
-    return prefixOf(Typed(typed));
-}
-
 QList<SmartCandidate> smartCandidates(const QString &typed)
 {
     return candidatesOf(Typed(typed));
@@ -446,6 +448,8 @@ QList<SmartCandidate> SmartCodeIndex::candidates(const QString &typedText) const
     if (text.size() < 3 || shown.size() != text.size())
         return out.list;
 
+    // Groups: different, then missing, then extra, each by position.
+    const int positions = int(text.size()) + 1;
     std::u32string code = text;
     for (size_t k = 0; k < text.size(); ++k) {
         forEachWithKey(keyOf(text.data(), text.size(), k), [&](size_t position, char32_t stored) {
@@ -454,27 +458,32 @@ QList<SmartCandidate> SmartCodeIndex::candidates(const QString &typedText) const
             code[k] = stored;
             out.add(7, fromUcs4(code),
                     QCoreApplication::translate("SmartSearch", "一个字符不同 %1")
-                        .arg(character(shown[k]) + QChar(0x2192) + shownCharacter(stored)));
+                        .arg(change(character(shown[k]), shownCharacter(stored))),
+                    int(k));
             code[k] = text[k];
         });
     }
 
     std::vector<std::pair<size_t, char32_t>> insertions;
-    forEachWithKey(keyOf(text.data(), text.size(), kNoneLeftOut),
-                   [&](size_t position, char32_t stored) { insertions.emplace_back(position, stored); });
+    forEachWithKey(keyOf(text.data(), text.size(), kNoneLeftOut), [&](size_t position, char32_t stored) {
+        if (position <= text.size()) // a key shared by chance may carry any position
+            insertions.emplace_back(position, stored);
+    });
     std::stable_sort(insertions.begin(), insertions.end(),
                      [](const auto &a, const auto &b) { return a.first < b.first; });
     for (const auto &[position, stored] : insertions) {
         code = text;
         code.insert(position, 1, stored);
-        out.add(7, fromUcs4(code), QCoreApplication::translate("SmartSearch", "少一个字符"));
+        out.add(7, fromUcs4(code), QCoreApplication::translate("SmartSearch", "少一个字符"),
+                positions + int(position));
     }
 
     for (size_t k = 0; k < text.size(); ++k) {
         code = text;
         code.erase(k, 1);
         out.add(7, fromUcs4(code),
-                QCoreApplication::translate("SmartSearch", "多一个字符 %1").arg(character(shown[k])));
+                QCoreApplication::translate("SmartSearch", "多一个字符 %1").arg(character(shown[k])),
+                2 * positions + int(k));
     }
     return out.list;
 }
@@ -487,14 +496,17 @@ std::vector<SmartHit> rankTyped(const QString &typedText, const Typed &typed, co
     std::vector<SmartHit> hits;
     std::unordered_set<uint32_t> seen;
     // False once the limit is reached.
+    const auto takeRow = [&](uint32_t row, int rank, const QString &how) {
+        if (seen.insert(row).second)
+            hits.push_back({row, rank, how});
+        return hits.size() < limit;
+    };
     const auto take = [&](const std::vector<uint32_t> &rows, int rank, const QString &how) {
         for (const uint32_t row : rows) {
-            if (hits.size() >= limit)
+            if (!takeRow(row, rank, how))
                 return false;
-            if (seen.insert(row).second)
-                hits.push_back({row, rank, how});
         }
-        return hits.size() < limit;
+        return true;
     };
     if (limit == 0)
         return hits;
@@ -506,11 +518,23 @@ std::vector<SmartHit> rankTyped(const QString &typedText, const Typed &typed, co
     if (!prefix.isEmpty() &&
         !take(prefixRows(prefix), 6, QCoreApplication::translate("SmartSearch", "代号开头相同")))
         return hits;
-    if (near) {
-        for (const SmartCandidate &candidate : near->candidates(typedText)) {
-            if (!take(exactRows(candidate.code), candidate.rank, candidate.how))
+    if (!near)
+        return hits;
+    const QList<SmartCandidate> nearby = near->candidates(typedText);
+    std::vector<std::pair<uint32_t, qsizetype>> groupRows; // row, candidate
+    for (qsizetype first = 0; first < nearby.size();) {
+        qsizetype end = first;
+        groupRows.clear();
+        for (; end < nearby.size() && nearby[end].group == nearby[first].group; ++end) {
+            for (const uint32_t row : exactRows(nearby[end].code))
+                groupRows.emplace_back(row, end);
+        }
+        std::sort(groupRows.begin(), groupRows.end());
+        for (const auto &[row, candidate] : groupRows) {
+            if (!takeRow(row, nearby[candidate].rank, nearby[candidate].how))
                 return hits;
         }
+        first = end;
     }
     return hits;
 }
@@ -525,7 +549,8 @@ std::vector<SmartHit> smartRank(const QString &typed, const SmartRows &exactRows
 
 namespace {
 
-// The code index of the table last searched, kept while that table is.
+// The code index of the table last searched: kept until a search asks for another table or column (or the
+// program ends), even when that table has left the cache; a later search of it builds the index anew.
 std::shared_ptr<const SmartCodeIndex> codeIndexOf(const std::shared_ptr<const dataset::CachedTable> &table,
                                                   int column)
 {
@@ -546,15 +571,7 @@ std::shared_ptr<const SmartCodeIndex> codeIndexOf(const std::shared_ptr<const da
 std::string foldedCode(const QString &code)
 {
     const QByteArray utf8 = code.toUtf8();
-    const std::string_view bytes(utf8.constData(), size_t(utf8.size()));
-    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; })) {
-        // ASCII folds to its lower case; much faster for a pasted megabyte.
-        std::string out(bytes);
-        for (char &c : out)
-            c = c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-        return out;
-    }
-    return dataset::foldUtf8(bytes);
+    return dataset::foldUtf8(std::string_view(utf8.constData(), size_t(utf8.size())));
 }
 
 } // namespace
@@ -566,21 +583,8 @@ std::vector<SmartHit> smartSearch(DataSet &qry1, const QString &typed)
     qry1.Close();
     auto table = qry1.cachedTable(tableName, columnName);
     const int column = table->columnIndex(columnName);
-    if (column < 0) {
-        const QString file = qry1.dataSource();
-        throw DataSetError(QCoreApplication::translate("DataSet", "数据文件“%1”的表“%2”中没有名为“%3”的列。")
-                               .arg(QDir::toNativeSeparators(file), tableName, columnName));
-    }
-    // The normal form is both a candidate and the prefix: folded once.
-    QString lastCode;
-    std::string lastFolded;
-    const auto folded = [&](const QString &code) -> const std::string & {
-        if (code.constData() != lastCode.constData() || code.size() != lastCode.size()) {
-            lastCode = code;
-            lastFolded = foldedCode(code);
-        }
-        return lastFolded;
-    };
+    if (column < 0)
+        dataset::throwMissingColumn(qry1.dataSource(), tableName, columnName);
     const dataset::ExactIndex &exact = table->exactIndex(column);
     const Typed normalised(typed);
     std::shared_ptr<const SmartCodeIndex> near;
@@ -590,12 +594,12 @@ std::vector<SmartHit> smartSearch(DataSet &qry1, const QString &typed)
         typed, normalised,
         [&](const QString &code) {
             std::vector<uint32_t> rows;
-            exact.lookup(folded(code), rows);
+            exact.lookup(foldedCode(code), rows);
             return rows;
         },
         [&](const QString &prefix) {
             std::vector<uint32_t> rows;
-            table->sortedIndex(column).lookupPrefix(folded(prefix), rows);
+            table->sortedIndex(column).lookupPrefix(foldedCode(prefix), rows);
             return rows;
         },
         near.get(), kSmartRowLimit);

@@ -4,10 +4,11 @@
 // ignored, LIKE wildcards literal), and the rows are ranked best first.
 //
 // The text is first normalised: trimmed as Search_filter trims, full-width and other compatibility forms
-// to their plain letters and digits (NFKC), and spaces, hyphens, dots and underscores between characters
-// removed ("１ Ａ-M" -> "1AM"). Ranks 2 to 7 work on that form; rank 1 also tries the trimmed text as typed.
-// A normalised text longer than kSmartCodeLimit characters is looked up at ranks 1 and 6 only, so that
-// whatever is pasted costs time and memory in proportion to its length.
+// to their plain letters and digits (NFKC), and separators between characters removed ("１ Ａ-M" -> "1AM"):
+// spaces, dots, underscores, dashes and hyphens of any kind (Unicode dash punctuation), the minus sign −,
+// the ideographic full stop 。 and the middle dots · and ・. Ranks 2 to 7 work on that form; rank 1 also
+// tries the trimmed text as typed. A normalised text longer than kSmartCodeLimit characters is looked up at
+// ranks 1 and 6 only, so that whatever is pasted costs time and memory in proportion to its length.
 //
 //   rank  how it matched                     the "how" text              typed -> stored
 //   1     the text itself                    "完全一致"                  1AM  -> 1AM, "1 AM" -> 1AM
@@ -47,7 +48,6 @@
 //                                {5 "AM" 去掉字符 I} {5 "IA" 去掉字符 M}
 //   smartCandidates("M9")    -> {1 "M9" 完全一致} {4 "6W" 倒置阅读} {4 "GW" 倒置阅读，近似字符 6→G}
 //                                {5 "9" 去掉字符 M} {5 "M" 去掉字符 9}
-//   smartPrefix("1A") -> "1A";  smartPrefix("1") -> "" (no rank 6)
 #pragma once
 
 #include <QList>
@@ -55,7 +55,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <string>
 #include <vector>
 
 class DataSet;
@@ -86,17 +85,18 @@ QString smartFoldLookalikes(const QString &code);
 
 struct SmartCandidate
 {
-    int rank; // 1 to 5
+    int rank; // 1 to 5; 7 from SmartCodeIndex
     QString code;
     QString how;
+    // Rank 7: candidates of one group (one kind of change at one position) are next to each other, and
+    // their rows are taken together in table order.
+    int group = 0;
 };
 
 // Candidates of ranks 1 to 5 for the text, in the order above, each code once (letter case ignored) at
 // its best rank. A blank text gives the one candidate "", as a blank search for a code finds the empty
 // codes.
 QList<SmartCandidate> smartCandidates(const QString &typed);
-// What rank 6 looks for: the normalised text when it has 2 or more characters, otherwise "" (none).
-QString smartPrefix(const QString &typed);
 
 // The stored codes one character away from a text, without scanning them: every code of 3 to
 // kSmartCodeLimit + 1 characters is kept as its deletion neighbourhood (the code with each one character
@@ -144,11 +144,11 @@ std::vector<SmartHit> smartRank(const QString &typed, const SmartRows &exactRows
 // The seventh mode on the main window's data set: closes qry1 and opens it on the ranked rows of its
 // connection's table "data", with the extra column smartMatchColumn() holding each row's "how" text.
 // Candidates are looked up through the table cache's indexes and the table's code index (built on the
-// first search, kept while the table is). Returns the hits in the data set's row order (hit i is result
-// row i). Throws DataSetError as Open does, and when the table has no SMD_code column. In place of
+// first search, kept until another table is searched). Returns the hits in the data set's row order (hit i is
+// result row i). Throws DataSetError as Open does, and when the table has no SMD_code column. In place of
 // setting the statement and calling Open:
-//   cbb1->addItem(smartSearchCaption());                  // after the six specified entries
-//   if (cbb1->currentIndex() == searchModeCaptions().size())
+//   cbb1->addItem(smartSearchCaption());                  // after the six original entries
+//   if (cbb1->currentIndex() == kSearchModeCount)
 //       smartSearch(*qry1, edt1->text());                   // then as after qry1->Open()
 // A grid column {smartMatchColumn(), smartMatchColumn(), width, true} shows only in this mode.
 std::vector<SmartHit> smartSearch(DataSet &qry1, const QString &typed);

@@ -266,6 +266,9 @@ QList<ValueReading> valueCodeReadings(const QString &input)
         if (!match.hasMatch())
             continue;
         for (const Found &found : rule.read(match)) {
+            // A zero reads as a jumper only: no capacitor or inductor is marked 0.
+            if (found.value.significand == 0 && found.kind != ValueKind::Resistor)
+                continue;
             ValueReading reading{found.kind, formatValue(found.value, found.kind),
                                  QCoreApplication::translate("ValueCode", rule.name)};
             const bool repeated = std::any_of(readings.begin(), readings.end(), [&](const ValueReading &r) {

@@ -32,8 +32,10 @@
 //                               power, 9 0.1
 //
 // Not codes: 00, 001 to 009 and 0001 to 0009 (zero significant digits), two digits, E96 index 00 or 97
-// and up, blanks inside, full-width forms. A text may fit several rules: every reading is listed, each
-// value of a kind once (01R is 1 Ω by R/K/M and by EIA-96: listed once, by R/K/M).
+// and up, blanks inside, full-width forms. A point code of zero digits (0R, R00, 0m) reads as a 0 Ω
+// resistor only, never as a capacitor or inductor (0n, 0p, 0N: no reading). A text may fit several rules:
+// every reading is listed, each value of a kind once (01R is 1 Ω by R/K/M and by EIA-96: listed once, by
+// R/K/M).
 //
 // Values: SI prefix (resistors mΩ to GΩ, capacitors pF to mF, inductors nH to H) with the number in 1 to
 // below 1000, written as the shortest exact decimal; resistors from 0.1 Ω to below 1 Ω stay in Ω (0.47 Ω,

@@ -82,22 +82,22 @@ void Ttipf::FormCreate()
     tmr1->start();
 }
 
-void Ttipf::Show_notice(int index)
+void Ttipf::showNotice(int index)
 {
     const Notice_slot &notice = varall::Notice_slots.at(index);
     mmo1->setPlainText(notice.text);
     lbl1->setText(notice.link);
 }
 
-void Ttipf::Write_opening_notices()
+void Ttipf::writeOpeningNotices()
 {
     for (int index = 0; index <= 3; ++index)
-        Show_notice(index);
+        showNotice(index);
 }
 
-void Ttipf::Fill_and_show()
+void Ttipf::fillAndShow()
 {
-    Write_opening_notices();
+    writeOpeningNotices();
     // Centred on the whole desktop, frame included.
     if (QGuiApplication::primaryScreen() != nullptr)
         centreUntilFramed(this, [] { return QGuiApplication::primaryScreen()->virtualGeometry(); });
@@ -109,7 +109,7 @@ void Ttipf::tmr1Timer()
     // Below 1 only when the values were reset behind the window's back; start the cycle over.
     if (varall::Tip_index > 5 || varall::Tip_index < 1)
         varall::Tip_index = 1;
-    Show_notice(varall::Tip_index - 1);
+    showNotice(varall::Tip_index - 1);
     ++varall::Tip_index;
 }
 

@@ -28,8 +28,8 @@ public:
     void FormCreate();
     // What the main window's first show does: notices 0 to 3 written in turn (so notice 3 is what shows),
     // then the window shown modally; returns once it is closed.
-    void Fill_and_show();
-    void Write_opening_notices();
+    void fillAndShow();
+    void writeOpeningNotices();
 
 public Q_SLOTS:
     // Next notice: Tip_index above 5 goes back to 1; notice Tip_index - 1 shown; Tip_index + 1.
@@ -38,7 +38,7 @@ public Q_SLOTS:
     void btn1Click();
 
 private:
-    void Show_notice(int index);
+    void showNotice(int index);
 };
 
 extern Ttipf *tipf;

@@ -8,6 +8,9 @@
 #include <QCoreApplication>
 #include <QWidget>
 
+namespace {
+
+// The upgrade question's caption and text, in the language of the run.
 QString upgradeCaption()
 {
     return QCoreApplication::translate("VersionCheck", "系统提示");
@@ -17,6 +20,8 @@ QString upgradeQuestion()
 {
     return QCoreApplication::translate("VersionCheck", "发现新版本程序文件！现在就去升级吗？");
 }
+
+} // namespace
 
 void versionStep(QWidget *mainWindow)
 {

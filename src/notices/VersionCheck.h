@@ -7,9 +7,6 @@
 class QWidget;
 
 inline const QString kTitlePrefix = QStringLiteral("Brennik-Quorvel Free v");
-// The upgrade question's caption and text, in the language of the run.
-QString upgradeCaption();
-QString upgradeQuestion();
 
 // The title becomes kTitlePrefix + Get_version(). When "FREE_VER" is not empty and differs from the running
 // version in any character (no trimming, no numeric meaning), the user is asked; Yes opens "FREE_FILEPATH".

@@ -39,7 +39,7 @@ QString pinCaption(int pin)
     return QCoreApplication::translate("Tudata", "PIN%1：").arg(pin);
 }
 
-void Refresh(Tudata &window, DataSet &components, DataSet &pins)
+void refresh(Tudata &window, DataSet &components, DataSet &pins)
 {
     QLabel *const images[] = {window.img1, window.img2, window.img3};
     for (QLabel *image : images)
@@ -114,7 +114,7 @@ void Refresh(Tudata &window, DataSet &components, DataSet &pins)
 void refreshPackageWindow(Tudata &window, DataSet &components, DataSet &pins)
 {
     try {
-        Refresh(window, components, pins);
+        refresh(window, components, pins);
     } catch (...) {
         // Dropped on purpose: what was done stays, the rest is skipped, and the window is not shown.
     }

@@ -327,7 +327,7 @@ void Tmainf::createControls()
     // A reading picked from a photo is searched in the smart mode as if typed.
     new PhotoIntake(*this, *edt1, *BitBtn4, [this](const QString &code) {
         edt1->setText(code);
-        cbb1->setCurrentIndex(int(searchModeCaptions().size()));
+        cbb1->setCurrentIndex(kSearchModeCount);
         BitBtn1Click();
     });
 
@@ -369,7 +369,7 @@ void Tmainf::FormCreate()
 void Tmainf::FormShow()
 {
     if (tipf)
-        tipf->Fill_and_show();
+        tipf->fillAndShow();
 }
 
 void Tmainf::tmr1Timer()

@@ -80,12 +80,16 @@ QImage Tlogoin::Artwork()
     p.setPen(Qt::white);
     p.setFont(tahomaFont(40, true));
     p.drawText(QRectF(190, 40, 200, 50), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Quorvel"));
+    const char *const subtitle = QT_TRANSLATE_NOOP("Tlogoin", "贴片元器件代码查询");
+    const QString shown = QCoreApplication::translate("Tlogoin", subtitle);
     p.setFont(yaheiFont(15));
-    p.drawText(QRectF(192, 140, 200, 24), Qt::AlignLeft | Qt::AlignVCenter,
-               QCoreApplication::translate("Tlogoin", "贴片元器件代码查询"));
-    p.setFont(tahomaFont(12));
-    p.drawText(QRectF(192, 166, 200, 20), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("SMD marking code lookup"));
+    p.drawText(QRectF(192, 140, 200, 24), Qt::AlignLeft | Qt::AlignVCenter, shown);
+    // An English gloss under the Chinese subtitle; a translated subtitle needs none.
+    if (shown == QString::fromUtf8(subtitle)) {
+        p.setFont(tahomaFont(12));
+        p.drawText(QRectF(192, 166, 200, 20), Qt::AlignLeft | Qt::AlignVCenter,
+                   QStringLiteral("SMD marking code lookup"));
+    }
     return image;
 }
 

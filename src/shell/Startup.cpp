@@ -11,8 +11,12 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QIcon>
 #include <QWindow>
 
+namespace {
+
+// The program's icon in the sizes a window system asks for; every window and message box shows it.
 QIcon applicationIcon()
 {
     QIcon icon;
@@ -20,6 +24,8 @@ QIcon applicationIcon()
         icon.addFile(QStringLiteral(":/icon/%1.png").arg(size), QSize(size, size));
     return icon;
 }
+
+} // namespace
 
 int runApplication(int &argc, char **argv)
 {

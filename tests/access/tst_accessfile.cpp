@@ -4,6 +4,8 @@
 #include "access/writer/AccessWriter.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -305,6 +307,28 @@ private slots:
 
     // A file much larger than the page cache, RC4-encoded, with memos spread over long-value chains:
     // read from the file page by page and from memory, it gives back exactly what was written.
+    // A database keeps its file open; a program started meanwhile (a browser on a maker's page) must not
+    // get it, or it would keep a replaced file's old copy on disk.
+    void openFileIsNotInherited()
+    {
+#ifdef Q_OS_LINUX
+        const QString path = QFileInfo(testdata("mdbreader__V1997_test.mdb")).canonicalFilePath();
+        adb::Error error;
+        auto db = adb::Database::open(path.toStdString(), "", &error);
+        QVERIFY2(db, error.message.c_str());
+        QProcess child;
+        child.start(
+            QStringLiteral("/bin/sh"),
+            {QStringLiteral("-c"), QStringLiteral("for f in /proc/$$/fd/*; do readlink \"$f\"; done")});
+        QVERIFY(child.waitForFinished());
+        const QStringList open = QString::fromLocal8Bit(child.readAllStandardOutput()).split(u'\n');
+        QVERIFY2(open.size() > 2, "the child's open files were not listed");
+        QVERIFY2(!open.contains(path), qPrintable(open.join(u' ')));
+#else
+        QSKIP("checked where /proc lists a process's open files");
+#endif
+    }
+
     void largeEncodedFileReadsBackFromPathAndBytes()
     {
         adb::WriteTable written{"parts", {"Code", "Note", "Memo"}, {}};

@@ -14,7 +14,7 @@ private slots:
     void accepted();
     void refused_data();
     void refused();
-    void connectionStringIsTheExactConcatenation();
+    void connectionStringForm();
     void connectionStringReadsBack_data();
     void connectionStringReadsBack();
     void otherProvidersRefused_data();
@@ -100,7 +100,7 @@ void TestStatement::refused()
     }
 }
 
-void TestStatement::connectionStringIsTheExactConcatenation()
+void TestStatement::connectionStringForm()
 {
     QCOMPARE(Make_connection_string(QStringLiteral("/opt/quorvel/"), QStringLiteral("data.kzx"),
                                     QStringLiteral("pässwörd")),

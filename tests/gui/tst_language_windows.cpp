@@ -165,7 +165,7 @@ void TestLanguageWindows::afterASearch_data()
     addRow("header 6", "匹配方式", "Match");
     addRow("how of the exact row", "完全一致", "exact");
     addRow("unknown description", "未知", "Unknown");
-    addRow("group caption", "元器件详细信息-当前 1 条数据", "Component details - 1 rows");
+    addRow("group caption", "元器件详细信息-当前 1 条数据", "Component details - 1 row");
     addRow("busy text", "正在加载数据，请稍后......", "Loading data, please wait......");
     addRow("value label", "103：贴片电阻 10 kΩ（3位数字代码）；贴片电容 10 nF；贴片电感 10 mH",
            "103: SMD resistor 10 kΩ (3-digit code); SMD capacitor 10 nF; SMD inductor 10 mH");

@@ -348,7 +348,7 @@ void TestMainWindow::controlsAtCreationSize()
     QCOMPARE(w->BitBtn2->geometry(), QRect(662, 37, 97, 34));
     QCOMPARE(w->cbb1->geometry(), QRect(37, 45, 160, 22));
     QCOMPARE(w->edt1->geometry(), QRect(244, 45, 169, 19));
-    // The six specified modes, then the smart search.
+    // The six original modes, then the smart search.
     QCOMPARE(w->cbb1->count(), 7);
     QCOMPARE(w->cbb1->itemText(5), QStringLiteral("6、按参数模糊查找"));
     QCOMPARE(w->cbb1->itemText(6), QStringLiteral("7、按代号智能查找"));

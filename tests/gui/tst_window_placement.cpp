@@ -115,7 +115,7 @@ void TestWindowPlacement::tipWindowCentredWithItsFrame()
             tip.close();
     });
     poll.start(20);
-    tip.Fill_and_show();
+    tip.fillAndShow();
     QCOMPARE(seen, centredFrameAt(tip.size()));
 }
 

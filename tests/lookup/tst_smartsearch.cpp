@@ -73,14 +73,20 @@ void TestSmartSearch::initTestCase()
                                                               "%AM",  // 8
                                                               "1_M",  // 9
                                                               std::nullopt,
-                                                              "Q1",  // 11
-                                                              "",    // 12
-                                                              "0I",  // 13
-                                                              "D1",  // 14
-                                                              "I0",  // 15
-                                                              "1AM", // 16
-                                                              "702", // 17
-                                                              "1N",  // 18
+                                                              "Q1",   // 11
+                                                              "",     // 12
+                                                              "0I",   // 13
+                                                              "D1",   // 14
+                                                              "I0",   // 15
+                                                              "1AM",  // 16
+                                                              "702",  // 17
+                                                              "1N",   // 18
+                                                              "5KT",  // 19
+                                                              "5JT",  // 20
+                                                              "5KT",  // 21
+                                                              "5KHT", // 22
+                                                              "5KWT", // 23
+                                                              "5KHT", // 24
                                                           });
 }
 
@@ -143,10 +149,10 @@ void TestSmartSearch::ranked_data()
         << "1a" << QStringList{"1A|1|完全一致",       "1AM|6|代号开头相同", "1A4|6|代号开头相同",
                                "1AM6|6|代号开头相同", "1am|6|代号开头相同", "1AM|6|代号开头相同"};
     QTest::newRow("one character typed: no prefix rows") << "6" << QStringList{};
-    QTest::newRow("percent typed is literal; any character differs by one")
+    QTest::newRow("percent typed is literal; any character differs by one, rows of a position in table order")
         << "%AM"
         << QStringList{"%AM|1|完全一致", "1AM|7|一个字符不同 %→1", "1am|7|一个字符不同 %→1",
-                       "1AM|7|一个字符不同 %→1", "LAM|7|一个字符不同 %→L"};
+                       "LAM|7|一个字符不同 %→L", "1AM|7|一个字符不同 %→1"};
     QTest::newRow("underscore typed is literal") << "1_M" << QStringList{"1_M|1|完全一致"};
     QTest::newRow("percent typed is literal in the prefix too") << "1%" << QStringList{};
     QTest::newRow("blank text finds the empty codes only, never NULL") << "  " << QStringList{"|1|完全一致"};
@@ -154,6 +160,11 @@ void TestSmartSearch::ranked_data()
     QTest::newRow("blanks between characters") << "1 AM" << oneAm;
     QTest::newRow("hyphen, dot and underscore between characters") << "1-A.M" << oneAm;
     QTest::newRow("full-width forms") << "１ＡＭ" << oneAm;
+    QTest::newRow("hyphen and en dash between characters") << "1\u2010A\u2013M" << oneAm;
+    QTest::newRow("Chinese dash between characters") << "1\u2014\u2014AM" << oneAm;
+    QTest::newRow("minus sign between characters") << "1A\u2212M" << oneAm;
+    QTest::newRow("ideographic full stop between characters") << "1\u3002AM" << oneAm;
+    QTest::newRow("middle dots between characters") << "1\u00b7A\u30fbM" << oneAm;
     QTest::newRow("turned with one look-alike") << "NI" << QStringList{"1N|4|倒置阅读，近似字符 I→1"};
     QTest::newRow("turned 7 with two look-alikes")
         << "ZOL" << QStringList{"702|4|倒置阅读，近似字符 O→0, Z→2"};
@@ -168,6 +179,11 @@ void TestSmartSearch::ranked_data()
     QTest::newRow("one character missing") << "1M6" << QStringList{"1AM6|7|少一个字符"};
     QTest::newRow("one character extra, in the middle") << "70X2" << QStringList{"702|7|多一个字符 X"};
     QTest::newRow("two characters: no one-character misreadings") << "7X" << QStringList{};
+    QTest::newRow("one character different at one position: table order, whichever character")
+        << "5XT" << QStringList{"5KT|7|一个字符不同 X→K", "5JT|7|一个字符不同 X→J", "5KT|7|一个字符不同 X→K"};
+    QTest::newRow("one character missing at one position: table order, whichever character")
+        << "5KT" << QStringList{"5KT|1|完全一致",    "5KT|1|完全一致",    "5JT|7|一个字符不同 K→J",
+                                "5KHT|7|少一个字符", "5KWT|7|少一个字符", "5KHT|7|少一个字符"};
 }
 
 void TestSmartSearch::ranked()
@@ -237,6 +253,10 @@ void TestSmartSearch::normalised_data()
     QTest::newRow("separators between characters go") << " i-a.m_2 3\t"
                                                       << "iam23"
                                                       << "1AM23";
+    QTest::newRow("every dash, minus, full stop and middle dot between characters go")
+        << "1\u2010\u2011\u2012\u2013\u2014\u2015A\u2212\u3002M\u00b7\u30fb\uff0d2"
+        << "1AM2"
+        << "1AM2";
     QTest::newRow("separators at either end stay") << "-1AM."
                                                    << "-1AM."
                                                    << "-1AM.";

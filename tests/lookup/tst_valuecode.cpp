@@ -101,6 +101,12 @@ void TestValueCode::readings_data()
     QTest::newRow("milliohm value of 0.1 Ω reads in Ω")
         << "100m" << QStringList{"resistor|0.1 Ω|m毫欧小数点代码"}
         << "100m：贴片电阻 0.1 Ω（m毫欧小数点代码）";
+    QTest::newRow("zero with R: a jumper, no inductor")
+        << "0R" << QStringList{"resistor|0 Ω|R/K/M小数点代码"} << "0R：贴片电阻 0 Ω（R/K/M小数点代码）";
+    QTest::newRow("zero after R: a jumper, no inductor")
+        << "R00" << QStringList{"resistor|0 Ω|R/K/M小数点代码"} << "R00：贴片电阻 0 Ω（R/K/M小数点代码）";
+    QTest::newRow("zero milliohm: a jumper")
+        << "0m" << QStringList{"resistor|0 Ω|m毫欧小数点代码"} << "0m：贴片电阻 0 Ω（m毫欧小数点代码）";
     const QString cap = QStringLiteral("p/n/µ小数点代码");
     const auto capacitor = [&](const char *value) {
         return QStringList{QStringLiteral("capacitor|%1|%2").arg(QString::fromUtf8(value), cap)};
@@ -161,6 +167,10 @@ void TestValueCode::readings_data()
     QTest::newRow("EIA-96 index 97") << "97A" << none << "";
     QTest::newRow("no multiplier letter G") << "01G" << none << "";
     QTest::newRow("point letter alone") << "R" << none << "";
+    QTest::newRow("zero nanofarad") << "0n" << none << "";
+    QTest::newRow("zero picofarad") << "0p" << none << "";
+    QTest::newRow("zero microfarad after the point") << "u00" << none << "";
+    QTest::newRow("zero with N: no capacitor, no inductor") << "0N" << none << "";
     QTest::newRow("two point letters") << "4R7K" << none << "";
     QTest::newRow("five digits with a point letter") << "1R0000" << none << "";
     QTest::newRow("blank inside") << "10 3" << none << "";

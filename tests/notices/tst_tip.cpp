@@ -119,7 +119,7 @@ private slots:
     {
         fillNotices();
         Ttipf tip;
-        tip.Write_opening_notices();
+        tip.writeOpeningNotices();
         QList<int> seen{shownNotice(tip)};
         for (int tick = 0; tick < 11; ++tick) {
             tip.tmr1Timer();
@@ -134,7 +134,7 @@ private slots:
         fillNotices();
         varall::Notice_slots[3] = {};
         Ttipf tip;
-        tip.Write_opening_notices();
+        tip.writeOpeningNotices();
         QCOMPARE(tip.mmo1->toPlainText(), QString());
         QCOMPARE(tip.lbl1->text(), QString());
         tip.tmr1Timer();
@@ -144,7 +144,7 @@ private slots:
     void noNoticesAtAllRotateEmpty()
     {
         Ttipf tip;
-        tip.Write_opening_notices();
+        tip.writeOpeningNotices();
         for (int tick = 0; tick < 6; ++tick) {
             QCOMPARE(tip.mmo1->toPlainText(), QString());
             QCOMPARE(tip.lbl1->text(), QString());
@@ -175,7 +175,7 @@ private slots:
         QFETCH(QString, opened);
         varall::Notice_slots[3] = {QStringLiteral("notice 3"), link};
         Ttipf tip;
-        tip.Write_opening_notices();
+        tip.writeOpeningNotices();
         QCOMPARE(tip.lbl1->text(), link);
         QTest::mouseClick(tip.lbl1, Qt::LeftButton);
         QCOMPARE(this->opened.size(), opened.isEmpty() ? 0 : 1);
@@ -187,7 +187,7 @@ private slots:
     {
         fillNotices();
         Ttipf tip;
-        tip.Write_opening_notices();
+        tip.writeOpeningNotices();
         tip.tmr1Timer();
         QTest::mouseClick(tip.lbl1, Qt::LeftButton);
         QCOMPARE(opened, QList<QUrl>{QUrl("http://n1.example/")});
@@ -197,7 +197,7 @@ private slots:
     {
         fillNotices();
         Ttipf tip;
-        tip.Write_opening_notices();
+        tip.writeOpeningNotices();
         QTest::mouseClick(tip.lbl1, Qt::RightButton);
         QTest::mouseClick(tip.lbl1, Qt::MiddleButton);
         QTest::mousePress(tip.lbl1, Qt::LeftButton, {}, QPoint(5, 5));
@@ -211,7 +211,7 @@ private slots:
     {
         varall::Notice_slots[3].text = QString(40, QChar(u'长')).repeated(20);
         Ttipf tip;
-        tip.Write_opening_notices();
+        tip.writeOpeningNotices();
         tip.show();
         QCOMPARE(tip.mmo1->horizontalScrollBar()->maximum(), 0);
         QVERIFY(tip.mmo1->verticalScrollBar()->maximum() > 0);
@@ -228,7 +228,7 @@ private slots:
             shownWhileOpen = shownNotice(tip);
             QTest::mouseClick(tip.btn1, Qt::LeftButton);
         });
-        tip.Fill_and_show(); // returns only once closed
+        tip.fillAndShow(); // returns only once closed
         QVERIFY(wasModal);
         QCOMPARE(shownWhileOpen, 3);
         QVERIFY(!tip.isVisible());

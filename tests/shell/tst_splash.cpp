@@ -1,7 +1,9 @@
 #include "shell/Splash.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QTest>
+#include <QTranslator>
 
 #include <cmath>
 #include <vector>
@@ -13,6 +15,8 @@ private slots:
     void splashWaitEndsAtExactlyTheMinimum();
     void splashWaitSleepsInsteadOfSpinning();
     void artworkLeavesTheVersionAreaReadable();
+    void englishGlossOnlyUnderTheChineseSubtitle_data();
+    void englishGlossOnlyUnderTheChineseSubtitle();
 };
 
 void TestSplash::splashWaitEndsAtExactlyTheMinimum()
@@ -62,6 +66,38 @@ void TestSplash::artworkLeavesTheVersionAreaReadable()
     const double mean = sum / n, deviation = std::sqrt(sumSquares / n - mean * mean);
     QVERIFY2(mean < 90, qPrintable(QString::number(mean)));
     QVERIFY2(deviation < 12, qPrintable(QString::number(deviation)));
+}
+
+void TestSplash::englishGlossOnlyUnderTheChineseSubtitle_data()
+{
+    QTest::addColumn<QString>("translation"); // installed on top of the test locale's
+    QTest::addColumn<bool>("gloss");
+    QTest::newRow("Chinese run: the English gloss under the subtitle") << QString() << true;
+    QTest::newRow("English run: the subtitle itself English, no gloss") << "quorvel_en" << false;
+}
+
+void TestSplash::englishGlossOnlyUnderTheChineseSubtitle()
+{
+    QFETCH(QString, translation);
+    QFETCH(bool, gloss);
+    QTranslator translator;
+    if (!translation.isEmpty()) {
+        QVERIFY(translator.load(translation, QStringLiteral(":/i18n")));
+        QVERIFY(QCoreApplication::installTranslator(&translator));
+    }
+    const QImage splash = Tlogoin::Artwork();
+    // Text is drawn white; the board behind it is dark blue with faint traces.
+    const auto whitePixels = [&](const QRect &area) {
+        int n = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x)
+                n += qGray(splash.pixel(x, y)) > 200;
+        }
+        return n;
+    };
+    QVERIFY(whitePixels(QRect(192, 140, 200, 24)) > 20); // the subtitle
+    const int underneath = whitePixels(QRect(192, 166, 200, 20));
+    QVERIFY2(gloss ? underneath > 20 : underneath == 0, qPrintable(QString::number(underneath)));
 }
 
 QTEST_MAIN(TestSplash)

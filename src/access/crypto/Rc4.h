@@ -20,6 +20,17 @@ private:
     uint8_t j_ = 0;
 };
 
+// The fixed key Jet masks part of the header with.
+inline constexpr uint8_t jetHeaderMaskKey[4] = {0xC7, 0xDA, 0x39, 0x6B};
+
+// The RC4 key of page `number` in Jet's page encoding: the database key XOR the page number, little-endian.
+inline void jetPageKey(uint32_t databaseKey, uint32_t number, uint8_t key[4])
+{
+    const uint32_t k = databaseKey ^ number;
+    for (int b = 0; b < 4; ++b)
+        key[b] = uint8_t(k >> (8 * b));
+}
+
 // XORs `data` with the keystream of `key`, from its start.
 void rc4Apply(const uint8_t *key, size_t keyLength, uint8_t *data, size_t length);
 

@@ -1,10 +1,10 @@
 // The database: opening a file or bytes, its catalog of tables, and reading one table.
+#include "ReadOnlyFile.h"
 #include "ReaderInternal.h"
 #include "access/reader/FileStatus.h"
 
 #include <algorithm>
 #include <charconv>
-#include <fstream>
 
 namespace adb {
 
@@ -276,19 +276,19 @@ std::unique_ptr<Database> Database::open(const std::filesystem::path &path, std:
         detail::setError(error, ErrorKind::Io, "\"" + name + "\" is a folder, not a database file.");
         return nullptr;
     }
-    std::ifstream in(path, std::ios::binary);
+    auto file = detail::ReadOnlyFile::open(path);
     const uint64_t size = status.size;
-    if (!in) {
+    if (!file) {
         detail::setError(error, ErrorKind::Io, "The file \"" + name + "\" could not be opened for reading.");
         return nullptr;
     }
     std::vector<uint8_t> first(size_t(std::min<uint64_t>(size, 4096)));
-    if (!first.empty() && !in.read(reinterpret_cast<char *>(first.data()), std::streamsize(first.size()))) {
+    if (!first.empty() && !file->readAt(0, first.data(), first.size())) {
         detail::setError(error, ErrorKind::Io, "The file \"" + name + "\" could not be read.");
         return nullptr;
     }
     const size_t pageSize = first.size() > 0x14 && first[0x14] == 0 ? 2048 : 4096;
-    auto store = detail::fileStore(std::move(in), pageSize, name);
+    auto store = detail::fileStore(std::move(file), pageSize, name);
     return detail::JetDatabase::create(std::move(store), size, first.data(), first.size(), password, error);
 }
 

@@ -36,8 +36,6 @@ PageLayout jet3Layout()
     return l;
 }
 
-constexpr uint8_t headerMaskKey[4] = {0xC7, 0xDA, 0x39, 0x6B};
-
 } // namespace
 
 // `firstBytes` holds the file's first page, or all of the file when it is shorter.
@@ -71,7 +69,7 @@ bool JetDatabase::readHeader(const uint8_t *firstBytes, size_t firstSize, std::s
     info.pageCount = uint32_t(info.fileSize / pageSize);
 
     info.header.assign(firstBytes, firstBytes + pageSize);
-    rc4Apply(headerMaskKey, sizeof headerMaskKey, &info.header[0x18], info.layout.headerMaskLength);
+    rc4Apply(jetHeaderMaskKey, sizeof jetHeaderMaskKey, &info.header[0x18], info.layout.headerMaskLength);
     info.codePage = get16(&info.header[0x3C]);
     info.databaseKey = get32(&info.header[0x3E]);
 

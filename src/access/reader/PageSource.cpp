@@ -1,6 +1,7 @@
 // Where the reader's pages come from: the stores (the caller's bytes, or the file read in blocks), the
 // decoders that turn a stored page into its plain form (Jet RC4 page encoding, Office encryption of an
 // .accdb), and each Reader's page cache.
+#include "ReadOnlyFile.h"
 #include "ReaderInternal.h"
 
 #include "access/crypto/OfficeCrypto.h"
@@ -9,7 +10,6 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstring>
-#include <fstream>
 #include <mutex>
 #include <new>
 #include <system_error>
@@ -38,15 +38,12 @@ private:
 class FileStore final : public PageStore
 {
 public:
-    FileStore(std::ifstream file, size_t pageSize, std::string name)
+    FileStore(std::unique_ptr<ReadOnlyFile> file, size_t pageSize, std::string name)
         : file_(std::move(file)), pageSize_(pageSize), name_(std::move(name))
     {}
     const uint8_t *pages(uint32_t first, uint32_t count, uint8_t *buffer, Error *error) override
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        file_.clear();
-        file_.seekg(std::streamoff(first) * std::streamoff(pageSize_));
-        if (!file_ || !file_.read(reinterpret_cast<char *>(buffer), std::streamsize(count * pageSize_))) {
+        if (!file_->readAt(uint64_t(first) * pageSize_, buffer, count * pageSize_)) {
             setError(error, ErrorKind::Io,
                      "The file \"" + name_ + "\" could not be read (page " + std::to_string(first) + ").",
                      first);
@@ -57,8 +54,7 @@ public:
     bool inMemory() const override { return false; }
 
 private:
-    std::mutex mutex_;
-    std::ifstream file_;
+    std::unique_ptr<ReadOnlyFile> file_;
     size_t pageSize_;
     std::string name_;
 };
@@ -69,9 +65,9 @@ public:
     explicit Rc4PageDecoder(uint32_t databaseKey) : databaseKey_(databaseKey) {}
     bool decode(uint32_t number, uint8_t *page, size_t size) const override
     {
-        uint32_t key = databaseKey_ ^ number;
-        uint8_t keyBytes[4] = {uint8_t(key), uint8_t(key >> 8), uint8_t(key >> 16), uint8_t(key >> 24)};
-        rc4Apply(keyBytes, 4, page, size);
+        uint8_t key[4];
+        jetPageKey(databaseKey_, number, key);
+        rc4Apply(key, 4, page, size);
         return true;
     }
     bool worthDecodingAhead() const override { return true; }
@@ -83,9 +79,7 @@ public:
             Rc4Stream streams[group];
             const size_t n = std::min(group, count - done);
             for (size_t k = 0; k < n; ++k) {
-                const uint32_t key = databaseKey_ ^ uint32_t(first + done + k);
-                for (int b = 0; b < 4; ++b)
-                    keys[k][b] = uint8_t(key >> (8 * b));
+                jetPageKey(databaseKey_, uint32_t(first + done + k), keys[k]);
                 streams[k] = {keys[k], 4, pages + (done + k) * size};
             }
             rc4Many(streams, n, size);
@@ -124,7 +118,7 @@ std::unique_ptr<PageStore> memoryStore(std::vector<uint8_t> bytes, size_t pageSi
     return std::make_unique<MemoryStore>(std::move(bytes), pageSize);
 }
 
-std::unique_ptr<PageStore> fileStore(std::ifstream file, size_t pageSize, std::string name)
+std::unique_ptr<PageStore> fileStore(std::unique_ptr<ReadOnlyFile> file, size_t pageSize, std::string name)
 {
     return std::make_unique<FileStore>(std::move(file), pageSize, std::move(name));
 }

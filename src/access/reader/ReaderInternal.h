@@ -7,6 +7,7 @@
 //
 // Where each part lives:
 //   PageSource.cpp       page stores (caller's bytes, the file), page decoders (Jet RC4, Office), page cache
+//   ReadOnlyFile.cpp     the data file, read at offsets and kept from programs the process starts
 //   Header.cpp           page 0: format, page layout, code page, database key, password
 //   TableDefinition.cpp  a table's definition pages: row count, columns, usage map pointer
 //   UsageMaps.cpp        which pages hold a table's rows
@@ -27,7 +28,6 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
-#include <iosfwd>
 #include <memory>
 #include <optional>
 #include <span>
@@ -40,6 +40,8 @@ class PageDecryptor;
 }
 
 namespace adb::detail {
+
+class ReadOnlyFile;
 
 // ---------------------------------------------------------------------------------------------
 // Little helpers
@@ -199,7 +201,7 @@ public:
 
 std::unique_ptr<PageStore> memoryStore(std::vector<uint8_t> bytes, size_t pageSize);
 // `file` is open; `name` is for messages.
-std::unique_ptr<PageStore> fileStore(std::ifstream file, size_t pageSize, std::string name);
+std::unique_ptr<PageStore> fileStore(std::unique_ptr<ReadOnlyFile> file, size_t pageSize, std::string name);
 // Jet RC4 page encoding: the key is the database key XOR the page number.
 std::unique_ptr<PageDecoder> rc4PageDecoder(uint32_t databaseKey);
 // Office encryption of an .accdb: the decryptor holds the key derived from the password at open.

@@ -4,12 +4,14 @@
 #include "access/reader/MemoryHint.h"
 
 #include <algorithm>
-#include <iterator>
 #include <unordered_map>
 
 namespace adb::detail {
 
 namespace {
+
+// A bound no real file comes near; it keeps a damaged file from making us loop forever.
+constexpr int maxOverflowHops = 8;
 
 // Reads every row of one table into the columns `out` names (Reader::readRows).
 class RowLoop

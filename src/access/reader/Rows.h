@@ -1,8 +1,5 @@
-// Rows, internal to the reader: a data page's row table, cracking a row into its fields, and turning a
-// field into its value. The loop that reads a table's rows is RowLoop.cpp; the parts are
-//   RowCracker.cpp   row tables, row pointers, a row's shape, its fields
-//   Values.cpp       a field as the text AccessFile.h describes
-//   RowLoop.cpp      every row of a table, or the rows at noted locations, into columns
+// Rows, internal to the reader: a data page's row table, cracking a row into its fields (RowCracker.cpp),
+// and turning a field into its value (Values.cpp), for the row loop (RowLoop.cpp).
 #pragma once
 
 #include "ReaderInternal.h"
@@ -10,8 +7,6 @@
 namespace adb::detail {
 
 constexpr uint16_t rowOffsetMask = 0x1FFF;
-// A bound no real file comes near; it keeps a damaged file from making us loop forever.
-constexpr int maxOverflowHops = 8;
 
 // A data page's row table: at rowCountOffset a u16 number of rows, then one u16 entry per row, the row's
 // start in the page (low 13 bits) with rowDeleted and rowOverflow in the top bits. Rows are stored from

@@ -10,7 +10,7 @@ namespace adb::detail {
 namespace {
 
 // The row loop's limits, checked after every value, keep a column within its 32-bit offsets: a value
-// adds at most 1.5 times 16 MB to what the limit allows.
+// adds at most 3 times 16 MB to what the limit allows (code-page text may triple in UTF-8).
 void appendText(const FileInfo &info, const uint8_t *data, size_t size, ColumnData &out)
 {
     const bool jet3 = info.layout.jet3;

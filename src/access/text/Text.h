@@ -15,10 +15,6 @@
 namespace adb::text {
 
 // Most UTF-8 bytes the conversions below write for `bytes` input bytes.
-constexpr size_t maxUtf8ForUcs2(size_t bytes)
-{
-    return bytes / 2 * 3;
-}
 constexpr size_t maxUtf8ForJetText(size_t bytes)
 {
     return bytes * 2;

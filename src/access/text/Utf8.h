@@ -115,7 +115,7 @@ size_t firstInvalid(std::string_view text);
 std::u16string toUtf16(std::string_view text);
 // UTF-16 units of text known to be valid (a four-byte sequence is two units).
 size_t utf16Length(std::string_view validText);
-// The same for text that must be valid: false (and `units` unspecified) at the first invalid byte.
+// As toUtf16, for text that must be valid: false (and `units` unspecified) at the first invalid byte.
 bool toUtf16Strict(std::string_view text, std::u16string &units);
 
 } // namespace adb::utf8

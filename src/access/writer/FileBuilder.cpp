@@ -240,8 +240,7 @@ void FileBuilder::writeHeader(const std::u16string &password)
         p[0x42 + k] = b ^ mask[k % 4];
     }
     put16(p, 0x6E, SortGeneral);
-    static const uint8_t headerKey[4] = {0xC7, 0xDA, 0x39, 0x6B};
-    rc4Apply(headerKey, 4, p + 0x18, 128);
+    rc4Apply(jetHeaderMaskKey, sizeof jetHeaderMaskKey, p + 0x18, 128);
 }
 
 bool FileBuilder::build(const std::vector<WriteTable> &tables, const WriteOptions &options)

@@ -39,7 +39,7 @@ std::vector<uint8_t> usageMapType0(uint32_t firstPage, const std::vector<uint32_
 void encodePage(uint8_t *page, uint32_t number, uint32_t pageKey)
 {
     uint8_t key[4];
-    put32(key, 0, pageKey ^ number);
+    jetPageKey(pageKey, number, key);
     rc4Apply(key, 4, page, PageSize);
 }
 

@@ -1,0 +1,88 @@
+#include "ReadOnlyFile.h"
+
+#if defined(__unix__) || defined(__APPLE__)
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+#else
+#include <fstream>
+#include <mutex>
+#endif
+
+namespace adb::detail {
+
+namespace {
+
+#if defined(__unix__) || defined(__APPLE__)
+
+class PosixFile final : public ReadOnlyFile
+{
+public:
+    explicit PosixFile(int fd) : fd_(fd) {}
+    ~PosixFile() override { ::close(fd_); }
+    PosixFile(const PosixFile &) = delete;
+    PosixFile &operator=(const PosixFile &) = delete;
+
+    bool readAt(uint64_t offset, void *buffer, size_t size) override
+    {
+        auto *at = static_cast<char *>(buffer);
+        while (size > 0) {
+            const ssize_t got = ::pread(fd_, at, size, off_t(offset));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                return false;
+            at += got;
+            offset += uint64_t(got);
+            size -= size_t(got);
+        }
+        return true;
+    }
+
+private:
+    int fd_;
+};
+
+#else
+
+class StreamFile final : public ReadOnlyFile
+{
+public:
+    explicit StreamFile(std::ifstream file) : file_(std::move(file)) {}
+
+    bool readAt(uint64_t offset, void *buffer, size_t size) override
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        file_.clear();
+        file_.seekg(std::streamoff(offset));
+        return file_ && file_.read(static_cast<char *>(buffer), std::streamsize(size));
+    }
+
+private:
+    std::mutex mutex_;
+    std::ifstream file_;
+};
+
+#endif
+
+} // namespace
+
+std::unique_ptr<ReadOnlyFile> ReadOnlyFile::open(const std::filesystem::path &path)
+{
+#if defined(__unix__) || defined(__APPLE__)
+    int fd;
+    do
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return nullptr;
+    return std::make_unique<PosixFile>(fd);
+#else
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return nullptr;
+    return std::make_unique<StreamFile>(std::move(file));
+#endif
+}
+
+} // namespace adb::detail

@@ -1,0 +1,24 @@
+// The data file, open for reading. A database keeps it open as long as it lives, so programs the process
+// starts (a browser opened on a maker's page) must not inherit it: they would hold a replaced file's old
+// copy on disk.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+
+namespace adb::detail {
+
+class ReadOnlyFile
+{
+public:
+    // Null when the file cannot be opened.
+    static std::unique_ptr<ReadOnlyFile> open(const std::filesystem::path &path);
+    virtual ~ReadOnlyFile() = default;
+    // Exactly size bytes from offset; false on an error or when the file ends first. Safe to call from
+    // several threads at once.
+    virtual bool readAt(uint64_t offset, void *buffer, size_t size) = 0;
+};
+
+} // namespace adb::detail
