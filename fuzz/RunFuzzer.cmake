@@ -5,12 +5,16 @@
 # second folder of seeds (same glob). DICT is a libFuzzer dictionary.
 #   cmake -DFUZZER=... -DSEEDS=<dir> -DWORK=<dir> [-DSEED_GLOB=*.ini] [-DSEED_MAKER=... [-DSEED_MAKER_ARGS=...]]
 #         [-DMORE_SEEDS=<dir>] [-DDICT=...]
-#         [-DMAX_LEN=4194304] [-DSECONDS=60] [-DMALLOC_LIMIT_MB=256] -P RunFuzzer.cmake
+#         [-DMAX_LEN=4194304] [-DSECONDS=60] [-DMALLOC_LIMIT_MB=256] [-DUNIT_TIMEOUT=20] -P RunFuzzer.cmake
+# UNIT_TIMEOUT: seconds one input may take; 0 for none (the test's own time-out still bounds the run).
 if(NOT SECONDS)
     set(SECONDS 60)
 endif()
 if(NOT MAX_LEN)
     set(MAX_LEN 4194304)
+endif()
+if("${UNIT_TIMEOUT}" STREQUAL "")
+    set(UNIT_TIMEOUT 20)
 endif()
 if(NOT MALLOC_LIMIT_MB)
     set(MALLOC_LIMIT_MB 256)
@@ -55,7 +59,7 @@ if(DICT)
     list(APPEND options "-dict=${DICT}")
 endif()
 execute_process(
-    COMMAND "${FUZZER}" "${WORK}/corpus" -max_total_time=${SECONDS} -timeout=20 -rss_limit_mb=1024 -malloc_limit_mb=${MALLOC_LIMIT_MB}
+    COMMAND "${FUZZER}" "${WORK}/corpus" -max_total_time=${SECONDS} -timeout=${UNIT_TIMEOUT} -rss_limit_mb=1024 -malloc_limit_mb=${MALLOC_LIMIT_MB}
             -max_len=${MAX_LEN} ${options} -print_final_stats=1 "-artifact_prefix=${WORK}/artifacts/"
     RESULT_VARIABLE result)
 if(NOT result EQUAL 0)

@@ -6,7 +6,10 @@
 #   build-i386/ubsan/  the readers of outside bytes under UBSan (clang -m32): the Access-format library's
 #                      tests and every fuzz target. Bounds are checked by the x86-64 run's AddressSanitizer,
 #                      whose fixed i386 shadow memory collides with where qemu-user places a program's stack
-#                      and mappings.
+#                      and mappings. Its fuzz runs set no time limit per input: libFuzzer enforces one with
+#                      a timer signal, and qemu-user, which keeps one table of thread-local segments for all
+#                      of a program's threads, can return from that signal with another thread's one (seen
+#                      as the reader's read-ahead thread joining itself). The test's time-out still holds.
 # Where the kernel cannot run i386 code, qemu-user runs it: the script registers /usr/bin/qemu-i386 for i386
 # ELF files with binfmt_misc (mounting it if needed), so that programs the tests start run too, and removes
 # what it added when it ends, whatever the outcome.
@@ -69,7 +72,8 @@ cmake --build build-i386 -j "$jobs"
 ubsan_labels='access|fuzz'
 cmake -S . -B build-i386/ubsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo --toolchain "$toolchain" \
     -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DQUORVEL_ACCESS_ONLY=OFF -DQUORVEL_BENCHES=OFF \
-    -DQUORVEL_SANITIZE=ON -DQUORVEL_SANITIZERS=undefined -DQUORVEL_TEST_TIMEOUT_SCALE=3
+    -DQUORVEL_SANITIZE=ON -DQUORVEL_SANITIZERS=undefined -DQUORVEL_TEST_TIMEOUT_SCALE=3 \
+    -DQUORVEL_FUZZ_UNIT_TIMEOUT=0
 ubsan_targets=()
 while read -r test; do
     ubsan_targets+=("${test%_short}")
