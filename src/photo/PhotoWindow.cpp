@@ -110,15 +110,15 @@ void PhotoWindow::open(const PhotoInput &input)
         image = ocr::loadPhoto(input.path, &error);
     else if (!ocr::photoWithinLimit(image, &error))
         image = QImage();
+    // Whatever comes of it, a reading that closing cancelled is not resumed over it.
+    resumeOnShow_ = false;
     if (image.isNull()) {
         // The picture shown stays, unread: a reading of it under way would only hide the reason.
         stopReading();
-        resumeOnShow_ = false;
         status->setText(QCoreApplication::translate("PhotoWindow", "无法读取这张图片：%1").arg(error));
         present();
         return;
     }
-    resumeOnShow_ = false;
     view->setImage(image);
     turnLeftButton->setEnabled(true);
     turnRightButton->setEnabled(true);
