@@ -7,7 +7,7 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake ninja-build pkg-config
+    build-essential cmake ninja-build pkg-config ccache
     qt6-base-dev qt6-base-dev-tools qt6-translations-l10n qt6-l10n-tools qt6-tools-dev
     libcurl4-openssl-dev libssl-dev libexpat1-dev libsqlite3-dev libbenchmark-dev libxcb1-dev
     clang libclang-rt-14-dev clang-format
