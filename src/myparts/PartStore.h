@@ -1,0 +1,76 @@
+// Where the user's parts are kept. Two stores share this interface: the local SQLite file and a workshop's
+// PostgreSQL book. Every change is one transaction; an edit or removal names the version it started from,
+// so that a change made meanwhile by another copy of the program (or another bench) is never overwritten.
+// Every failure is a MyPartsError whose message can be shown as it is (it names the store by location(),
+// never a password).
+#pragma once
+
+#include "Part.h"
+
+#include <QString>
+
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+namespace myparts {
+
+class MyPartsError : public std::runtime_error
+{
+public:
+    explicit MyPartsError(const QString &message)
+        : std::runtime_error(message.toStdString()), message_(message)
+    {}
+    QString message() const { return message_; }
+
+private:
+    QString message_;
+};
+
+struct EditResult
+{
+    enum class Outcome {
+        Done,
+        ChangedMeanwhile, // `current` holds the other version
+        RemovedMeanwhile,
+    };
+    Outcome outcome = Outcome::Done;
+    std::optional<Part> current; // Done: the part as stored now; ChangedMeanwhile: the other version
+};
+
+struct ImportResult
+{
+    int added = 0;
+    int identical = 0; // rows equal to a stored part in every data field, skipped
+};
+
+class PartStore
+{
+public:
+    virtual ~PartStore() = default;
+
+    // The file or the server, for messages (a server address without any password).
+    virtual QString location() const = 0;
+    // True when this user may only read (from the store's own answer, not a guess).
+    virtual bool readOnly() const = 0;
+    // Changes whenever any writer (this one or another process) changed the parts; cheap enough to ask
+    // before every search.
+    virtual uint64_t changeCounter() = 0;
+
+    // Every part, by id, photos left out (photoPng empty): for searching and listing.
+    virtual std::vector<Part> all() = 0;
+    // One part with its photo, or none when it is gone.
+    virtual std::optional<Part> find(int64_t id) = 0;
+
+    // Stores a new part (id, version and times are the store's); returns it as stored.
+    virtual Part add(const Part &part) = 0;
+    // Replaces the part `edited.id` if it is still at `edited.version`.
+    virtual EditResult update(const Part &edited) = 0;
+    // Removes the part if it is still at `version`.
+    virtual EditResult remove(int64_t id, int64_t version) = 0;
+    // All or nothing, in one transaction; rows identical to a stored part are skipped and counted. A dry
+    // run checks and counts without storing.
+    virtual ImportResult import(const std::vector<Part> &parts, bool dryRun) = 0;
+};
+
+} // namespace myparts
