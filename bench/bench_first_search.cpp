@@ -87,7 +87,7 @@ int searchTwice(const QString &dir, int mode, const QString &first, const QStrin
     int boxes = 0;
     answerBoxesOpenNothing(boxes);
     auto window = std::make_unique<Tmainf>();
-    udata = new Tudata;
+    udata = new Tudata(window->state());
     window->show();
     QCoreApplication::processEvents();
     auto *search = child<QLineEdit>(window.get(), "edt1");

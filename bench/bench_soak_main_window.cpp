@@ -76,7 +76,7 @@ int main(int argc, char **argv)
     answerBoxesOpenNothing(boxes);
 
     auto window = std::make_unique<Tmainf>();
-    udata = new Tudata;
+    udata = new Tudata(window->state());
     window->show();
     auto *search = child<QLineEdit>(window.get(), "edt1");
     auto *mode = child<QComboBox>(window.get(), "cbb1");

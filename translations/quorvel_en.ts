@@ -2,6 +2,17 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="zh_CN">
 <context>
+    <name>BoundedImage</name>
+    <message>
+        <source>不是可读的图片：%1</source>
+        <translation>not a readable image: %1</translation>
+    </message>
+    <message>
+        <source>图片太大：%1 × %2 像素，最多读取 %3 百万像素</source>
+        <translation>the picture is too large: %1 x %2 pixels, at most %3 megapixels are read</translation>
+    </message>
+</context>
+<context>
     <name>DataSet</name>
     <message>
         <source>文件在读取后已被替换，请重新查询。</source>
@@ -146,6 +157,32 @@ Please send this error to: %2</translation>
     </message>
 </context>
 <context>
+    <name>InfoFile</name>
+    <message>
+        <source>无法创建文件“%1”。%2</source>
+        <translation>Cannot create file &quot;%1&quot;. %2</translation>
+    </message>
+</context>
+<context>
+    <name>MarkingReader</name>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>文件不存在</source>
+        <translation>no such file</translation>
+    </message>
+    <message>
+        <source>是文件夹，不是图片</source>
+        <translation>is a folder</translation>
+    </message>
+    <message>
+        <source>无法加载文字识别引擎或其英文模型（tesseract-ocr-eng）</source>
+        <translation>the text recognition engine or its English model (tesseract-ocr-eng) cannot be loaded</translation>
+    </message>
+</context>
+<context>
     <name>PhotoWindow</name>
     <message>
         <source>从照片识别贴片代号</source>
@@ -154,10 +191,6 @@ Please send this error to: %2</translation>
     <message>
         <source>%1    可信度 %2%</source>
         <translation>%1    confidence %2%</translation>
-    </message>
-    <message>
-        <source>    日期码 %1</source>
-        <translation>    date code %1</translation>
     </message>
     <message>
         <source>照片识别</source>
@@ -226,6 +259,10 @@ Please send this error to: %2</translation>
     <message>
         <source>双击一个结果或按回车键，用它按代号智能查找。</source>
         <translation>Double-click a result or press Enter to run the smart search on it.</translation>
+    </message>
+    <message>
+        <source>%1    可信度 %2%    日期码 %3</source>
+        <translation>%1    confidence %2%    date code %3</translation>
     </message>
 </context>
 <context>

@@ -5,7 +5,6 @@
 
 #include "common/AppDir.h"
 #include "common/Settings.h"
-#include "common/Varall.h"
 #include "platform/Dialogs.h"
 #include "platform/OpenAddress.h"
 #include "platform/Pictures.h"
@@ -37,7 +36,7 @@ void clearLogo(const DetailView &view)
 // failing lookup leaves no link to a closed data set.
 void deactivateLink(const DetailView &view)
 {
-    varall::Maker_link_active = false;
+    view.makerLinkActive = false;
     view.makerAddress.setToolTip(QString());
 }
 
@@ -85,7 +84,7 @@ void refresh(const DetailView &view, DataSet &components, DataSet &makers)
         view.makerText.setPlainText(Trim(cont).isEmpty() ? unknown() : cont);
         if (!Trim(url).isEmpty()) {
             view.makerAddress.setText(url);
-            varall::Maker_link_active = true;
+            view.makerLinkActive = true;
         } else {
             view.makerAddress.setText(unknown());
         }
@@ -126,16 +125,16 @@ void clearDetails(const DetailView &view)
     deactivateLink(view);
 }
 
-void openMakerLink(QWidget *owner, DataSet &makers)
+void openMakerLink(QWidget *owner, DataSet &makers, bool linkActive)
 {
-    if (!varall::Maker_link_active || !makers.Active())
+    if (!linkActive || !makers.Active())
         return;
     openAddress(owner, Trim(makers.FieldByName(QStringLiteral("url_name")).AsWideString()));
 }
 
-void showMakerLinkHint(QLabel &address, DataSet &makers)
+void showMakerLinkHint(QLabel &address, DataSet &makers, bool linkActive)
 {
-    if (!varall::Maker_link_active || !makers.Active())
+    if (!linkActive || !makers.Active())
         return;
     address.setToolTip(QCoreApplication::translate("Details", "点击可打开元器件生产厂家网址\r\n%1")
                            .arg(Trim(makers.FieldByName(QStringLiteral("url_name")).AsString())));

@@ -9,13 +9,15 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QString;
 class QWidget;
 
+// On the form: qry1, qry2 and qry3 (their object names).
 struct LookupTables
 {
-    DataSet &components; // qry1, shown in the grid
-    DataSet &makers;     // qry2
-    DataSet &pins;       // qry3
+    DataSet &components; // shown in the grid
+    DataSet &makers;
+    DataSet &pins;
 };
 
 // The detail panel of the current component. On the form these are grp1, lbl4, lbl5, lbl7, lbl9, mmo1,
@@ -32,6 +34,7 @@ struct DetailView
     QLabel &makerLogo;
     QPlainTextEdit &makerText; // placed below the logo
     QLabel &makerAddress;      // a link while one is known
+    bool &makerLinkActive;     // kept in the program's state (ProgramState.h)
 };
 
 // The search bar and the busy panel. On the form: cbb1, edt1, lbl16, BitBtn2 and pnl2.
@@ -43,4 +46,5 @@ struct SearchView
     QLabel &valueReading;       // the search text read as a resistor, capacitor or inductor value code
     QPushButton &packageButton; // usable once something was found
     QLabel &busyPanel;
+    QString &busyText; // kept in the program's state (ProgramState.h)
 };

@@ -7,7 +7,6 @@
 #include "SmartSearch.h"
 #include "ValueCode.h"
 
-#include "common/Varall.h"
 #include "platform/Dialogs.h"
 
 #include "dataset/DataSet.h"
@@ -55,8 +54,8 @@ void searchComponents(const SearchView &search, const DetailView &details, const
     try {
         components.Close();
         components.clearSql();
-        varall::Busy_text = busyText();
-        showBusyPanel(search.busyPanel, search.window, varall::Busy_text);
+        search.busyText = busyText();
+        showBusyPanel(search.busyPanel, search.window, search.busyText);
         if (search.searchMode.currentIndex() == kSearchModeCount) {
             smartSearch(components, search.searchText.text());
         } else {
@@ -93,10 +92,10 @@ void showValueReading(const SearchView &search)
 void listAllComponents(const SearchView &search, const DetailView &details, const LookupTables &tables)
 {
     DataSet &components = tables.components;
-    varall::Busy_text = busyText();
+    search.busyText = busyText();
     components.Close();
     components.setSql(allRowsStatement());
-    showBusyPanel(search.busyPanel, search.window, varall::Busy_text);
+    showBusyPanel(search.busyPanel, search.window, search.busyText);
     try {
         components.Open();
     } catch (...) {

@@ -10,8 +10,8 @@ struct DetailView;
 struct LookupTables;
 struct SearchView;
 
-// Behind Tmainf::Show_panl: shows `text` in the busy panel centred in the window's client area and paints
-// it at once (the query that follows blocks the thread). An empty text shows nothing.
+// Behind the main window's showBusyPanel (Show_panl): shows `text` in the busy panel centred in the window's
+// client area and paints it at once (the query that follows blocks the thread). An empty text shows nothing.
 void showBusyPanel(QLabel &panel, const QWidget &window, const QString &text);
 
 // Behind the search button and Enter in the search text. An empty search text is answered with a warning

@@ -1,7 +1,7 @@
 #include "Banner.h"
 
+#include "common/ProgramState.h"
 #include "common/Settings.h"
-#include "common/Varall.h"
 #include "platform/LeftClick.h"
 #include "platform/OpenAddress.h"
 #include "platform/WindowFrame.h"
@@ -61,30 +61,30 @@ Banner::Step Banner::next(const State &state)
     return step;
 }
 
-void placeBanner(QLabel *lbl15, QWidget *mainWindow)
+void placeBanner(QLabel *banner, QWidget *mainWindow)
 {
-    lbl15->setAutoFillBackground(false);
-    lbl15->move(Banner::startLeft(outerSize(mainWindow).width()), lbl15->y());
+    banner->setAutoFillBackground(false);
+    banner->move(Banner::startLeft(outerSize(mainWindow).width()), banner->y());
 }
 
-void bannerTick(QLabel *lbl15, QWidget *mainWindow)
+void bannerTick(QLabel *banner, QWidget *mainWindow, ProgramState &state)
 {
     const Banner::Step step =
-        Banner::next({lbl15->x(), lbl15->width(), outerSize(mainWindow).width(), varall::Banner_ticks,
-                      varall::Open_url_ticks, !varall::Open_now_url.isEmpty()});
-    lbl15->move(step.left, lbl15->y());
+        Banner::next({banner->x(), banner->width(), outerSize(mainWindow).width(), state.bannerTicks,
+                      state.timedPageTicks, !state.timedPage.isEmpty()});
+    banner->move(step.left, banner->y());
     if (!step.restarted)
-        lbl15->repaint();
-    varall::Banner_ticks = step.ticks;
+        banner->repaint();
+    state.bannerTicks = step.ticks;
     if (step.openPage) {
-        openAddress(mainWindow, varall::Open_now_url);
-        varall::Open_now_url.clear();
+        openAddress(mainWindow, state.timedPage);
+        state.timedPage.clear();
     }
 }
 
-void connectBanner(QLabel *lbl15, QTimer *tmr1, QWidget *mainWindow)
+void connectBanner(QLabel *banner, QTimer *timer, QWidget *mainWindow)
 {
-    lbl15->setCursor(Qt::ArrowCursor);
-    lbl15->installEventFilter(new BannerMouse(lbl15, tmr1));
-    connectLeftClick(lbl15, [mainWindow] { openAddress(mainWindow, appSettings().makerHomePage); });
+    banner->setCursor(Qt::ArrowCursor);
+    banner->installEventFilter(new BannerMouse(banner, timer));
+    connectLeftClick(banner, [mainWindow] { openAddress(mainWindow, appSettings().makerHomePage); });
 }

@@ -2,8 +2,8 @@
 //
 // Each 20 ms tick moves the banner label one pixel to the left; once it lies wholly left of the panel
 // (left edge strictly less than minus its width) the next tick puts it back at the window's outer width
-// + 10. Each tick also counts Banner_ticks; on the tick that brings it to Open_url_ticks, with an
-// Open_now_url to open, the count goes back to 1 and the page is opened, once per run.
+// + 10. Each tick also counts the banner's ticks; on the tick that brings the count to the timed page's,
+// with a timed page to open, the count goes back to 1 and the page is opened, once per run.
 //
 //   Banner::next({.left = -757, .width = 757, .windowWidth = 800}).left    -> -758 (still moves)
 //   Banner::next({.left = -758, .width = 757, .windowWidth = 800}).left    -> 810  (restart)
@@ -15,6 +15,7 @@
 class QLabel;
 class QTimer;
 class QWidget;
+struct ProgramState;
 
 class Banner
 {
@@ -44,12 +45,12 @@ public:
 // Step 3 of the main window's creation: the label transparent and just beyond the window's right edge.
 // The outer width counts once the window system reports a frame; before that (a window not yet shown
 // and framed) it is the client width.
-void placeBanner(QLabel *lbl15, QWidget *mainWindow);
+void placeBanner(QLabel *banner, QWidget *mainWindow);
 
 // One tick of the main window's banner timer: moves the label, counts, and opens the timed page through
 // the desktop's open action when its tick has come.
-void bannerTick(QLabel *lbl15, QWidget *mainWindow);
+void bannerTick(QLabel *banner, QWidget *mainWindow, ProgramState &state);
 
 // The label's mouse handling: entering it stops the timer, leaving it starts the timer again (a full
 // interval before the next tick), a left click on it opens the maker's home page.
-void connectBanner(QLabel *lbl15, QTimer *tmr1, QWidget *mainWindow);
+void connectBanner(QLabel *banner, QTimer *timer, QWidget *mainWindow);

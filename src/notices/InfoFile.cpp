@@ -1,12 +1,13 @@
 #include "InfoFile.h"
 
 #include "common/AppDir.h"
+#include "common/ProgramState.h"
 #include "common/Settings.h"
-#include "common/Varall.h"
 #include "platform/Dialogs.h"
 #include "platform/Profile.h"
 #include "platform/StrToInt.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -78,11 +79,12 @@ FetchOutcome fetchInfoFile(const HttpLimits &limits)
     const QString infoPath = dir + kInfoFileName;
     const QString backupPath = dir + kInfoBackupName;
 
-    const HttpResult reply = httpGet(appSettings().infoFileUrl, limits);
+    // Up to the time-out, the splash and the windows already made keep painting.
+    const HttpResult reply = httpGetKeepingEventsFlowing(appSettings().infoFileUrl, limits);
     if (reply.ok && isInfoFile(reply.body)) {
         QString reason;
         if (!writeAtomically(infoPath, reply.body, &reason)) {
-            Dialogs::errorBox(QStringLiteral("Cannot create file \"%1\". %2")
+            Dialogs::errorBox(QCoreApplication::translate("InfoFile", "无法创建文件“%1”。%2")
                                   .arg(QDir::toNativeSeparators(infoPath), reason));
             return FetchOutcome::WriteFailed;
         }
@@ -98,26 +100,25 @@ FetchOutcome fetchInfoFile(const HttpLimits &limits)
     return writeAtomically(infoPath, saved, nullptr) ? FetchOutcome::Restored : FetchOutcome::Kept;
 }
 
-void Read_info()
+void Read_info(ProgramState &state)
 {
-    using namespace varall;
-    App_dir = applicationDirectory();
+    state.appDir = applicationDirectory();
     const Profile ini = Profile::fromFile(writableDirectory() + kInfoFileName);
     const QString exeFile = QStringLiteral("EXEFILE");
     const QString dbFile = QStringLiteral("DBFILE");
 
-    Free_ver = ini.ReadString(exeFile, QStringLiteral("FREE_VER"));
-    Free_filepath = ini.ReadString(exeFile, QStringLiteral("FREE_FILEPATH"));
-    Db_ver = ini.ReadString(dbFile, QStringLiteral("DB_VER"));
-    Db_filepath = ini.ReadString(dbFile, QStringLiteral("DB_FILEPATH"));
+    state.announcedVersion = ini.ReadString(exeFile, QStringLiteral("FREE_VER"));
+    state.announcedDownload = ini.ReadString(exeFile, QStringLiteral("FREE_FILEPATH"));
+    state.dataVersion = ini.ReadString(dbFile, QStringLiteral("DB_VER"));
+    state.dataDownload = ini.ReadString(dbFile, QStringLiteral("DB_FILEPATH"));
     for (int n = 0; n < 5; ++n) {
         const QString suffix = n == 0 ? QString() : QString::number(n);
-        Notice_slots[n].text = ini.ReadString(Others, QStringLiteral("AD_STRING") + suffix);
-        Notice_slots[n].link = ini.ReadString(Others, QStringLiteral("URL_STRING") + suffix);
+        state.notices[size_t(n)].text = ini.ReadString(Others, QStringLiteral("AD_STRING") + suffix);
+        state.notices[size_t(n)].link = ini.ReadString(Others, QStringLiteral("URL_STRING") + suffix);
     }
-    Open_now_url = ini.ReadString(Others, QStringLiteral("OPEN_NOW"));
+    state.timedPage = ini.ReadString(Others, QStringLiteral("OPEN_NOW"));
 
     const int64_t ticks = int64_t(StrToInt(ini.ReadString(Others, kOpenUrlTime))) * 50;
-    Open_url_ticks = int32_t(
+    state.timedPageTicks = int32_t(
         std::clamp<int64_t>(ticks, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }

@@ -7,6 +7,8 @@
 
 #include "platform/HttpGet.h"
 
+struct ProgramState;
+
 #include <QByteArray>
 #include <QString>
 
@@ -20,7 +22,8 @@ enum class FetchOutcome {
     WriteFailed, // fetched, but the info file could not be written: reported; the backup is untouched
 };
 
-// Step 1 of the main window's creation. GETs the info file URL setting. A body counts as fetched only
+// Step 1 of the main window's creation. GETs the info file URL setting, handling the thread's events
+// meanwhile (see httpGetKeepingEventsFlowing). A body counts as fetched only
 // when it reads as an info file with a valid "OPEN_URL_TIME"; anything else is a failed fetch, which is
 // silent. Both files are replaced atomically (a temporary file, then a rename), never left half-written.
 // A failed write is shown in the standard error box here, so that the later steps still run: this step
@@ -30,7 +33,7 @@ FetchOutcome fetchInfoFile(const HttpLimits &limits = {});
 // Whether bytes read as an info file: "OPEN_URL_TIME" in [OTHERS] converts as a whole number.
 bool isInfoFile(const QByteArray &bytes);
 
-// Step 5 of the main window's creation: the sixteen keys, in order, into the program-wide values.
+// Step 5 of the main window's creation: the sixteen keys, in order, into the program's state.
 // "OPEN_URL_TIME" x 50 becomes the tick count, computed in 64 bits and clamped to the 32-bit range.
 // Throws ConvertError when "OPEN_URL_TIME" is no whole number, after the other fifteen are stored.
-void Read_info();
+void Read_info(ProgramState &state);

@@ -1,8 +1,8 @@
 #include "Tip.h"
 
 #include "TipArtwork.h"
+#include "common/ProgramState.h"
 #include "common/Settings.h"
-#include "common/Varall.h"
 #include "platform/Colors.h"
 #include "platform/Controls.h"
 #include "platform/Fonts.h"
@@ -11,6 +11,7 @@
 #include "platform/WindowFrame.h"
 
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -20,9 +21,10 @@
 
 Ttipf *tipf = nullptr;
 
-Ttipf::Ttipf(QWidget *parent)
+Ttipf::Ttipf(ProgramState &state, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      state_(state)
 {
     setObjectName(QStringLiteral("tipf"));
     tipf = this;
@@ -30,44 +32,44 @@ Ttipf::Ttipf(QWidget *parent)
     setWindowIcon(QIcon(tipWindowIcon()));
     setFixedSize(432, 233);
 
-    img1 = named(new QLabel(this), "img1");
-    img1->setGeometry(2, 4, 139, 225);
-    img1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    img1->setPixmap(circuitBoardArtwork());
+    artwork = named(new QLabel(this), "img1");
+    artwork->setGeometry(2, 4, 139, 225);
+    artwork->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    artwork->setPixmap(circuitBoardArtwork());
 
-    mmo1 = named(new QPlainTextEdit(this), "mmo1");
-    mmo1->setGeometry(144, 4, 283, 153);
-    mmo1->setFrameShape(QFrame::NoFrame);
-    mmo1->setReadOnly(true);
-    mmo1->setFont(yaheiFont(16));
-    mmo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    mmo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    mmo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    QPalette memoPalette = mmo1->palette();
+    noticeText = named(new QPlainTextEdit(this), "mmo1");
+    noticeText->setGeometry(144, 4, 283, 153);
+    noticeText->setFrameShape(QFrame::NoFrame);
+    noticeText->setReadOnly(true);
+    noticeText->setFont(yaheiFont(16));
+    noticeText->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    noticeText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    noticeText->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QPalette memoPalette = noticeText->palette();
     memoPalette.setColor(QPalette::Base, Colors::yellow);
     memoPalette.setColor(QPalette::Text, Qt::black);
-    mmo1->setPalette(memoPalette);
+    noticeText->setPalette(memoPalette);
 
     // Plain text: a notice's link is shown as written, never interpreted as markup.
-    lbl1 = named(new QLabel(appSettings().makerHomePage, this), "lbl1");
-    lbl1->setGeometry(149, 170, 275, 14);
-    lbl1->setTextFormat(Qt::PlainText);
-    lbl1->setWordWrap(false);
-    lbl1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    lbl1->setFont(tahomaFont(12, true));
-    setTextColor(lbl1, Colors::blue);
-    lbl1->setCursor(Qt::PointingHandCursor);
-    connectLeftClick(lbl1, [this] { lbl1Click(); });
+    noticeAddress = named(new QLabel(this), "lbl1");
+    noticeAddress->setGeometry(149, 170, 275, 14);
+    noticeAddress->setTextFormat(Qt::PlainText);
+    noticeAddress->setWordWrap(false);
+    noticeAddress->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    setTextColor(noticeAddress, Colors::blue);
+    noticeAddress->setCursor(Qt::PointingHandCursor);
+    showAddress(appSettings().makerHomePage);
+    connectLeftClick(noticeAddress, [this] { openNoticeAddress(); });
 
-    btn1 = named(new QPushButton(QCoreApplication::translate("Ttipf", "关闭"), this), "btn1");
-    btn1->setGeometry(246, 195, 81, 27);
-    connect(btn1, &QPushButton::clicked, this, &Ttipf::btn1Click);
+    closeButton = named(new QPushButton(QCoreApplication::translate("Ttipf", "关闭"), this), "btn1");
+    closeButton->setGeometry(246, 195, 81, 27);
+    connect(closeButton, &QPushButton::clicked, this, &Ttipf::closeClicked);
 
-    tmr1 = named(new QTimer(this), "tmr1");
-    tmr1->setInterval(2000);
-    connect(tmr1, &QTimer::timeout, this, &Ttipf::tmr1Timer);
+    rotationTimer = named(new QTimer(this), "tmr1");
+    rotationTimer->setInterval(2000);
+    connect(rotationTimer, &QTimer::timeout, this, &Ttipf::showNextNotice);
 
-    FormCreate();
+    startRotation();
 }
 
 Ttipf::~Ttipf()
@@ -76,17 +78,29 @@ Ttipf::~Ttipf()
         tipf = nullptr;
 }
 
-void Ttipf::FormCreate()
+void Ttipf::startRotation()
 {
-    varall::Tip_index = 2;
-    tmr1->start();
+    state_.nextNotice = 2;
+    rotationTimer->start();
 }
 
 void Ttipf::showNotice(int index)
 {
-    const Notice_slot &notice = varall::Notice_slots.at(index);
-    mmo1->setPlainText(notice.text);
-    lbl1->setText(notice.link);
+    const Notice &notice = state_.notices.at(size_t(index));
+    noticeText->setPlainText(notice.text);
+    showAddress(notice.link);
+}
+
+void Ttipf::showAddress(const QString &address)
+{
+    address_ = address;
+    // A long address is shown whole in a smaller type; past the smallest, its middle gives way.
+    const int room = noticeAddress->contentsRect().width();
+    const QFont font = shrunkToFit(tahomaFont(12, true), address, room, 8);
+    noticeAddress->setFont(font);
+    const QString shown = QFontMetrics(font).elidedText(address, Qt::ElideMiddle, room);
+    noticeAddress->setText(shown);
+    noticeAddress->setToolTip(shown == address ? QString() : address);
 }
 
 void Ttipf::writeOpeningNotices()
@@ -104,21 +118,21 @@ void Ttipf::fillAndShow()
     exec();
 }
 
-void Ttipf::tmr1Timer()
+void Ttipf::showNextNotice()
 {
     // Below 1 only when the values were reset behind the window's back; start the cycle over.
-    if (varall::Tip_index > 5 || varall::Tip_index < 1)
-        varall::Tip_index = 1;
-    showNotice(varall::Tip_index - 1);
-    ++varall::Tip_index;
+    if (state_.nextNotice > 5 || state_.nextNotice < 1)
+        state_.nextNotice = 1;
+    showNotice(state_.nextNotice - 1);
+    ++state_.nextNotice;
 }
 
-void Ttipf::lbl1Click()
+void Ttipf::openNoticeAddress()
 {
-    openAddress(this, lbl1->text());
+    openAddress(this, address_);
 }
 
-void Ttipf::btn1Click()
+void Ttipf::closeClicked()
 {
     close();
 }

@@ -9,36 +9,45 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QTimer;
+struct ProgramState;
 
 class Ttipf : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit Ttipf(QWidget *parent = nullptr);
+    // Shows the notices of `state` and turns its rotation.
+    explicit Ttipf(ProgramState &state, QWidget *parent = nullptr);
     ~Ttipf() override;
 
-    QLabel *img1 = nullptr;
-    QPlainTextEdit *mmo1 = nullptr;
-    QLabel *lbl1 = nullptr;
-    QPushButton *btn1 = nullptr;
-    QTimer *tmr1 = nullptr;
+    // Controls; the comment gives each one's objectName, by which tests and tools find it.
+    QLabel *artwork = nullptr;            // artwork
+    QPlainTextEdit *noticeText = nullptr; // noticeText
+    QLabel *noticeAddress = nullptr;      // noticeAddress: the notice's link, opened by a click
+    QPushButton *closeButton = nullptr;   // closeButton
+    QTimer *rotationTimer = nullptr;      // rotationTimer
 
-    // Creation: Tip_index 2, the rotation started.
-    void FormCreate();
+    // Creation (startRotation): the rotation at notice 2, started.
+    void startRotation();
     // What the main window's first show does: notices 0 to 3 written in turn (so notice 3 is what shows),
     // then the window shown modally; returns once it is closed.
     void fillAndShow();
     void writeOpeningNotices();
 
 public Q_SLOTS:
-    // Next notice: Tip_index above 5 goes back to 1; notice Tip_index - 1 shown; Tip_index + 1.
-    void tmr1Timer();
-    void lbl1Click();
-    void btn1Click();
+    // Next notice (showNextNotice): a next notice above 5 goes back to 1; notice nextNotice - 1 shown; the
+    // next one after it.
+    void showNextNotice();
+    void openNoticeAddress(); // openNoticeAddress
+    void closeClicked();      // closeClicked
 
 private:
     void showNotice(int index);
+    // The address under the notice, the one a click opens.
+    void showAddress(const QString &address);
+
+    ProgramState &state_;
+    QString address_;
 };
 
 extern Ttipf *tipf;

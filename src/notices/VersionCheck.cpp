@@ -1,6 +1,6 @@
 #include "VersionCheck.h"
 
-#include "common/Varall.h"
+#include "common/ProgramState.h"
 #include "platform/Dialogs.h"
 #include "platform/OpenAddress.h"
 #include "platform/Version.h"
@@ -23,11 +23,11 @@ QString upgradeQuestion()
 
 } // namespace
 
-void versionStep(QWidget *mainWindow)
+void versionStep(QWidget *mainWindow, const ProgramState &state)
 {
     mainWindow->setWindowTitle(kTitlePrefix + Get_version());
-    if (varall::Free_ver.isEmpty() || Get_version() == varall::Free_ver)
+    if (state.announcedVersion.isEmpty() || Get_version() == state.announcedVersion)
         return;
     if (Dialogs::question(mainWindow, upgradeCaption(), upgradeQuestion()) == Dialogs::Answer::Yes)
-        openAddress(mainWindow, varall::Free_filepath);
+        openAddress(mainWindow, state.announcedDownload);
 }

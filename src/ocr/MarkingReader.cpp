@@ -5,6 +5,7 @@
 #include "lookup/SmartSearch.h"
 #include "platform/BoundedImage.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QHash>
 #include <QImageReader>
@@ -24,14 +25,14 @@ QImage loadPhoto(const QString &path, QString *error)
 {
     const auto fail = [&](const QString &reason) {
         if (error)
-            *error = QStringLiteral("%1: %2").arg(path, reason);
+            *error = QCoreApplication::translate("MarkingReader", "%1：%2").arg(path, reason);
         return QImage();
     };
     const QFileInfo info(path);
     if (!info.exists())
-        return fail(QStringLiteral("no such file"));
+        return fail(QCoreApplication::translate("MarkingReader", "文件不存在"));
     if (info.isDir())
-        return fail(QStringLiteral("is a folder"));
+        return fail(QCoreApplication::translate("MarkingReader", "是文件夹，不是图片"));
     QImageReader reader(path);
     reader.setAutoTransform(true); // a phone photo's stored orientation
     QString reason;
@@ -178,8 +179,8 @@ struct MarkingReader::Engine
         const std::vector<std::string> names{"load_system_dawg", "load_freq_dawg", "debug_file"};
         const std::vector<std::string> values{"0", "0", "/dev/null"};
         if (api.Init(nullptr, "eng", tesseract::OEM_LSTM_ONLY, nullptr, 0, &names, &values, false) != 0) {
-            error = QStringLiteral("the text recognition engine or its English model (tesseract-ocr-eng) "
-                                   "cannot be loaded");
+            error = QCoreApplication::translate("MarkingReader",
+                                                "无法加载文字识别引擎或其英文模型（tesseract-ocr-eng）");
             return false;
         }
         api.SetPageSegMode(tesseract::PSM_SINGLE_BLOCK);

@@ -4,7 +4,7 @@
 #include "Pinout.h"
 
 #include "common/AppDir.h"
-#include "common/Varall.h"
+#include "common/ProgramState.h"
 #include "platform/Colors.h"
 #include "platform/Pictures.h"
 
@@ -41,7 +41,7 @@ QString pinCaption(int pin)
 
 void refresh(Tudata &window, DataSet &components, DataSet &pins)
 {
-    QLabel *const images[] = {window.img1, window.img2, window.img3};
+    QLabel *const images[] = {window.pinoutDrawing, window.schematicDrawing, window.caseDrawing};
     for (QLabel *image : images)
         image->clear();
     for (QLabel *image : images)
@@ -49,15 +49,15 @@ void refresh(Tudata &window, DataSet &components, DataSet &pins)
     for (QLabel *image : images)
         image->move(image->x(), 15);
 
-    window.grp2->setTitle(QStringLiteral("SCH"));
-    window.grp1->setTitle(QStringLiteral("PINOUT"));
-    window.tmr1->stop();
-    window.setGrp2CaptionColor(Colors::navy);
+    window.schematicFrame->setTitle(QStringLiteral("SCH"));
+    window.pinoutFrame->setTitle(QStringLiteral("PINOUT"));
+    window.blinkTimer->stop();
+    window.setSchematicCaptionColor(Colors::navy);
 
     // Pins shown belong to this component or to none: never to the one shown before.
-    const auto pinLabels = window.pinLabels();
+    const auto &pinLines = window.pinLines;
     for (int i = 0; i < 8; ++i)
-        pinLabels[i]->setText(pinCaption(i + 1));
+        pinLines[size_t(i)]->setText(pinCaption(i + 1));
 
     const auto value = [&components](const char *column) {
         return components.FieldByName(QLatin1String(column)).AsString();
@@ -65,48 +65,48 @@ void refresh(Tudata &window, DataSet &components, DataSet &pins)
 
     const QString schematic = value("SCH");
     if (namesADrawing(schematic))
-        showDrawing(window.img2, kSchFolder, schematic);
+        showDrawing(window.schematicDrawing, kSchFolder, schematic);
     const QString caseDrawing = value("st");
     if (namesADrawing(caseDrawing))
-        showDrawing(window.img3, kStFolder, caseDrawing);
+        showDrawing(window.caseDrawing, kStFolder, caseDrawing);
 
-    window.lbl10->setText(QCoreApplication::translate("Tudata", "CODE：%1").arg(value("SMD_code")));
-    window.lbl9->setText(QCoreApplication::translate("Tudata", "TYPE：%1").arg(value("type")));
+    window.partCodeLine->setText(QCoreApplication::translate("Tudata", "CODE：%1").arg(value("SMD_code")));
+    window.partTypeLine->setText(QCoreApplication::translate("Tudata", "TYPE：%1").arg(value("type")));
 
     if (const std::optional<PinoutParts> pinout = Split_pinout(value("Pinout"))) {
         if (pinout->form == PinoutParts::Form::Slash) {
-            window.grp2->setTitle(QStringLiteral("PINOUT"));
-            window.setGrp2CaptionColor(Colors::red);
-            window.tmr1->start();
+            window.schematicFrame->setTitle(QStringLiteral("PINOUT"));
+            window.setSchematicCaptionColor(Colors::red);
+            window.blinkTimer->start();
             // The second drawing replaces the schematic whatever its name; a missing one leaves img2 empty.
-            showDrawing(window.img2, kPinoutFolder, pinout->secondName);
+            showDrawing(window.schematicDrawing, kPinoutFolder, pinout->secondName);
             if (namesADrawing(pinout->firstName))
-                showDrawing(window.img1, kPinoutFolder, pinout->firstName);
+                showDrawing(window.pinoutDrawing, kPinoutFolder, pinout->firstName);
             // A slash-form value carries no pin-table code: no pin row belongs to it.
         } else {
             if (!pinout->firstName.isEmpty())
-                showDrawing(window.img1, kPinoutFolder, pinout->firstName);
+                showDrawing(window.pinoutDrawing, kPinoutFolder, pinout->firstName);
             pins.Close();
             pins.setSql(QStringLiteral("select * from data where CODE like :code"));
             pins.setParameter(QStringLiteral("code"), pinout->pinTableCode);
             pins.Open();
             if (pins.RecordCount() > 0) {
                 for (int i = 0; i < 8; ++i)
-                    pinLabels[i]->setText(pinCaption(i + 1) +
-                                          pins.FieldByName(QStringLiteral("PIN%1").arg(i + 1)).AsString());
+                    pinLines[size_t(i)]->setText(
+                        pinCaption(i + 1) + pins.FieldByName(QStringLiteral("PIN%1").arg(i + 1)).AsString());
             }
         }
     }
 
     // Opened, it takes the keyboard; refreshed while open (the user moving through the grid), it comes to
     // the front and leaves the keyboard where the user is typing.
-    const bool opening = !varall::Package_window_open;
+    const bool opening = !window.state().packageWindowOpen;
     window.setAttribute(Qt::WA_ShowWithoutActivating, !opening);
     window.show();
     window.raise();
     if (opening)
         window.activateWindow();
-    varall::Package_window_open = true;
+    window.state().packageWindowOpen = true;
 }
 
 } // namespace

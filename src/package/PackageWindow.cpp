@@ -1,6 +1,6 @@
 #include "PackageWindow.h"
 
-#include "common/Varall.h"
+#include "common/ProgramState.h"
 #include "platform/Colors.h"
 #include "platform/Controls.h"
 #include "platform/Fonts.h"
@@ -31,7 +31,7 @@ QLabel *makeLine(QWidget *parent, const char *name, const QString &caption, cons
 
 } // namespace
 
-Tudata::Tudata(QWidget *parent) : QWidget(parent, Qt::Window)
+Tudata::Tudata(ProgramState &state, QWidget *parent) : QWidget(parent, Qt::Window), state_(state)
 {
     setObjectName(QStringLiteral("udata"));
     udata = this;
@@ -79,97 +79,99 @@ void Tudata::createControls()
         return frame;
     };
 
-    grp1 = makeDrawingFrame("grp1", QStringLiteral("PINOUT"), QRect(383, 342, 372, 315), "img1", &img1);
-    grp2 = makeDrawingFrame("grp2", QStringLiteral("SCH"), QRect(316, 8, 439, 328), "img2", &img2);
-    grp3 = makeDrawingFrame("grp3", QStringLiteral("CASE"), QRect(6, 342, 371, 315), "img3", &img3);
+    pinoutFrame =
+        makeDrawingFrame("grp1", QStringLiteral("PINOUT"), QRect(383, 342, 372, 315), "img1", &pinoutDrawing);
+    schematicFrame =
+        makeDrawingFrame("grp2", QStringLiteral("SCH"), QRect(316, 8, 439, 328), "img2", &schematicDrawing);
+    caseFrame =
+        makeDrawingFrame("grp3", QStringLiteral("CASE"), QRect(6, 342, 371, 315), "img3", &caseDrawing);
 
-    grp4 = makeFrame("grp4", QString(), QRect(8, 79, 299, 257));
+    pinFrame = makeFrame("grp4", QString(), QRect(8, 79, 299, 257));
     const char *const pinNames[8] = {"lbl1", "lbl2", "lbl3", "lbl4", "lbl5", "lbl6", "lbl7", "lbl8"};
     const int pinTops[8] = {11, 41, 73, 103, 133, 163, 191, 223};
-    QLabel **pins[8] = {&lbl1, &lbl2, &lbl3, &lbl4, &lbl5, &lbl6, &lbl7, &lbl8};
-    for (int i = 0; i < 8; ++i)
-        *pins[i] = makeLine(grp4, pinNames[i], QStringLiteral("PIN%1:").arg(i + 1),
-                            QRect(8, pinTops[i], 270, 24), Colors::navy);
+    for (size_t i = 0; i < pinLines.size(); ++i)
+        pinLines[i] = makeLine(pinFrame, pinNames[i], QStringLiteral("PIN%1:").arg(i + 1),
+                               QRect(8, pinTops[i], 270, 24), Colors::navy);
 
-    grp5 = makeFrame("grp5", QString(), QRect(8, 0, 299, 77));
-    lbl10 = makeLine(grp5, "lbl10", QString(), QRect(8, 11, 270, 24), Colors::maroon);
-    lbl9 = makeLine(grp5, "lbl9", QString(), QRect(8, 41, 270, 24), Colors::maroon);
+    headerFrame = makeFrame("grp5", QString(), QRect(8, 0, 299, 77));
+    partCodeLine = makeLine(headerFrame, "lbl10", QString(), QRect(8, 11, 270, 24), Colors::maroon);
+    partTypeLine = makeLine(headerFrame, "lbl9", QString(), QRect(8, 41, 270, 24), Colors::maroon);
 
-    tmr1 = named(new QTimer(this), "tmr1");
-    tmr1->setInterval(500);
-    connect(tmr1, &QTimer::timeout, this, &Tudata::tmr1Timer);
+    blinkTimer = named(new QTimer(this), "tmr1");
+    blinkTimer->setInterval(500);
+    connect(blinkTimer, &QTimer::timeout, this, &Tudata::blink);
 }
 
-QColor Tudata::grp2CaptionColor() const
+QColor Tudata::schematicCaptionColor() const
 {
-    return grp2->palette().color(QPalette::WindowText);
+    return schematicFrame->palette().color(QPalette::WindowText);
 }
 
-void Tudata::setGrp2CaptionColor(const QColor &color)
+void Tudata::setSchematicCaptionColor(const QColor &color)
 {
-    setTextColor(grp2, color);
+    setTextColor(schematicFrame, color);
 }
 
-void Tudata::tmr1Timer()
+void Tudata::blink()
 {
-    setGrp2CaptionColor(grp2CaptionColor() == Colors::navy ? Colors::red : Colors::navy);
+    setSchematicCaptionColor(schematicCaptionColor() == Colors::navy ? Colors::red : Colors::navy);
 }
 
-void Tudata::FormCloseQuery(bool &CanClose)
+void Tudata::closeQuery(bool &canClose)
 {
-    Q_UNUSED(CanClose);
-    varall::Package_window_open = false;
+    Q_UNUSED(canClose);
+    state_.packageWindowOpen = false;
 }
 
 void Tudata::closeEvent(QCloseEvent *event)
 {
     bool canClose = true;
-    FormCloseQuery(canClose);
+    closeQuery(canClose);
     // Accepting hides the window; it is never deleted before the program ends.
     event->setAccepted(canClose);
 }
 
-void Tudata::imgMouseDown(QLabel *image, int X, int Y)
+void Tudata::startDrag(QLabel *image, int x, int y)
 {
     Q_UNUSED(image);
-    varall::Drag_active = true;
-    varall::Drag_x = X;
-    varall::Drag_y = Y;
+    state_.dragging = true;
+    state_.dragX = x;
+    state_.dragY = y;
 }
 
-void Tudata::imgMouseMove(QLabel *image, int X, int Y)
+void Tudata::drag(QLabel *image, int x, int y)
 {
-    if (!varall::Drag_active)
+    if (!state_.dragging)
         return;
     // The pressed point of the picture stays under the pointer; no bounds, the frame clips.
-    image->move(image->x() + (X - varall::Drag_x), image->y());
-    image->move(image->x(), image->y() + (Y - varall::Drag_y));
+    image->move(image->x() + (x - state_.dragX), image->y());
+    image->move(image->x(), image->y() + (y - state_.dragY));
 }
 
-void Tudata::imgMouseUp(QLabel *image)
+void Tudata::endDrag(QLabel *image)
 {
     Q_UNUSED(image);
-    varall::Drag_active = false;
+    state_.dragging = false;
 }
 
 bool Tudata::eventFilter(QObject *watched, QEvent *event)
 {
     auto *image = qobject_cast<QLabel *>(watched);
-    if (image == nullptr || (image != img1 && image != img2 && image != img3))
+    if (image == nullptr || (image != pinoutDrawing && image != schematicDrawing && image != caseDrawing))
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         const QPoint at = static_cast<QMouseEvent *>(event)->position().toPoint();
-        imgMouseDown(image, at.x(), at.y());
+        startDrag(image, at.x(), at.y());
         return true;
     }
     case QEvent::MouseMove: {
         const QPoint at = static_cast<QMouseEvent *>(event)->position().toPoint();
-        imgMouseMove(image, at.x(), at.y());
+        drag(image, at.x(), at.y());
         return true;
     }
     case QEvent::MouseButtonRelease:
-        imgMouseUp(image);
+        endDrag(image);
         return true;
     default:
         return QWidget::eventFilter(watched, event);

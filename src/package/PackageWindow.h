@@ -10,45 +10,48 @@
 class QGroupBox;
 class QLabel;
 class QTimer;
+struct ProgramState;
 
 class Tudata : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit Tudata(QWidget *parent = nullptr);
+    // Keeps whether it is open, and a drag, in `state`.
+    explicit Tudata(ProgramState &state, QWidget *parent = nullptr);
     ~Tudata() override;
 
-    // Controls, each also carrying its name as objectName.
-    QGroupBox *grp1 = nullptr; // first pin-out drawing
-    QLabel *img1 = nullptr;
-    QGroupBox *grp2 = nullptr; // schematic, or second pin-out drawing (caption blinks then)
-    QTimer *tmr1 = nullptr;
-    QGroupBox *grp3 = nullptr; // case drawing
-    QLabel *img3 = nullptr;
-    QLabel *img2 = nullptr;
-    QGroupBox *grp4 = nullptr; // pin list
-    QLabel *lbl1 = nullptr, *lbl2 = nullptr, *lbl3 = nullptr, *lbl4 = nullptr, *lbl5 = nullptr,
-           *lbl6 = nullptr, *lbl7 = nullptr, *lbl8 = nullptr;
-    QGroupBox *grp5 = nullptr; // header
-    QLabel *lbl9 = nullptr;    // "TYPE：" line
-    QLabel *lbl10 = nullptr;   // "CODE：" line
+    // Controls; the comment gives each one's objectName, by which tests and tools find it.
+    QGroupBox *headerFrame = nullptr;   // headerFrame
+    QLabel *partCodeLine = nullptr;     // partCodeLine, "CODE："
+    QLabel *partTypeLine = nullptr;     // partTypeLine, "TYPE："
+    QGroupBox *pinFrame = nullptr;      // pinFrame
+    std::array<QLabel *, 8> pinLines{}; // lbl1 to lbl8, "PIN1：" to "PIN8："
+    QGroupBox *schematicFrame =
+        nullptr; // schematicFrame: schematic, or second pin-out drawing (caption blinks then)
+    QLabel *schematicDrawing = nullptr; // schematicDrawing
+    QTimer *blinkTimer = nullptr;       // blinkTimer
+    QGroupBox *caseFrame = nullptr;     // caseFrame
+    QLabel *caseDrawing = nullptr;      // caseDrawing
+    QGroupBox *pinoutFrame = nullptr;   // pinoutFrame: first pin-out drawing
+    QLabel *pinoutDrawing = nullptr;    // pinoutDrawing
 
-    std::array<QLabel *, 8> pinLabels() const { return {lbl1, lbl2, lbl3, lbl4, lbl5, lbl6, lbl7, lbl8}; }
+    // The caption colour of the schematic frame, the one that blinks.
+    QColor schematicCaptionColor() const;
+    void setSchematicCaptionColor(const QColor &color);
 
-    // The caption colour of grp2, the one that blinks.
-    QColor grp2CaptionColor() const;
-    void setGrp2CaptionColor(const QColor &color);
+    // One blink step (blink): navy becomes red, anything else navy.
+    void blink();
+    // Closing only hides the window; the grid stops refreshing it (closeQuery).
+    void closeQuery(bool &canClose);
 
-    // One blink step: navy becomes red, anything else navy.
-    void tmr1Timer();
-    // Closing only hides the window; the grid stops refreshing it.
-    void FormCloseQuery(bool &CanClose);
+    // Dragging a drawing, shared by the three (startDrag, drag, endDrag); x and y are in
+    // the drawing's own coordinates.
+    void startDrag(QLabel *image, int x, int y);
+    void drag(QLabel *image, int x, int y);
+    void endDrag(QLabel *image);
 
-    // Dragging, shared by the three images; X and Y are in the image's own coordinates.
-    void imgMouseDown(QLabel *image, int X, int Y);
-    void imgMouseMove(QLabel *image, int X, int Y);
-    void imgMouseUp(QLabel *image);
+    ProgramState &state() const { return state_; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -56,6 +59,8 @@ protected:
 
 private:
     void createControls();
+
+    ProgramState &state_;
 };
 
 // The program's package window once the start-up sequence has created it.

@@ -3,6 +3,7 @@
 #include "PhotoInput.h"
 #include "PhotoView.h"
 #include "ReadingService.h"
+#include "platform/WindowFrame.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -21,12 +22,15 @@ namespace {
 
 QString readingCaption(const ocr::Reading &reading)
 {
-    QString caption = QCoreApplication::translate("PhotoWindow", "%1    可信度 %2%")
-                          .arg(reading.text)
-                          .arg(reading.confidence);
-    if (!reading.dateCode.isEmpty())
-        caption += QCoreApplication::translate("PhotoWindow", "    日期码 %1").arg(reading.dateCode);
-    return caption;
+    // One whole template a form, so that a translation may order and space the parts as its language wants.
+    if (reading.dateCode.isEmpty())
+        return QCoreApplication::translate("PhotoWindow", "%1    可信度 %2%")
+            .arg(reading.text)
+            .arg(reading.confidence);
+    return QCoreApplication::translate("PhotoWindow", "%1    可信度 %2%    日期码 %3")
+        .arg(reading.text)
+        .arg(reading.confidence)
+        .arg(reading.dateCode);
 }
 
 } // namespace
@@ -128,6 +132,9 @@ void PhotoWindow::open(const PhotoInput &input)
 
 void PhotoWindow::present()
 {
+    // Each time it opens, beside the main window and whole on the screen; while open, where the user put it.
+    if (!isVisible() && parentWidget() != nullptr)
+        placeBesideWindow(this, parentWidget()->window());
     show();
     raise();
     activateWindow();

@@ -1,5 +1,6 @@
 #include "BoundedImage.h"
 
+#include <QCoreApplication>
 #include <QImageReader>
 
 namespace {
@@ -10,11 +11,16 @@ void setError(QString *error, const QString &reason)
         *error = reason;
 }
 
+QString unreadableImage(const QImageReader &reader)
+{
+    return QCoreApplication::translate("BoundedImage", "不是可读的图片：%1").arg(reader.errorString());
+}
+
 } // namespace
 
 QString tooManyPixels(QSize size, int64_t maxPixels)
 {
-    return QStringLiteral("the picture is too large: %1 x %2 pixels, at most %3 megapixels are read")
+    return QCoreApplication::translate("BoundedImage", "图片太大：%1 × %2 像素，最多读取 %3 百万像素")
         .arg(size.width())
         .arg(size.height())
         .arg(double(maxPixels) / 1e6);
@@ -24,7 +30,7 @@ QImage readBoundedImage(QImageReader &reader, int64_t maxPixels, QString *error)
 {
     const QSize size = reader.size();
     if (!size.isValid()) {
-        setError(error, QStringLiteral("not a readable image: %1").arg(reader.errorString()));
+        setError(error, unreadableImage(reader));
         return {};
     }
     const int64_t pixels = int64_t(size.width()) * size.height();
@@ -37,6 +43,6 @@ QImage readBoundedImage(QImageReader &reader, int64_t maxPixels, QString *error)
     reader.setAllocationLimit(int(maxPixels * 8 / (1024 * 1024)) + 1);
     QImage image = reader.read();
     if (image.isNull())
-        setError(error, QStringLiteral("not a readable image: %1").arg(reader.errorString()));
+        setError(error, unreadableImage(reader));
     return image;
 }

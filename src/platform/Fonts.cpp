@@ -1,5 +1,6 @@
 #include "Fonts.h"
 
+#include <QFontMetrics>
 #include <QStringList>
 
 namespace {
@@ -26,4 +27,11 @@ QFont tahomaFont(int pixelHeight, bool bold, bool italic)
     return makeFont({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"),
                      QStringLiteral("Noto Sans CJK SC"), QStringLiteral("sans-serif")},
                     pixelHeight, bold, italic);
+}
+
+QFont shrunkToFit(QFont font, const QString &text, int width, int smallestPixelHeight)
+{
+    while (font.pixelSize() > smallestPixelHeight && QFontMetrics(font).horizontalAdvance(text) > width)
+        font.setPixelSize(font.pixelSize() - 1);
+    return font;
 }

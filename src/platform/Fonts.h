@@ -8,3 +8,7 @@
 QFont yaheiFont(int pixelHeight, bool bold = false);
 // Tahoma at a character height in pixels, falling back to a Latin sans-serif.
 QFont tahomaFont(int pixelHeight, bool bold = false, bool italic = false);
+
+// `font` made smaller a pixel at a time, down to `smallestPixelHeight`, until `text` fits in `width`
+// pixels; that small when it never does.
+QFont shrunkToFit(QFont font, const QString &text, int width, int smallestPixelHeight);

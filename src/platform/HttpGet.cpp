@@ -1,5 +1,9 @@
 #include "HttpGet.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QThread>
+
 #include <curl/curl.h>
 
 #include <memory>
@@ -77,5 +81,19 @@ HttpResult httpGet(const QString &url, const HttpLimits &limits)
         result.ok = true;
         result.body = std::move(download.body);
     }
+    return result;
+}
+
+HttpResult httpGetKeepingEventsFlowing(const QString &url, const HttpLimits &limits)
+{
+    HttpResult result;
+    std::unique_ptr<QThread> worker(QThread::create([&] { result = httpGet(url, limits); }));
+    QEventLoop loop;
+    // Queued to this thread: a worker that ends before the loop runs still ends it.
+    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    worker->start();
+    if (QCoreApplication::instance() != nullptr)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    worker->wait();
     return result;
 }

@@ -1,4 +1,4 @@
-// One blocking HTTP GET on the calling thread.
+// One HTTP GET.
 //
 // Success means a 2xx reply whose whole body arrived within the limits. Everything else is a failure:
 // no connection, a transport error, a time-out, a body over the cap, and every reply that is not 2xx,
@@ -24,3 +24,8 @@ struct HttpResult
 };
 
 HttpResult httpGet(const QString &url, const HttpLimits &limits = {});
+
+// The same GET on a worker thread, while the calling thread goes on handling its events (paints, timers)
+// until it ends; user input waits meanwhile, delivered afterwards. Without an application object to run
+// events it simply blocks.
+HttpResult httpGetKeepingEventsFlowing(const QString &url, const HttpLimits &limits = {});

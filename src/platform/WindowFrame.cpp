@@ -1,7 +1,10 @@
 #include "WindowFrame.h"
 
+#include "WindowPlacement.h"
+
 #include <QCoreApplication>
 #include <QEvent>
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
@@ -29,6 +32,18 @@ void centreIn(QWidget *window, const QRect &area)
     const int left = area.left() + (area.width() - outer.width()) / 2;
     const int top = area.top() + (area.height() - outer.height()) / 2;
     window->move(std::max(left, area.left()), std::max(top, area.top()));
+}
+
+void placeBesideWindow(QWidget *window, const QWidget *anchor)
+{
+    const QScreen *screen = anchor->screen();
+    if (screen == nullptr)
+        return;
+    QMargins frame = windowFrame(window);
+    if (frame.isNull())
+        frame = windowFrame(anchor);
+    window->move(
+        placeBeside(anchor->frameGeometry(), window->size().grownBy(frame), screen->availableGeometry()));
 }
 
 void centreUntilFramed(QWidget *window, std::function<QRect()> area)

@@ -29,6 +29,10 @@ QSize outerSize(const QWidget *window);
 // (screen coordinates); its top-left corner stays inside `area`, so the title bar can always be reached.
 void centreIn(QWidget *window, const QRect &area);
 
+// Places `window` beside `anchor` on the anchor's screen by placeBeside (WindowPlacement.h), frame
+// included: a window not framed yet is taken to get a frame like the anchor's.
+void placeBesideWindow(QWidget *window, const QWidget *anchor);
+
 // Centres `window` in the area `area` gives now, and once more when its frame first becomes known (a window
 // manager frames a window only after it is shown), so that the frame is centred too. The window is placed
 // before it is first shown, so a box it owns can already be centred on it.

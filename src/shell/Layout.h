@@ -1,4 +1,4 @@
-// The main window's layout rule: arithmetic on sizes, applied by FormResize.
+// The main window's layout rule: arithmetic on sizes, applied by the main window's applyLayout (FormResize).
 //
 // At the creation size (client 789 x 657, outer height 657 + N):
 //   pnl1 width 784, dbgrd1 width 451, grp1 left 456, grp3 width 783, grp3 top 552,

@@ -1,11 +1,17 @@
 // The main window: banner strip, result grid, detail panel and search bar.
-// It owns the three data sets (component, manufacturer and pin tables) for as long as it lives.
+// It owns the three data sets (component, manufacturer and pin tables) and the program's state for as long
+// as it lives.
+//
+// Its parts keep the names the tests and tools know as objectName (the comment beside each member); the
+// handlers are named for what they do, with the name they are known by in a comment. Features that live
+// in files of their own (menus, the search history, the user's parts) plug in through the public members
+// and runSearch().
 #pragma once
 
-#include <QWidget>
+#include "common/ProgramState.h"
 
-#include <functional>
-#include <vector>
+#include <QRect>
+#include <QWidget>
 
 class DataSet;
 class DataSetModel;
@@ -29,54 +35,78 @@ public:
     explicit Tmainf(QWidget *parent = nullptr);
     ~Tmainf() override;
 
-    // Controls, named as everywhere else in the program (each also carries its name as objectName).
-    QWidget *pnl1 = nullptr;
-    QLabel *lbl15 = nullptr;
-    QTableView *dbgrd1 = nullptr;
-    QGroupBox *grp1 = nullptr;
-    QLabel *lbl2 = nullptr, *lbl4 = nullptr, *lbl6 = nullptr, *lbl5 = nullptr, *lbl8 = nullptr,
-           *lbl7 = nullptr, *lbl10 = nullptr, *lbl9 = nullptr, *lbl14 = nullptr, *lbl12 = nullptr,
-           *lbl11 = nullptr, *lbl3 = nullptr, *lbl13 = nullptr, *img1 = nullptr;
-    QPlainTextEdit *mmo1 = nullptr;
-    QPlainTextEdit *mmo2 = nullptr;
-    QGroupBox *grp3 = nullptr;
-    QComboBox *cbb1 = nullptr;
-    QLineEdit *edt1 = nullptr;
-    QPushButton *BitBtn4 = nullptr; // reads the code from a photo (src/photo)
-    QLabel *lbl16 = nullptr;
-    QPushButton *BitBtn1 = nullptr;
-    QPushButton *BitBtn3 = nullptr;
-    QPushButton *BitBtn2 = nullptr;
-    QLabel *pnl2 = nullptr;
-    QTimer *tmr1 = nullptr;
+    // The banner strip.
+    QWidget *bannerStrip = nullptr; // pnl1
+    QLabel *bannerText = nullptr;   // lbl15, scrolls across the strip
+    QTimer *bannerTimer = nullptr;  // tmr1
 
-    DataSet *qry1 = nullptr; // component table, feeds the grid
-    DataSet *qry2 = nullptr; // manufacturer table
-    DataSet *qry3 = nullptr; // pin table
-    DataSetModel *ds1 = nullptr;
+    // The results.
+    QTableView *grid = nullptr;            // dbgrd1
+    DataSetModel *resultModel = nullptr;   // ds1: the grid's view of the component table
+    QLabel *busyPanel = nullptr;           // pnl2, while a search runs
+    QGroupBox *detailPanel = nullptr;      // grp1, its caption counts the rows
+    QLabel *partCodeCaption = nullptr;     // lbl2
+    QLabel *partCode = nullptr;            // lbl4
+    QLabel *partTypeCaption = nullptr;     // lbl6
+    QLabel *partType = nullptr;            // lbl5
+    QLabel *functionCaption = nullptr;     // lbl8
+    QLabel *function = nullptr;            // lbl7
+    QLabel *caseCaption = nullptr;         // lbl10
+    QLabel *caseName = nullptr;            // lbl9
+    QLabel *descriptionCaption = nullptr;  // lbl14
+    QPlainTextEdit *description = nullptr; // mmo1
+    QLabel *makerCaption = nullptr;        // lbl12
+    QLabel *makerName = nullptr;           // lbl11
+    QLabel *makerAddressCaption = nullptr; // lbl3
+    QLabel *makerAddress = nullptr;        // lbl13, a link while an address is known
+    QLabel *makerLogo = nullptr;           // img1
+    QPlainTextEdit *makerText = nullptr;   // mmo2
 
-    // Creation handler: ordered steps; an exception ends it, is shown in the standard error box, and
-    // start-up goes on.
-    void FormCreate();
-    // The layout rule, run on every resize and whenever the window's frame changes: it reads the outer
-    // height.
-    void FormResize();
-    // Runs once, before the window first appears: the tip window, modally.
-    void FormShow();
+    // The search bar.
+    QGroupBox *searchBar = nullptr;       // grp3
+    QComboBox *searchMode = nullptr;      // cbb1
+    QLineEdit *searchText = nullptr;      // edt1
+    QPushButton *photoButton = nullptr;   // BitBtn4, reads the code from a photo (src/photo)
+    QLabel *valueReading = nullptr;       // lbl16, the search text read as a value code
+    QPushButton *searchButton = nullptr;  // BitBtn1
+    QPushButton *allDataButton = nullptr; // BitBtn3
+    QPushButton *packageButton = nullptr; // BitBtn2
 
-    void Show_panl(const QString &show_string);
-    void Get_data();
-    void Clear_label();
+    // The tables (object names qry1, qry2, qry3).
+    DataSet *components = nullptr; // feeds the grid
+    DataSet *makers = nullptr;
+    DataSet *pins = nullptr;
+
+    ProgramState &state() { return state_; }
+
+    // Where one more small button of the search bar goes: right of the photo button, in the search bar's
+    // coordinates.
+    QRect besidePhotoButton() const;
+
+    // Creation handler (FormCreate): ordered steps; an exception ends it, is shown in the standard error
+    // box, and start-up goes on.
+    void runCreationSteps();
+    // The layout rule (FormResize), run on every resize and whenever the window's frame changes: it reads
+    // the outer height.
+    void applyLayout();
+    // Runs once, before the window first appears (FormShow): the tip window, modally.
+    void showTipWindow();
+
+    void showBusyPanel(const QString &text); // Show_panl
+    void refreshDetails();                   // Get_data
+    void clearDetails();                     // Clear_label
 
 public Q_SLOTS:
-    void BitBtn1Click();
-    void BitBtn3Click();
-    void BitBtn2Click();
-    void ds1DataChange();
-    void dbgrd1CellClick();
-    void lbl13Click();
-    void lbl13MouseMove();
-    void tmr1Timer();
+    // The search button and Enter in the search text (BitBtn1Click): the text in the chosen mode.
+    void runSearch();
+    void listAll();           // BitBtn3Click
+    void showPackageWindow(); // BitBtn2Click: opens or refreshes it for the current row
+    // The component table's current row changed (ds1DataChange).
+    void currentRowChanged();
+    void gridCellClicked();      // dbgrd1CellClick
+    void openMakerAddress();     // lbl13Click
+    void showMakerAddressHint(); // lbl13MouseMove
+    void moveBanner();           // tmr1Timer
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -84,10 +114,13 @@ protected:
 
 private:
     void createControls();
+    void connectControls();
     // The controls and tables the lookup works on (src/lookup): the handlers above only hand them over.
     LookupTables tables() const;
-    DetailView detailView() const;
-    SearchView searchView() const;
+    DetailView detailView();
+    SearchView searchView();
+
+    ProgramState state_;
 };
 
 // The program's windows, reachable by their names once created.

@@ -24,16 +24,16 @@ Tlogoin::Tlogoin(QWidget *parent) : QWidget(parent, Qt::SplashScreen | Qt::Frame
     palette.setColor(QPalette::Window, Qt::white);
     setPalette(palette);
 
-    img1 = named(new QLabel(this), "img1");
-    img1->setGeometry(-2, 0, 399, 249);
-    img1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    img1->setPixmap(QPixmap::fromImage(Artwork()));
+    artwork = named(new QLabel(this), "img1");
+    artwork->setGeometry(-2, 0, 399, 249);
+    artwork->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    artwork->setPixmap(QPixmap::fromImage(drawArtwork()));
 
-    lbl2 = named(new QLabel(QStringLiteral("V1.1.0"), this), "lbl2");
-    lbl2->setGeometry(312, 94, 69, 25);
-    lbl2->setFont(tahomaFont(19, true, true));
-    lbl2->setAttribute(Qt::WA_TranslucentBackground);
-    setTextColor(lbl2, Qt::white);
+    version = named(new QLabel(QStringLiteral("V1.1.0"), this), "lbl2");
+    version->setGeometry(312, 94, 69, 25);
+    version->setFont(tahomaFont(19, true, true));
+    version->setAttribute(Qt::WA_TranslucentBackground);
+    setTextColor(version, Qt::white);
 
     // Centred on the whole desktop, all monitors together.
     QRect desktop;
@@ -43,7 +43,7 @@ Tlogoin::Tlogoin(QWidget *parent) : QWidget(parent, Qt::SplashScreen | Qt::Frame
         move(desktop.center() - rect().center());
 }
 
-QImage Tlogoin::Artwork()
+QImage Tlogoin::drawArtwork()
 {
     QImage image(400, 250, QImage::Format_RGB32);
     QPainter p(&image);

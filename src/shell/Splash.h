@@ -14,11 +14,11 @@ class Tlogoin : public QWidget
 public:
     explicit Tlogoin(QWidget *parent = nullptr);
 
-    QLabel *img1 = nullptr;
-    QLabel *lbl2 = nullptr;
+    QLabel *artwork = nullptr; // artwork
+    QLabel *version = nullptr; // version
 
     // Our own 400 x 250 artwork.
-    static QImage Artwork();
+    static QImage drawArtwork();
 };
 
 // A monotonic clock and a way to pass time; tests replace both.

@@ -56,13 +56,13 @@ int runApplication(int &argc, char **argv)
     main->setAttribute(Qt::WA_DeleteOnClose);
     // Closing the main window ends the program, also while the package window is still open.
     QObject::connect(main, &QObject::destroyed, &app, &QCoreApplication::quit);
-    new Tudata;
-    new Ttipf;
+    new Tudata(main->state());
+    new Ttipf(main->state());
 
     logoin->hide();
     delete logoin;
 
-    main->FormShow();
+    main->showTipWindow();
     main->show();
     return app.exec();
 }

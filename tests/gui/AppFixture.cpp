@@ -3,7 +3,6 @@
 #include "access/writer/AccessWriter.h"
 #include "common/AppDir.h"
 #include "common/Settings.h"
-#include "common/Varall.h"
 #include "platform/OpenAddress.h"
 
 #include <QDir>
@@ -13,7 +12,6 @@
 
 App_fixture::App_fixture()
 {
-    varall::reset();
     // A good last-known info file, so a start-up with no server has nothing to report.
     writeRaw(QStringLiteral("Freeinfo_bak.ini"),
              "[EXEFILE]\nFREE_VER=1.1.0.11\n[OTHERS]\nOPEN_URL_TIME=30\n");

@@ -1,7 +1,6 @@
 // The detail panel: every value control, the manufacturer lookup with its logo and web address, the row
 // counter, the query-error message and the link.
 #include "AppFixture.h"
-#include "common/Varall.h"
 #include "dataset/DataSet.h"
 #include "dataset/DataSetModel.h"
 #include "package/PackageWindow.h"
@@ -163,9 +162,9 @@ std::unique_ptr<Tmainf> TestDetails::listAllAndSelect(int row)
 {
     auto w = std::make_unique<Tmainf>();
     w->show();
-    QTest::mouseClick(w->BitBtn3, Qt::LeftButton);
-    const QModelIndex cell = w->ds1->index(row, 0);
-    QTest::mouseClick(w->dbgrd1->viewport(), Qt::LeftButton, {}, w->dbgrd1->visualRect(cell).center());
+    QTest::mouseClick(w->allDataButton, Qt::LeftButton);
+    const QModelIndex cell = w->resultModel->index(row, 0);
+    QTest::mouseClick(w->grid->viewport(), Qt::LeftButton, {}, w->grid->visualRect(cell).center());
     return w;
 }
 
@@ -236,17 +235,18 @@ void TestDetails::refreshShowsTheClickedRow()
     auto w = listAllAndSelect(1);
 
     QVERIFY2(fx->boxes.isEmpty(), fx->boxes.isEmpty() ? "" : qPrintable(fx->boxes[0].text));
-    QCOMPARE(w->lbl4->text(), QStringLiteral("X1"));
-    const QStringList shown{w->lbl5->text(),  w->lbl7->text(),        w->lbl9->text(), w->mmo1->toPlainText(),
-                            w->lbl11->text(), w->mmo2->toPlainText(), w->lbl13->text()};
+    QCOMPARE(w->partCode->text(), QStringLiteral("X1"));
+    const QStringList shown{w->partType->text(),           w->function->text(),  w->caseName->text(),
+                            w->description->toPlainText(), w->makerName->text(), w->makerText->toPlainText(),
+                            w->makerAddress->text()};
     QCOMPARE(shown, texts);
-    const bool hasLogo = !w->img1->pixmap().isNull();
+    const bool hasLogo = !w->makerLogo->pixmap().isNull();
     QCOMPARE(hasLogo, logo.isValid());
     if (hasLogo)
-        QCOMPARE(w->img1->size(), logo);
-    QCOMPARE(w->mmo2->y(), w->img1->y() + (hasLogo ? logo.height() : 0) + 5);
-    QCOMPARE(varall::Maker_link_active, linkActive);
-    QCOMPARE(w->grp1->title(), QStringLiteral("元器件详细信息-当前 2 条数据"));
+        QCOMPARE(w->makerLogo->size(), logo);
+    QCOMPARE(w->makerText->y(), w->makerLogo->y() + (hasLogo ? logo.height() : 0) + 5);
+    QCOMPARE(w->state().makerLinkActive, linkActive);
+    QCOMPARE(w->detailPanel->title(), QStringLiteral("元器件详细信息-当前 2 条数据"));
 }
 
 void TestDetails::counterCountsTheWholeResult()
@@ -257,8 +257,8 @@ void TestDetails::counterCountsTheWholeResult()
     fx->writeComponents(rows);
     for (int selected : {0, 13, 24}) {
         auto w = listAllAndSelect(selected);
-        QCOMPARE(w->lbl5->text(), QStringLiteral("T%1").arg(selected));
-        QCOMPARE(w->grp1->title(), QStringLiteral("元器件详细信息-当前 25 条数据"));
+        QCOMPARE(w->partType->text(), QStringLiteral("T%1").arg(selected));
+        QCOMPARE(w->detailPanel->title(), QStringLiteral("元器件详细信息-当前 25 条数据"));
     }
 }
 
@@ -267,21 +267,21 @@ void TestDetails::refreshFollowsRowMovesAndClicks()
     fx->writeComponents({kReference, component("SECOND", "F", "d", "C", "ROHM,Rohm Semiconductor", ""),
                          component("THIRD", "F", "d", "C", "", "")});
     auto w = listAllAndSelect(0);
-    QCOMPARE(w->lbl5->text(), QStringLiteral("MMBT3904"));
+    QCOMPARE(w->partType->text(), QStringLiteral("MMBT3904"));
 
-    w->dbgrd1->setFocus();
-    QTest::keyClick(w->dbgrd1, Qt::Key_Down);
-    QCOMPARE(w->qry1->RecNo(), 1);
-    QCOMPARE(w->lbl5->text(), QStringLiteral("SECOND"));
-    QCOMPARE(w->lbl11->text(), QStringLiteral("ROHM,Rohm Semiconductor"));
+    w->grid->setFocus();
+    QTest::keyClick(w->grid, Qt::Key_Down);
+    QCOMPARE(w->components->RecNo(), 1);
+    QCOMPARE(w->partType->text(), QStringLiteral("SECOND"));
+    QCOMPARE(w->makerName->text(), QStringLiteral("ROHM,Rohm Semiconductor"));
 
-    QTest::keyClick(w->dbgrd1, Qt::Key_Down);
-    QCOMPARE(w->lbl5->text(), QStringLiteral("THIRD"));
+    QTest::keyClick(w->grid, Qt::Key_Down);
+    QCOMPARE(w->partType->text(), QStringLiteral("THIRD"));
 
     // A programmatic move (First) is followed as well, and the grid shows it.
-    w->qry1->First();
-    QCOMPARE(w->lbl5->text(), QStringLiteral("MMBT3904"));
-    QCOMPARE(w->dbgrd1->currentIndex().row(), 0);
+    w->components->First();
+    QCOMPARE(w->partType->text(), QStringLiteral("MMBT3904"));
+    QCOMPARE(w->grid->currentIndex().row(), 0);
 }
 
 void TestDetails::failingMakerLookupShowsTheQueryError()
@@ -292,8 +292,8 @@ void TestDetails::failingMakerLookupShowsTheQueryError()
     QVERIFY(fx->boxes.isEmpty());
     fx->remove(QStringLiteral("mnf.kzx"));
 
-    w->edt1->setText(QStringLiteral("1AM"));
-    QTest::mouseClick(w->BitBtn1, Qt::LeftButton);
+    w->searchText->setText(QStringLiteral("1AM"));
+    QTest::mouseClick(w->searchButton, Qt::LeftButton);
 
     // A search with a hit refreshes three times: on opening, directly, and on the move to the first row.
     QCOMPARE(fx->boxes.size(), 3);
@@ -307,9 +307,9 @@ void TestDetails::failingMakerLookupShowsTheQueryError()
         QVERIFY(!box.text.contains(QStringLiteral("Provider=")));
     }
     // What the refresh had set before the failure stays.
-    QCOMPARE(w->lbl5->text(), QStringLiteral("MMBT3904"));
-    QCOMPARE(w->lbl11->text(), QStringLiteral("NXP"));
-    QVERIFY(!w->img1->pixmap().isNull());
+    QCOMPARE(w->partType->text(), QStringLiteral("MMBT3904"));
+    QCOMPARE(w->makerName->text(), QStringLiteral("NXP"));
+    QVERIFY(!w->makerLogo->pixmap().isNull());
 }
 
 void TestDetails::linkOpensOnlyTheTrimmedWebAddress_data()
@@ -328,7 +328,7 @@ void TestDetails::linkOpensOnlyTheTrimmedWebAddress()
     QFETCH(QString, maker);
     fx->writeComponents({component("T", "F", "d", "C", maker, "")});
     auto w = listAllAndSelect(0);
-    QTest::mouseClick(w->lbl13, Qt::LeftButton);
+    QTest::mouseClick(w->makerAddress, Qt::LeftButton);
     QTEST(fx->opened, "opened");
     QVERIFY(fx->boxes.isEmpty());
 }
@@ -337,15 +337,16 @@ void TestDetails::hintOnlyWhileTheLinkIsActive()
 {
     fx->writeComponents({kReference, component("T", "F", "d", "C", "TI", "")});
     auto w = listAllAndSelect(0);
-    QTest::mouseMove(w->lbl13, QPoint(5, 5));
-    QTest::mouseMove(w->lbl13, QPoint(8, 6));
-    QCOMPARE(w->lbl13->toolTip(), QStringLiteral("点击可打开元器件生产厂家网址\r\nhttps://www.nxp.example/"));
+    QTest::mouseMove(w->makerAddress, QPoint(5, 5));
+    QTest::mouseMove(w->makerAddress, QPoint(8, 6));
+    QCOMPARE(w->makerAddress->toolTip(),
+             QStringLiteral("点击可打开元器件生产厂家网址\r\nhttps://www.nxp.example/"));
 
-    const QModelIndex second = w->ds1->index(1, 0);
-    QTest::mouseClick(w->dbgrd1->viewport(), Qt::LeftButton, {}, w->dbgrd1->visualRect(second).center());
-    QVERIFY(!varall::Maker_link_active);
-    QTest::mouseMove(w->lbl13, QPoint(6, 6));
-    QVERIFY(w->lbl13->toolTip().isEmpty());
+    const QModelIndex second = w->resultModel->index(1, 0);
+    QTest::mouseClick(w->grid->viewport(), Qt::LeftButton, {}, w->grid->visualRect(second).center());
+    QVERIFY(!w->state().makerLinkActive);
+    QTest::mouseMove(w->makerAddress, QPoint(6, 6));
+    QVERIFY(w->makerAddress->toolTip().isEmpty());
 }
 
 void TestDetails::linkOpensOnALeftClickOnly_data()
@@ -366,9 +367,9 @@ void TestDetails::linkOpensOnALeftClickOnly()
     QFETCH(bool, opens);
     fx->writeComponents({kReference});
     auto w = listAllAndSelect(0);
-    QVERIFY(varall::Maker_link_active);
-    QTest::mousePress(w->lbl13, button, {}, QPoint(5, 5));
-    QTest::mouseRelease(w->lbl13, button, {}, releaseAt);
+    QVERIFY(w->state().makerLinkActive);
+    QTest::mousePress(w->makerAddress, button, {}, QPoint(5, 5));
+    QTest::mouseRelease(w->makerAddress, button, {}, releaseAt);
     QCOMPARE(fx->opened,
              opens ? QList<QUrl>{QUrl(QStringLiteral("https://www.nxp.example/"))} : QList<QUrl>{});
 }
@@ -378,22 +379,22 @@ void TestDetails::searchWithoutHitsLeavesNoLink()
     fx->writeComponents({kReference});
     auto w = std::make_unique<Tmainf>();
     w->show();
-    w->edt1->setText(QStringLiteral("1AM"));
-    QTest::mouseClick(w->BitBtn1, Qt::LeftButton);
-    QCOMPARE(w->lbl13->text(), QStringLiteral(" https://www.nxp.example/ "));
-    QTest::mouseMove(w->lbl13, QPoint(5, 5));
-    QTest::mouseMove(w->lbl13, QPoint(8, 6));
-    QVERIFY(!w->lbl13->toolTip().isEmpty());
+    w->searchText->setText(QStringLiteral("1AM"));
+    QTest::mouseClick(w->searchButton, Qt::LeftButton);
+    QCOMPARE(w->makerAddress->text(), QStringLiteral(" https://www.nxp.example/ "));
+    QTest::mouseMove(w->makerAddress, QPoint(5, 5));
+    QTest::mouseMove(w->makerAddress, QPoint(8, 6));
+    QVERIFY(!w->makerAddress->toolTip().isEmpty());
 
-    w->edt1->setText(QStringLiteral("NO-SUCH-CODE"));
-    QTest::mouseClick(w->BitBtn1, Qt::LeftButton);
-    QVERIFY(w->lbl13->text().isEmpty());
-    QVERIFY(!varall::Maker_link_active);
-    QVERIFY(w->lbl13->toolTip().isEmpty());
-    QTest::mouseClick(w->lbl13, Qt::LeftButton, {}, QPoint(5, 5));
-    QTest::mouseMove(w->lbl13, QPoint(6, 6));
+    w->searchText->setText(QStringLiteral("NO-SUCH-CODE"));
+    QTest::mouseClick(w->searchButton, Qt::LeftButton);
+    QVERIFY(w->makerAddress->text().isEmpty());
+    QVERIFY(!w->state().makerLinkActive);
+    QVERIFY(w->makerAddress->toolTip().isEmpty());
+    QTest::mouseClick(w->makerAddress, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseMove(w->makerAddress, QPoint(6, 6));
     QVERIFY(fx->opened.isEmpty());
-    QVERIFY(w->lbl13->toolTip().isEmpty());
+    QVERIFY(w->makerAddress->toolTip().isEmpty());
     QVERIFY(fx->boxes.isEmpty());
 }
 
@@ -402,16 +403,16 @@ void TestDetails::searchWithoutHitsLeavesNoLogo()
     fx->writeComponents({kReference});
     auto w = std::make_unique<Tmainf>();
     w->show();
-    const QRect logoArea(w->img1->pos(), QSize(120, 40));
-    w->edt1->setText(QStringLiteral("1AM"));
-    QTest::mouseClick(w->BitBtn1, Qt::LeftButton);
-    QVERIFY(darkPixels(*w->grp1, logoArea) > 10);
+    const QRect logoArea(w->makerLogo->pos(), QSize(120, 40));
+    w->searchText->setText(QStringLiteral("1AM"));
+    QTest::mouseClick(w->searchButton, Qt::LeftButton);
+    QVERIFY(darkPixels(*w->detailPanel, logoArea) > 10);
 
-    w->edt1->setText(QStringLiteral("NO-SUCH-CODE"));
-    QTest::mouseClick(w->BitBtn1, Qt::LeftButton);
-    QVERIFY(w->lbl11->text().isEmpty());
-    QVERIFY(w->img1->pixmap().isNull());
-    QCOMPARE(darkPixels(*w->grp1, logoArea), 0);
+    w->searchText->setText(QStringLiteral("NO-SUCH-CODE"));
+    QTest::mouseClick(w->searchButton, Qt::LeftButton);
+    QVERIFY(w->makerName->text().isEmpty());
+    QVERIFY(w->makerLogo->pixmap().isNull());
+    QCOMPARE(darkPixels(*w->detailPanel, logoArea), 0);
 }
 
 void TestDetails::failedMakerLookupLeavesADeadLink()
@@ -419,22 +420,22 @@ void TestDetails::failedMakerLookupLeavesADeadLink()
     fx->writeComponents({kReference});
     auto w = std::make_unique<Tmainf>();
     w->show();
-    w->edt1->setText(QStringLiteral("1AM"));
-    QTest::mouseClick(w->BitBtn1, Qt::LeftButton);
-    QVERIFY(varall::Maker_link_active);
+    w->searchText->setText(QStringLiteral("1AM"));
+    QTest::mouseClick(w->searchButton, Qt::LeftButton);
+    QVERIFY(w->state().makerLinkActive);
 
     // The maker table goes away while the program runs; the next search reports its failing refreshes.
     fx->remove(QStringLiteral("mnf.kzx"));
-    QTest::mouseClick(w->BitBtn1, Qt::LeftButton);
+    QTest::mouseClick(w->searchButton, Qt::LeftButton);
     const qsizetype reported = fx->boxes.size();
     QCOMPARE(reported, 3);
 
     for (int step = 0; step < 5; ++step)
-        QTest::mouseMove(w->lbl13, QPoint(5 + step, 6));
-    QTest::mouseClick(w->lbl13, Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseMove(w->makerAddress, QPoint(5 + step, 6));
+    QTest::mouseClick(w->makerAddress, Qt::LeftButton, {}, QPoint(5, 5));
     QCOMPARE(fx->boxes.size(), reported);
     QVERIFY(fx->opened.isEmpty());
-    QVERIFY(w->lbl13->toolTip().isEmpty());
+    QVERIFY(w->makerAddress->toolTip().isEmpty());
 }
 
 void TestDetails::valuesShowAsPlainText()
@@ -449,30 +450,31 @@ void TestDetails::valuesShowAsPlainText()
     fx->writeMakers({{markup, markup, markup}});
     OpenWatch watch(picture);
 
-    Tudata packageWindow;
     auto w = listAllAndSelect(0);
-    QTest::mouseClick(w->BitBtn2, Qt::LeftButton);
+    Tudata packageWindow(w->state());
+    QTest::mouseClick(w->packageButton, Qt::LeftButton);
     QVERIFY(packageWindow.isVisible());
 
-    for (const QLabel *label : {w->lbl4, w->lbl5, w->lbl7, w->lbl9, w->lbl11, w->lbl13}) {
+    for (const QLabel *label :
+         {w->partCode, w->partType, w->function, w->caseName, w->makerName, w->makerAddress}) {
         QCOMPARE(label->text(), markup);
         // As wide as the literal text: the tags are drawn as characters.
         QVERIFY2(label->sizeHint().width() >= label->fontMetrics().horizontalAdvance(markup),
                  qPrintable(label->objectName()));
     }
-    QCOMPARE(w->mmo1->toPlainText(), markup);
-    QCOMPARE(w->mmo2->toPlainText(), markup);
-    QCOMPARE(w->ds1->index(0, 1).data().toString(), markup);
-    QCOMPARE(packageWindow.lbl9->text(), QStringLiteral("TYPE：") + markup);
-    QVERIFY(packageWindow.lbl9->sizeHint().width() >=
-            packageWindow.lbl9->fontMetrics().horizontalAdvance(markup));
+    QCOMPARE(w->description->toPlainText(), markup);
+    QCOMPARE(w->makerText->toPlainText(), markup);
+    QCOMPARE(w->resultModel->index(0, 1).data().toString(), markup);
+    QCOMPARE(packageWindow.partTypeLine->text(), QStringLiteral("TYPE：") + markup);
+    QVERIFY(packageWindow.partTypeLine->sizeHint().width() >=
+            packageWindow.partTypeLine->fontMetrics().horizontalAdvance(markup));
 
     // The link's hint, shown as the pointer rests on the link.
-    QTest::mouseMove(w->lbl13, QPoint(5, 5));
-    QVERIFY(w->lbl13->toolTip().endsWith(markup));
+    QTest::mouseMove(w->makerAddress, QPoint(5, 5));
+    QVERIFY(w->makerAddress->toolTip().endsWith(markup));
     const QPoint at(5, 5);
-    QHelpEvent hint(QEvent::ToolTip, at, w->lbl13->mapToGlobal(at));
-    QApplication::sendEvent(w->lbl13, &hint);
+    QHelpEvent hint(QEvent::ToolTip, at, w->makerAddress->mapToGlobal(at));
+    QApplication::sendEvent(w->makerAddress, &hint);
     const auto shownTip = [] {
         for (QWidget *top : QApplication::topLevelWidgets())
             if (top->objectName() == QLatin1String("qtooltip_label") && top->isVisible())

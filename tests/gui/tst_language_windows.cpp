@@ -2,7 +2,6 @@
 // an English locale, with one table per window holding both. Each text must also fit the control it is in.
 #include "AppFixture.h"
 #include "common/Language.h"
-#include "common/Varall.h"
 #include "notices/Tip.h"
 #include "notices/VersionCheck.h"
 #include "package/PackageWindow.h"
@@ -66,6 +65,7 @@ private slots:
     void modeList();
     void afterASearch_data();
     void afterASearch();
+    void matchColumnFitsItsText();
     void packageWindow_data();
     void packageWindow();
     void tipWindow();
@@ -82,7 +82,6 @@ private:
 
 void TestLanguageWindows::init()
 {
-    varall::reset();
     fx = std::make_unique<App_fixture>();
     fx->writeComponents({{"1AM", "MMBT3904", "NPN", "", "SOT-23", "", "12AB", "", ""}});
     fx->writeMakers({{"NXP", "maker", ""}});
@@ -136,15 +135,16 @@ void TestLanguageWindows::modeList()
                           "4. By package",       "5. By manufacturer", "6. In the description",
                           "7. Smart code search"};
     QStringList shown;
-    for (int i = 0; i < main->cbb1->count(); ++i) {
-        shown << main->cbb1->itemText(i);
-        QVERIFY2(main->cbb1->fontMetrics().horizontalAdvance(shown.back()) < main->cbb1->width() - 20,
+    for (int i = 0; i < main->searchMode->count(); ++i) {
+        shown << main->searchMode->itemText(i);
+        QVERIFY2(main->searchMode->fontMetrics().horizontalAdvance(shown.back()) <
+                     main->searchMode->width() - 20,
                  qPrintable(shown.back()));
     }
     QCOMPARE(shown, expected);
     // The banner's default text.
     QCOMPARE(
-        main->lbl15->text(),
+        main->bannerText->text(),
         Chinese
             ? QStringLiteral(
                   "Quorvel 贴片元器件代码查询：输入印在元件上的贴片代码，即可查到型号、功能、封装与引脚定义")
@@ -174,26 +174,43 @@ void TestLanguageWindows::afterASearch_data()
 void TestLanguageWindows::afterASearch()
 {
     QFETCH(QString, text);
-    main->cbb1->setCurrentIndex(6);
-    QTest::keyClicks(main->edt1, "1AM");
-    QTest::mouseClick(main->BitBtn1, Qt::LeftButton);
-    QTRY_COMPARE(main->qry1->RecordCount(), 1);
+    main->searchMode->setCurrentIndex(6);
+    QTest::keyClicks(main->searchText, "1AM");
+    QTest::mouseClick(main->searchButton, Qt::LeftButton);
+    QTRY_COMPARE(main->components->RecordCount(), 1);
     const QString tag = QString::fromLatin1(QTest::currentDataTag());
     if (tag.startsWith("header ")) {
-        QCOMPARE(main->ds1->headerData(tag.mid(7).toInt(), Qt::Horizontal).toString(), text);
+        QCOMPARE(main->resultModel->headerData(tag.mid(7).toInt(), Qt::Horizontal).toString(), text);
     } else if (tag == "how of the exact row") {
-        QCOMPARE(main->ds1->index(0, 6).data().toString(), text);
+        QCOMPARE(main->resultModel->index(0, 6).data().toString(), text);
     } else if (tag == "unknown description") {
-        QCOMPARE(main->mmo1->toPlainText(), text);
+        QCOMPARE(main->description->toPlainText(), text);
     } else if (tag == "group caption") {
-        QCOMPARE(main->grp1->title(), text);
+        QCOMPARE(main->detailPanel->title(), text);
     } else if (tag == "busy text") {
-        QCOMPARE(varall::Busy_text, text);
+        QCOMPARE(main->state().busyText, text);
     } else {
-        main->edt1->setText(QStringLiteral("103"));
-        QCOMPARE(main->lbl16->text(), text);
-        QVERIFY(main->lbl16->fontMetrics().horizontalAdvance(text) <= main->lbl16->width());
+        main->searchText->setText(QStringLiteral("103"));
+        QCOMPARE(main->valueReading->text(), text);
+        QVERIFY(main->valueReading->fontMetrics().horizontalAdvance(text) <= main->valueReading->width());
     }
+}
+
+// The smart search's column is as wide as its longest text: "one character differs" is not cut.
+void TestLanguageWindows::matchColumnFitsItsText()
+{
+    main->searchMode->setCurrentIndex(6);
+    QTest::keyClicks(main->searchText, "1AX");
+    QTest::mouseClick(main->searchButton, Qt::LeftButton);
+    QTRY_COMPARE(main->components->RecordCount(), 1);
+    const QString how = main->resultModel->index(0, 6).data().toString();
+    QCOMPARE(how, Chinese ? QStringLiteral("一个字符不同 X→M") : QStringLiteral("one character differs X→M"));
+    const QRect cell = main->grid->visualRect(main->resultModel->index(0, 6));
+    QVERIFY2(main->grid->fontMetrics().horizontalAdvance(how) + 6 <= cell.width(),
+             qPrintable(QString::number(cell.width())));
+    QVERIFY(cell.width() <= 420);
+    // Shown first: the whole cell is in the grid's view.
+    QVERIFY(main->grid->viewport()->rect().contains(cell));
 }
 
 void TestLanguageWindows::packageWindow_data()
@@ -209,18 +226,18 @@ void TestLanguageWindows::packageWindow_data()
 void TestLanguageWindows::packageWindow()
 {
     QFETCH(QString, text);
-    Tudata window;
-    QTest::mouseClick(main->BitBtn3, Qt::LeftButton);
-    QTRY_VERIFY(main->BitBtn2->isEnabled());
-    QTest::mouseClick(main->BitBtn2, Qt::LeftButton);
+    Tudata window(main->state());
+    QTest::mouseClick(main->allDataButton, Qt::LeftButton);
+    QTRY_VERIFY(main->packageButton->isEnabled());
+    QTest::mouseClick(main->packageButton, Qt::LeftButton);
     QTRY_VERIFY(window.isVisible());
     const QString tag = QString::fromLatin1(QTest::currentDataTag());
     if (tag == "title") {
         QCOMPARE(window.windowTitle(), text);
         return;
     }
-    const QLabel *label = tag == "first pin"    ? window.pinLabels()[0]
-                          : tag == "unused pin" ? window.pinLabels()[3]
+    const QLabel *label = tag == "first pin"    ? window.pinLines[0]
+                          : tag == "unused pin" ? window.pinLines[3]
                                                 : window.findChild<QLabel *>(tag);
     QVERIFY(label && label->isVisible());
     bool fits = false;
@@ -230,12 +247,12 @@ void TestLanguageWindows::packageWindow()
 
 void TestLanguageWindows::tipWindow()
 {
-    Ttipf tip;
+    Ttipf tip(main->state());
     tip.show();
     QVERIFY(QTest::qWaitForWindowExposed(&tip));
     QCOMPARE(tip.windowTitle(), Chinese ? QStringLiteral("提示窗口") : QStringLiteral("Notice"));
     bool fits = false;
-    QCOMPARE(shownText(tip.btn1, &fits), Chinese ? QStringLiteral("关闭") : QStringLiteral("Close"));
+    QCOMPARE(shownText(tip.closeButton, &fits), Chinese ? QStringLiteral("关闭") : QStringLiteral("Close"));
     QVERIFY(fits);
 }
 
@@ -287,11 +304,11 @@ void TestLanguageWindows::messages()
     QFETCH(QString, text);
     const QString tag = QString::fromLatin1(QTest::currentDataTag());
     if (tag.startsWith("empty search")) {
-        main->edt1->clear();
-        QTest::mouseClick(main->BitBtn1, Qt::LeftButton);
+        main->searchText->clear();
+        QTest::mouseClick(main->searchButton, Qt::LeftButton);
     } else {
-        varall::Free_ver = QStringLiteral("9.9.9.9");
-        versionStep(main.get());
+        main->state().announcedVersion = QStringLiteral("9.9.9.9");
+        versionStep(main.get(), main->state());
     }
     QCOMPARE(fx->boxes.size(), 1);
     QCOMPARE(tag.endsWith("caption") ? fx->boxes.front().caption : fx->boxes.front().text, text);

@@ -2,7 +2,6 @@
 // busy panel and the layout.
 #include "AppFixture.h"
 #include "common/Settings.h"
-#include "common/Varall.h"
 #include "dataset/DataSet.h"
 #include "dataset/DataSetModel.h"
 #include "shell/MainWindow.h"
@@ -115,29 +114,29 @@ std::unique_ptr<Tmainf> TestMainWindow::createWindow()
 
 void TestMainWindow::search(Tmainf &w, int mode, const QString &text)
 {
-    w.cbb1->setCurrentIndex(mode);
-    w.edt1->clear();
+    w.searchMode->setCurrentIndex(mode);
+    w.searchText->clear();
     // Qt Test types ASCII only; other scripts arrive as an input method would commit them.
     bool ascii = true;
     for (QChar c : text)
         ascii = ascii && c.unicode() < 128;
     if (ascii)
-        QTest::keyClicks(w.edt1, text);
+        QTest::keyClicks(w.searchText, text);
     else
-        w.edt1->insert(text);
-    QTest::mouseClick(w.BitBtn1, Qt::LeftButton);
+        w.searchText->insert(text);
+    QTest::mouseClick(w.searchButton, Qt::LeftButton);
 }
 
 void TestMainWindow::startupOpensPinsThenMakersAndLeavesTheGridEmpty()
 {
     auto w = createWindow();
     QVERIFY(fx->boxes.isEmpty());
-    QVERIFY(w->qry3->Active());
-    QVERIFY(w->qry2->Active());
-    QVERIFY(!w->qry1->Active());
-    QCOMPARE(w->ds1->rowCount(), 0);
-    QVERIFY(!w->BitBtn2->isEnabled());
-    QVERIFY(!w->pnl2->isVisible());
+    QVERIFY(w->pins->Active());
+    QVERIFY(w->makers->Active());
+    QVERIFY(!w->components->Active());
+    QCOMPARE(w->resultModel->rowCount(), 0);
+    QVERIFY(!w->packageButton->isEnabled());
+    QVERIFY(!w->busyPanel->isVisible());
 }
 
 void TestMainWindow::startupWithBrokenPinTable_data()
@@ -164,10 +163,10 @@ void TestMainWindow::startupWithBrokenPinTable()
     QVERIFY2(fx->boxes[0].text.contains(fileNamed), qPrintable(fx->boxes[0].text));
     QVERIFY(!fx->boxes[0].text.contains(App_fixture::password()));
     // The later steps are skipped: the manufacturer table stays closed, the title keeps its design text.
-    QVERIFY(!w->qry2->Active());
+    QVERIFY(!w->makers->Active());
     QCOMPARE(w->windowTitle(), QStringLiteral("Brennik-Quorvel Free v1.0.5"));
     // Not placed: it scrolls from its design-time left edge, one pixel per tick of the running banner timer.
-    QCOMPARE(w->lbl15->x(), 768 - varall::Banner_ticks);
+    QCOMPARE(w->bannerText->x(), 768 - w->state().bannerTicks);
 }
 
 void TestMainWindow::missingComponentFileSurfacesAtTheFirstSearch()
@@ -181,8 +180,8 @@ void TestMainWindow::missingComponentFileSurfacesAtTheFirstSearch()
     QCOMPARE(fx->boxes[0].kind, Dialogs::Kind::Error);
     QVERIFY2(fx->boxes[0].text.contains(QStringLiteral("data.kzx")), qPrintable(fx->boxes[0].text));
     QVERIFY(!fx->boxes[0].text.contains(App_fixture::password()));
-    QVERIFY(!w->pnl2->isVisible());
-    QVERIFY(!w->qry1->Active());
+    QVERIFY(!w->busyPanel->isVisible());
+    QVERIFY(!w->components->Active());
 }
 
 void TestMainWindow::searchModes_data()
@@ -222,29 +221,29 @@ void TestMainWindow::searchModes()
     search(*w, mode, text);
     QVERIFY(fx->boxes.isEmpty());
     QStringList found;
-    for (int row = 0; row < w->ds1->rowCount(); ++row)
-        found << w->ds1->index(row, 1).data().toString();
+    for (int row = 0; row < w->resultModel->rowCount(); ++row)
+        found << w->resultModel->index(row, 1).data().toString();
     QCOMPARE(found, types);
-    QCOMPARE(w->qry1->RecordCount(), types.size());
-    QVERIFY(!w->pnl2->isVisible());
+    QCOMPARE(w->components->RecordCount(), types.size());
+    QVERIFY(!w->busyPanel->isVisible());
     if (!types.isEmpty()) {
-        QCOMPARE(w->qry1->RecNo(), 0);
-        QCOMPARE(w->lbl5->text(), types.first());
-        QVERIFY(w->BitBtn2->isEnabled());
+        QCOMPARE(w->components->RecNo(), 0);
+        QCOMPARE(w->partType->text(), types.first());
+        QVERIFY(w->packageButton->isEnabled());
     }
 }
 
 void TestMainWindow::enterRunsTheSearch()
 {
     auto w = createWindow();
-    QTest::keyClicks(w->edt1, QStringLiteral("A7"));
-    QTest::keyClick(w->edt1, Qt::Key_Return);
-    QCOMPARE(w->qry1->RecordCount(), 1);
-    QCOMPARE(w->lbl4->text(), QStringLiteral("A7"));
+    QTest::keyClicks(w->searchText, QStringLiteral("A7"));
+    QTest::keyClick(w->searchText, Qt::Key_Return);
+    QCOMPARE(w->components->RecordCount(), 1);
+    QCOMPARE(w->partCode->text(), QStringLiteral("A7"));
 
     // Enter with an empty text warns, as a click would.
-    w->edt1->clear();
-    QTest::keyClick(w->edt1, Qt::Key_Return);
+    w->searchText->clear();
+    QTest::keyClick(w->searchText, Qt::Key_Return);
     QCOMPARE(fx->boxes.size(), 1);
     QCOMPARE(fx->boxes[0].kind, Dialogs::Kind::Warning);
 }
@@ -253,55 +252,55 @@ void TestMainWindow::emptyTextWarnsAndChangesNothing()
 {
     auto w = createWindow();
     search(*w, 0, QStringLiteral("A7"));
-    const QString detail = w->lbl5->text();
-    w->edt1->clear();
-    QTest::mouseClick(w->BitBtn1, Qt::LeftButton);
+    const QString detail = w->partType->text();
+    w->searchText->clear();
+    QTest::mouseClick(w->searchButton, Qt::LeftButton);
     QCOMPARE(fx->boxes.size(), 1);
     QCOMPARE(fx->boxes[0].kind, Dialogs::Kind::Warning);
     QCOMPARE(fx->boxes[0].caption, QStringLiteral("提示"));
     QCOMPARE(fx->boxes[0].text, QStringLiteral("请输入要查询元器件关键字！"));
-    QVERIFY(w->qry1->Active());
-    QCOMPARE(w->qry1->RecordCount(), 1);
-    QCOMPARE(w->lbl5->text(), detail);
-    QVERIFY(!w->pnl2->isVisible());
+    QVERIFY(w->components->Active());
+    QCOMPARE(w->components->RecordCount(), 1);
+    QCOMPARE(w->partType->text(), detail);
+    QVERIFY(!w->busyPanel->isVisible());
 }
 
 void TestMainWindow::noHitBlanksThePanelAndKeepsThePackageButton()
 {
     auto w = createWindow();
     search(*w, 0, QStringLiteral("ZZZ"));
-    QVERIFY(!w->BitBtn2->isEnabled());
+    QVERIFY(!w->packageButton->isEnabled());
     search(*w, 0, QStringLiteral("A7"));
-    QVERIFY(w->BitBtn2->isEnabled());
-    QCOMPARE(w->grp1->title(), QStringLiteral("元器件详细信息-当前 1 条数据"));
+    QVERIFY(w->packageButton->isEnabled());
+    QCOMPARE(w->detailPanel->title(), QStringLiteral("元器件详细信息-当前 1 条数据"));
 
     search(*w, 0, QStringLiteral("ZZZ"));
-    QVERIFY(w->BitBtn2->isEnabled());
-    QCOMPARE(w->ds1->rowCount(), 0);
-    QCOMPARE(w->grp1->title(), QStringLiteral("元器件详细信息-当前 0 条数据"));
-    for (QLabel *label : {w->lbl4, w->lbl5, w->lbl7, w->lbl9, w->lbl11, w->lbl13})
+    QVERIFY(w->packageButton->isEnabled());
+    QCOMPARE(w->resultModel->rowCount(), 0);
+    QCOMPARE(w->detailPanel->title(), QStringLiteral("元器件详细信息-当前 0 条数据"));
+    for (QLabel *label : {w->partCode, w->partType, w->function, w->caseName, w->makerName, w->makerAddress})
         QVERIFY2(label->text().isEmpty(), qPrintable(label->objectName()));
-    QVERIFY(w->mmo1->toPlainText().isEmpty());
-    QVERIFY(w->mmo2->toPlainText().isEmpty());
+    QVERIFY(w->description->toPlainText().isEmpty());
+    QVERIFY(w->makerText->toPlainText().isEmpty());
 }
 
 void TestMainWindow::wholeTableListsEveryRow()
 {
     auto w = createWindow();
-    w->edt1->setText(QStringLiteral("ignored"));
-    QTest::mouseClick(w->BitBtn3, Qt::LeftButton);
-    QCOMPARE(w->qry1->RecordCount(), int(kComponents.size()));
-    QCOMPARE(w->ds1->rowCount(), int(kComponents.size()));
-    QVERIFY(w->BitBtn2->isEnabled());
-    QVERIFY(!w->pnl2->isVisible());
-    QCOMPARE(w->grp1->title(), QStringLiteral("元器件详细信息-当前 9 条数据"));
+    w->searchText->setText(QStringLiteral("ignored"));
+    QTest::mouseClick(w->allDataButton, Qt::LeftButton);
+    QCOMPARE(w->components->RecordCount(), int(kComponents.size()));
+    QCOMPARE(w->resultModel->rowCount(), int(kComponents.size()));
+    QVERIFY(w->packageButton->isEnabled());
+    QVERIFY(!w->busyPanel->isVisible());
+    QCOMPARE(w->detailPanel->title(), QStringLiteral("元器件详细信息-当前 9 条数据"));
     // Only the six grid columns, with their titles.
-    QCOMPARE(w->ds1->columnCount(), 6);
+    QCOMPARE(w->resultModel->columnCount(), 6);
     const QStringList titles{"元器件代码", "类型", "功能", "描述", "封装", "生产厂家"};
     const QList<int> widths{70, 150, 150, 300, 65, 65};
     for (int c = 0; c < 6; ++c) {
-        QCOMPARE(w->ds1->headerData(c, Qt::Horizontal).toString(), titles[c]);
-        QCOMPARE(w->dbgrd1->columnWidth(c), widths[c]);
+        QCOMPARE(w->resultModel->headerData(c, Qt::Horizontal).toString(), titles[c]);
+        QCOMPARE(w->grid->columnWidth(c), widths[c]);
     }
 }
 
@@ -318,20 +317,20 @@ void TestMainWindow::failedWholeTableListing()
     auto w = createWindow();
     if (searchFirst)
         search(*w, 0, QStringLiteral("A7"));
-    const bool packageButton = w->BitBtn2->isEnabled();
+    const bool packageButton = w->packageButton->isEnabled();
     QCOMPARE(packageButton, searchFirst);
     QVERIFY(fx->boxes.isEmpty());
     fx->writeRaw(QStringLiteral("data.kzx"), "no longer an Access-format file");
 
-    QTest::mouseClick(w->BitBtn3, Qt::LeftButton);
+    QTest::mouseClick(w->allDataButton, Qt::LeftButton);
     QCOMPARE(fx->boxes.size(), 1);
     QCOMPARE(fx->boxes[0].kind, Dialogs::Kind::Error);
     QCOMPARE(fx->boxes[0].caption, QStringLiteral("Brennik-Quorvel"));
     QVERIFY2(fx->boxes[0].text.contains(QStringLiteral("data.kzx")), qPrintable(fx->boxes[0].text));
     QVERIFY(!fx->boxes[0].text.contains(App_fixture::password()));
-    QVERIFY(!w->pnl2->isVisible());
-    QVERIFY(!w->qry1->Active());
-    QCOMPARE(w->BitBtn2->isEnabled(), packageButton);
+    QVERIFY(!w->busyPanel->isVisible());
+    QVERIFY(!w->components->Active());
+    QCOMPARE(w->packageButton->isEnabled(), packageButton);
 }
 
 void TestMainWindow::controlsAtCreationSize()
@@ -339,19 +338,19 @@ void TestMainWindow::controlsAtCreationSize()
     auto w = createWindow();
     QCOMPARE(w->size(), QSize(789, 657));
     const int frame = w->frameGeometry().height() - w->height();
-    QCOMPARE(w->pnl1->geometry(), QRect(3, 4, 784, 40));
-    QCOMPARE(w->dbgrd1->geometry(), QRect(3, 46, 451, 462 + frame));
-    QCOMPARE(w->grp1->geometry(), QRect(456, 46, 328, 462 + frame));
-    QCOMPARE(w->grp3->geometry(), QRect(3, 552, 783, 100));
-    QCOMPARE(w->BitBtn1->geometry(), QRect(478, 37, 82, 34));
-    QCOMPARE(w->BitBtn3->geometry(), QRect(570, 37, 82, 34));
-    QCOMPARE(w->BitBtn2->geometry(), QRect(662, 37, 97, 34));
-    QCOMPARE(w->cbb1->geometry(), QRect(37, 45, 160, 22));
-    QCOMPARE(w->edt1->geometry(), QRect(244, 45, 169, 19));
+    QCOMPARE(w->bannerStrip->geometry(), QRect(3, 4, 784, 40));
+    QCOMPARE(w->grid->geometry(), QRect(3, 46, 451, 462 + frame));
+    QCOMPARE(w->detailPanel->geometry(), QRect(456, 46, 328, 462 + frame));
+    QCOMPARE(w->searchBar->geometry(), QRect(3, 552, 783, 100));
+    QCOMPARE(w->searchButton->geometry(), QRect(478, 37, 82, 34));
+    QCOMPARE(w->allDataButton->geometry(), QRect(570, 37, 82, 34));
+    QCOMPARE(w->packageButton->geometry(), QRect(662, 37, 97, 34));
+    QCOMPARE(w->searchMode->geometry(), QRect(37, 45, 160, 22));
+    QCOMPARE(w->searchText->geometry(), QRect(244, 45, 169, 19));
     // The six original modes, then the smart search.
-    QCOMPARE(w->cbb1->count(), 7);
-    QCOMPARE(w->cbb1->itemText(5), QStringLiteral("6、按参数模糊查找"));
-    QCOMPARE(w->cbb1->itemText(6), QStringLiteral("7、按代号智能查找"));
+    QCOMPARE(w->searchMode->count(), 7);
+    QCOMPARE(w->searchMode->itemText(5), QStringLiteral("6、按参数模糊查找"));
+    QCOMPARE(w->searchMode->itemText(6), QStringLiteral("7、按代号智能查找"));
     for (const char *name : {"pnl1", "lbl15", "dbgrd1", "grp1", "grp3", "cbb1", "edt1", "BitBtn1", "BitBtn2",
                              "BitBtn3", "pnl2", "lbl4", "lbl13", "mmo1", "mmo2", "img1"})
         QVERIFY2(w->findChild<QObject *>(QLatin1String(name)), name);
@@ -370,27 +369,27 @@ void TestMainWindow::busyPanelPlacement()
     QFETCH(int, clientWidth);
     auto w = createWindow();
     w->resize(clientWidth, 657);
-    w->Show_panl(QStringLiteral("正在加载数据，请稍后......"));
-    QVERIFY(w->pnl2->isVisible());
-    QTEST(w->pnl2->pos(), "topLeft");
-    QCOMPARE(w->pnl2->text(), QStringLiteral("正在加载数据，请稍后......"));
+    w->showBusyPanel(QStringLiteral("正在加载数据，请稍后......"));
+    QVERIFY(w->busyPanel->isVisible());
+    QTEST(w->busyPanel->pos(), "topLeft");
+    QCOMPARE(w->busyPanel->text(), QStringLiteral("正在加载数据，请稍后......"));
 
     // An empty text does nothing at all.
-    w->pnl2->hide();
+    w->busyPanel->hide();
     w->resize(900, 700);
-    w->Show_panl(QString());
-    QVERIFY(!w->pnl2->isVisible());
+    w->showBusyPanel(QString());
+    QVERIFY(!w->busyPanel->isVisible());
 }
 
 void TestMainWindow::modeSurvivesResize()
 {
     auto w = createWindow();
-    QCOMPARE(w->cbb1->currentIndex(), 0);
-    w->cbb1->setCurrentIndex(2);
+    QCOMPARE(w->searchMode->currentIndex(), 0);
+    w->searchMode->setCurrentIndex(2);
     w->resize(1000, 760);
-    QCOMPARE(w->cbb1->currentIndex(), 2);
-    QCOMPARE(w->dbgrd1->width(), 1000 - 328 - 10);
-    QCOMPARE(w->BitBtn2->x(), 1000 - 97 - 30);
+    QCOMPARE(w->searchMode->currentIndex(), 2);
+    QCOMPARE(w->grid->width(), 1000 - 328 - 10);
+    QCOMPARE(w->packageButton->x(), 1000 - 97 - 30);
 }
 
 void TestMainWindow::gridShowsColumnTitles_data()
@@ -408,63 +407,63 @@ void TestMainWindow::gridShowsColumnTitles()
     search(*w, 0, QStringLiteral("1AM"));
     w->resize(size);
 
-    const QHeaderView *header = w->dbgrd1->horizontalHeader();
+    const QHeaderView *header = w->grid->horizontalHeader();
     QVERIFY(header->isVisible());
     QCOMPARE(header->font().pixelSize(), 11);
     QVERIFY2(header->height() >= QFontMetrics(header->font()).height(),
              qPrintable(QString::number(header->height())));
     // The rows start below the titles.
-    QCOMPARE(w->dbgrd1->viewport()->y(), header->geometry().bottom() + 1);
+    QCOMPARE(w->grid->viewport()->y(), header->geometry().bottom() + 1);
 
     QStringList titles;
     QList<int> widths;
     for (int section = 0; section < header->count(); ++section) {
         if (header->isSectionHidden(section))
             continue;
-        titles << w->ds1->headerData(section, Qt::Horizontal).toString();
+        titles << w->resultModel->headerData(section, Qt::Horizontal).toString();
         widths << header->sectionSize(section);
     }
     QCOMPARE(titles, (QStringList{"元器件代码", "类型", "功能", "描述", "封装", "生产厂家"}));
     QCOMPARE(widths, (QList<int>{70, 150, 150, 300, 65, 65}));
     // The titles are drawn: dark text on the header's light face.
-    const QImage shot = w->dbgrd1->grab(header->geometry()).toImage();
+    const QImage shot = w->grid->grab(header->geometry()).toImage();
     QVERIFY(countPixels(shot, [](const QColor &c) { return c.lightness() < 100; }) > 50);
 }
 
 void TestMainWindow::modeListDrawnAsTheSearchText()
 {
     auto w = createWindow();
-    const QColor hotLight = w->edt1->palette().color(QPalette::Base);
-    const QImage edit = w->edt1->grab().toImage();
+    const QColor hotLight = w->searchText->palette().color(QPalette::Base);
+    const QImage edit = w->searchText->grab().toImage();
     QCOMPARE(edit.pixelColor(edit.width() / 2, edit.height() / 2), hotLight);
 
     // The same background, white text, and a light arrow in the arrow's place.
-    const QImage list = w->cbb1->grab().toImage();
+    const QImage list = w->searchMode->grab().toImage();
     const int area = list.width() * list.height();
     QVERIFY(countPixels(list, [&](const QColor &c) { return c == hotLight; }) > area / 2);
     QVERIFY(countPixels(list, isWhite) > 20);
     QStyleOptionComboBox option;
-    option.initFrom(w->cbb1);
+    option.initFrom(w->searchMode);
     option.editable = false;
-    const QRect arrowArea =
-        w->cbb1->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, w->cbb1);
+    const QRect arrowArea = w->searchMode->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                                   QStyle::SC_ComboBoxArrow, w->searchMode);
     QVERIFY(countPixels(list.copy(arrowArea), [](const QColor &c) { return c.lightness() > 180; }) > 4);
 
     // Opened, the list reads white on the same colour.
-    w->cbb1->showPopup();
-    QAbstractItemView *popup = w->cbb1->view();
+    w->searchMode->showPopup();
+    QAbstractItemView *popup = w->searchMode->view();
     QTRY_VERIFY(popup->isVisible());
     const QImage open = popup->grab().toImage();
     QVERIFY(countPixels(open, [&](const QColor &c) { return c == hotLight; }) >
             open.width() * open.height() / 3);
     QVERIFY(countPixels(open, isWhite) > 100);
-    w->cbb1->hidePopup();
+    w->searchMode->hidePopup();
 }
 
 void TestMainWindow::memoColourReachesTheTextOnly()
 {
     auto w = createWindow();
-    for (QPlainTextEdit *memo : {w->mmo1, w->mmo2}) {
+    for (QPlainTextEdit *memo : {w->description, w->makerText}) {
         memo->setPlainText(QStringLiteral("NPN 40V 200mA\n2\n3\n4\n5\n6\n7"));
         const auto reddish = [](const QColor &c) { return c.red() > 150 && c.green() < 100; };
         QVERIFY2(countPixels(memo->viewport()->grab().toImage(), reddish) > 20,

@@ -138,8 +138,8 @@ void TestPhotoGui::drop(QPoint at, QMimeData *mime)
 void TestPhotoGui::pasteInSearchText(QMimeData *mime)
 {
     QGuiApplication::clipboard()->setMimeData(mime);
-    w->edt1->setFocus();
-    QTest::keyClick(w->edt1, Qt::Key_V, Qt::ControlModifier);
+    w->searchText->setFocus();
+    QTest::keyClick(w->searchText, Qt::Key_V, Qt::ControlModifier);
 }
 
 void TestPhotoGui::photoButtonSitsRightOfTheSearchText_data()
@@ -156,11 +156,11 @@ void TestPhotoGui::photoButtonSitsRightOfTheSearchText()
     w->resize(size);
     QTRY_COMPARE(w->size(), size);
 
-    QPushButton *button = w->BitBtn4;
-    QCOMPARE(button->parentWidget(), w->grp3);
+    QPushButton *button = w->photoButton;
+    QCOMPARE(button->parentWidget(), w->searchBar);
     QCOMPARE(button->geometry(), QRect(417, 44, 23, 21));
     QVERIFY(button->isVisible());
-    QVERIFY(button->geometry().left() > w->edt1->geometry().right());
+    QVERIFY(button->geometry().left() > w->searchText->geometry().right());
     QCOMPARE(button->toolTip(), QStringLiteral("从照片识别贴片代号"));
     // The camera is drawn: dark pixels in the middle of the button.
     const QImage drawn = button->grab().toImage();
@@ -216,7 +216,7 @@ void TestPhotoGui::pasteInTheSearchText()
     QCOMPARE(window && window->isVisible(), opensWindow);
     if (opensWindow)
         QCOMPARE(window->view->image().size(), photo.size());
-    QCOMPARE(w->edt1->text(), pasted == u"%1" ? file : pasted);
+    QCOMPARE(w->searchText->text(), pasted == u"%1" ? file : pasted);
 }
 
 void TestPhotoGui::fileThatIsNoPictureIsAnsweredInTheWindow_data()
@@ -250,16 +250,16 @@ void TestPhotoGui::fileThatIsNoPictureIsAnsweredInTheWindow()
     QTRY_VERIFY(photo->isVisible());
     QVERIFY2(photo->status->text().startsWith(QStringLiteral("无法读取这张图片：")),
              qPrintable(photo->status->text()));
-    QVERIFY(!oversizedData || photo->status->text().contains(QStringLiteral("too large")));
+    QVERIFY(!oversizedData || photo->status->text().contains(QStringLiteral("图片太大")));
     QVERIFY(!photo->service->busy());
     QVERIFY(photo->status->isVisible());
     QVERIFY(photo->view->image().isNull());
     QVERIFY(!photo->busyBar->isVisible());
     QCOMPARE(photo->readingList->count(), 0);
     // Nothing else changes.
-    QCOMPARE(w->edt1->text(), QString());
-    QCOMPARE(w->cbb1->currentIndex(), 0);
-    QCOMPARE(w->ds1->rowCount(), 0);
+    QCOMPARE(w->searchText->text(), QString());
+    QCOMPARE(w->searchMode->currentIndex(), 0);
+    QCOMPARE(w->resultModel->rowCount(), 0);
     QVERIFY(fx->boxes.isEmpty());
 }
 
@@ -268,7 +268,7 @@ void TestPhotoGui::droppedPhotoPickedReadingRunsTheSmartSearch()
     const QImage photo = markingPhoto(QStringLiteral("1AM"), QSize(480, 200));
     QMimeData mime;
     mime.setUrls({QUrl::fromLocalFile(writePhoto(QStringLiteral("chip.png"), photo))});
-    drop(w->dbgrd1->geometry().center(), &mime);
+    drop(w->grid->geometry().center(), &mime);
 
     PhotoWindow *window = photoWindow();
     QVERIFY(window);
@@ -294,26 +294,26 @@ void TestPhotoGui::droppedPhotoPickedReadingRunsTheSmartSearch()
     QVERIFY(!first.isEmpty());
     QTest::keyClick(window->readingList, Qt::Key_Return);
 
-    QCOMPARE(w->edt1->text(), first);
-    QCOMPARE(w->cbb1->currentIndex(), kSmartMode);
+    QCOMPARE(w->searchText->text(), first);
+    QCOMPARE(w->searchMode->currentIndex(), kSmartMode);
     QVERIFY(fx->boxes.isEmpty());
-    QTRY_VERIFY(w->ds1->rowCount() > 0);
-    QCOMPARE(w->ds1->index(0, 0).data().toString(), QStringLiteral("1AM"));
-    QCOMPARE(w->lbl4->text(), QStringLiteral("1AM"));
-    QVERIFY(w->dbgrd1->isVisible());
+    QTRY_VERIFY(w->resultModel->rowCount() > 0);
+    QCOMPARE(w->resultModel->index(0, 0).data().toString(), QStringLiteral("1AM"));
+    QCOMPARE(w->partCode->text(), QStringLiteral("1AM"));
+    QVERIFY(w->grid->isVisible());
 
     // A double-click picks a reading too.
-    w->cbb1->setCurrentIndex(0);
-    w->edt1->clear();
+    w->searchMode->setCurrentIndex(0);
+    w->searchText->clear();
     QListWidget *list = window->readingList;
     const QPoint item = list->visualItemRect(list->item(0)).center();
     // As a window system delivers it: press and release, then the second press as a double-click.
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, item);
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, item);
     QTest::mouseRelease(list->viewport(), Qt::LeftButton, Qt::NoModifier, item);
-    QCOMPARE(w->edt1->text(), first);
-    QCOMPARE(w->cbb1->currentIndex(), kSmartMode);
-    QCOMPARE(w->lbl4->text(), QStringLiteral("1AM"));
+    QCOMPARE(w->searchText->text(), first);
+    QCOMPARE(w->searchMode->currentIndex(), kSmartMode);
+    QCOMPARE(w->partCode->text(), QStringLiteral("1AM"));
 }
 
 void TestPhotoGui::boxAndQuarterTurnsReadAgain()
@@ -379,7 +379,7 @@ void TestPhotoGui::closingCancelsTheReading()
     const QImage photo = markingPhoto(QStringLiteral("1AM"), QSize(1600, 1000));
     QMimeData mime;
     mime.setImageData(photo);
-    drop(w->grp1->geometry().center(), &mime);
+    drop(w->detailPanel->geometry().center(), &mime);
     PhotoWindow *window = photoWindow();
     QVERIFY(window);
     QSignalSpy finished(window->service, &ReadingService::finished);
@@ -392,7 +392,7 @@ void TestPhotoGui::closingCancelsTheReading()
     QVERIFY(finished.at(0).at(0).value<ReadingOutcome>().cancelled);
     QVERIFY(!window->service->busy());
     QCOMPARE(window->readingList->count(), 0);
-    QCOMPARE(w->edt1->text(), QString());
+    QCOMPARE(w->searchText->text(), QString());
 }
 
 void TestPhotoGui::badFileAfterAPhotoKeepsItsReason_data()
@@ -412,7 +412,7 @@ void TestPhotoGui::badFileAfterAPhotoKeepsItsReason()
     QMimeData photo;
     photo.setUrls({QUrl::fromLocalFile(
         writePhoto(QStringLiteral("chip.png"), markingPhoto(QStringLiteral("1AM"), QSize(480, 200))))});
-    drop(w->dbgrd1->geometry().center(), &photo);
+    drop(w->grid->geometry().center(), &photo);
     PhotoWindow *window = photoWindow();
     QVERIFY(window);
     if (readingDone)
@@ -435,7 +435,7 @@ void TestPhotoGui::badFileAfterAPhotoKeepsItsReason()
     fx->writeRaw(QStringLiteral("notes.png"), "this is no picture");
     QMimeData bad;
     bad.setUrls({QUrl::fromLocalFile(fx->dir() + QStringLiteral("notes.png"))});
-    drop(w->dbgrd1->geometry().center(), &bad);
+    drop(w->grid->geometry().center(), &bad);
     QVERIFY(QTest::qWaitForWindowExposed(window));
     const auto reasonShown = [&] {
         QVERIFY2(window->status->text().startsWith(QStringLiteral("无法读取这张图片：")),

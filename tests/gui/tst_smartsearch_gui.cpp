@@ -65,7 +65,7 @@ void TestSmartSearchGui::init()
     fx->writePins({{"A", "B 基极", "E 发射极", "C 集电极", "", "", "", "", ""}});
     fx->activate();
     w = std::make_unique<Tmainf>();
-    package = std::make_unique<Tudata>();
+    package = std::make_unique<Tudata>(w->state());
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
 }
@@ -79,10 +79,10 @@ void TestSmartSearchGui::cleanup()
 
 void TestSmartSearchGui::search(int mode, const QString &text)
 {
-    w->cbb1->setCurrentIndex(mode);
-    w->edt1->clear();
-    QTest::keyClicks(w->edt1, text);
-    QTest::mouseClick(w->BitBtn1, Qt::LeftButton);
+    w->searchMode->setCurrentIndex(mode);
+    w->searchText->clear();
+    QTest::keyClicks(w->searchText, text);
+    QTest::mouseClick(w->searchButton, Qt::LeftButton);
 }
 
 void TestSmartSearchGui::rankedRowsSayHowTheyMatched_data()
@@ -108,53 +108,53 @@ void TestSmartSearchGui::rankedRowsSayHowTheyMatched()
     search(kSmartMode, typed);
 
     QVERIFY(fx->boxes.isEmpty());
-    QCOMPARE(w->ds1->columnCount(), 7);
-    QCOMPARE(w->ds1->headerData(kHowColumn, Qt::Horizontal).toString(), QStringLiteral("匹配方式"));
+    QCOMPARE(w->resultModel->columnCount(), 7);
+    QCOMPARE(w->resultModel->headerData(kHowColumn, Qt::Horizontal).toString(), QStringLiteral("匹配方式"));
     QStringList shown;
-    for (int row = 0; row < w->ds1->rowCount(); ++row)
-        shown << w->ds1->index(row, 0).data().toString() + QLatin1Char('|') +
-                     w->ds1->index(row, kHowColumn).data().toString();
+    for (int row = 0; row < w->resultModel->rowCount(); ++row)
+        shown << w->resultModel->index(row, 0).data().toString() + QLatin1Char('|') +
+                     w->resultModel->index(row, kHowColumn).data().toString();
     QCOMPARE(shown, rows);
-    QCOMPARE(w->grp1->title(), QStringLiteral("元器件详细信息-当前 %1 条数据").arg(rows.size()));
-    QVERIFY(!w->pnl2->isVisible());
+    QCOMPARE(w->detailPanel->title(), QStringLiteral("元器件详细信息-当前 %1 条数据").arg(rows.size()));
+    QVERIFY(!w->busyPanel->isVisible());
 }
 
 void TestSmartSearchGui::detailsAndPackageWindowFollowTheRankedRows()
 {
     search(kSmartMode, QStringLiteral("1A"));
-    QCOMPARE(w->lbl4->text(), QStringLiteral("1A"));
-    QCOMPARE(w->lbl5->text(), QStringLiteral("FMMT3904"));
-    QVERIFY(w->BitBtn2->isEnabled());
+    QCOMPARE(w->partCode->text(), QStringLiteral("1A"));
+    QCOMPARE(w->partType->text(), QStringLiteral("FMMT3904"));
+    QVERIFY(w->packageButton->isEnabled());
 
-    QTest::mouseClick(w->BitBtn2, Qt::LeftButton);
+    QTest::mouseClick(w->packageButton, Qt::LeftButton);
     QTRY_VERIFY(package->isVisible());
-    QCOMPARE(package->lbl10->text(), QStringLiteral("CODE：1A"));
+    QCOMPARE(package->partCodeLine->text(), QStringLiteral("CODE：1A"));
 
     // The second ranked row, chosen in the grid: details and package window both follow it.
-    w->dbgrd1->setFocus();
-    QTest::keyClick(w->dbgrd1, Qt::Key_Down);
-    QTRY_COMPARE(w->lbl4->text(), QStringLiteral("1AM"));
-    QCOMPARE(w->lbl5->text(), QStringLiteral("MMBT3904"));
-    QTRY_COMPARE(package->lbl10->text(), QStringLiteral("CODE：1AM"));
+    w->grid->setFocus();
+    QTest::keyClick(w->grid, Qt::Key_Down);
+    QTRY_COMPARE(w->partCode->text(), QStringLiteral("1AM"));
+    QCOMPARE(w->partType->text(), QStringLiteral("MMBT3904"));
+    QTRY_COMPARE(package->partCodeLine->text(), QStringLiteral("CODE：1AM"));
 }
 
 void TestSmartSearchGui::otherModesShowSixColumns()
 {
     search(kSmartMode, QStringLiteral("1A"));
-    QCOMPARE(w->ds1->columnCount(), 7);
+    QCOMPARE(w->resultModel->columnCount(), 7);
     search(0, QStringLiteral("1A"));
-    QCOMPARE(w->ds1->columnCount(), 6);
-    QCOMPARE(w->ds1->rowCount(), 1);
+    QCOMPARE(w->resultModel->columnCount(), 6);
+    QCOMPARE(w->resultModel->rowCount(), 1);
     // No hits in the smart mode blank the panel as any search does.
     search(kSmartMode, QStringLiteral("ZZZZ"));
-    QCOMPARE(w->ds1->rowCount(), 0);
-    QCOMPARE(w->lbl4->text(), QString());
+    QCOMPARE(w->resultModel->rowCount(), 0);
+    QCOMPARE(w->partCode->text(), QString());
 }
 
 void TestSmartSearchGui::howIsSeenAtTheCreationSize()
 {
     QCOMPARE(w->size(), QSize(789, 657));
-    QHeaderView *header = w->dbgrd1->horizontalHeader();
+    QHeaderView *header = w->grid->horizontalHeader();
     const int widths[6] = {70, 150, 150, 300, 65, 65};
     const auto sixInOrder = [&](int firstVisual) {
         for (int column = 0; column < 6; ++column) {
@@ -166,14 +166,14 @@ void TestSmartSearchGui::howIsSeenAtTheCreationSize()
     };
 
     search(kSmartMode, QStringLiteral("IAM"));
-    QCOMPARE(w->ds1->columnCount(), 7);
+    QCOMPARE(w->resultModel->columnCount(), 7);
     QCOMPARE(header->visualIndex(kHowColumn), 0);
     QVERIFY(sixInOrder(1));
     // The current row's "how" cell lies wholly inside the grid's visible area, and text is drawn in it.
-    const QRect cell = w->dbgrd1->visualRect(w->ds1->index(0, kHowColumn));
-    QVERIFY(w->dbgrd1->viewport()->rect().contains(cell));
-    QVERIFY(w->dbgrd1->viewport()->isVisible());
-    const QImage drawn = w->dbgrd1->viewport()->grab(cell).toImage();
+    const QRect cell = w->grid->visualRect(w->resultModel->index(0, kHowColumn));
+    QVERIFY(w->grid->viewport()->rect().contains(cell));
+    QVERIFY(w->grid->viewport()->isVisible());
+    const QImage drawn = w->grid->viewport()->grab(cell).toImage();
     QSet<QRgb> colours;
     for (int y = 0; y < drawn.height(); ++y) {
         for (int x = 0; x < drawn.width(); ++x)
@@ -183,7 +183,7 @@ void TestSmartSearchGui::howIsSeenAtTheCreationSize()
 
     // The other modes: the six columns alone, in their order and widths.
     search(0, QStringLiteral("1A"));
-    QCOMPARE(w->ds1->columnCount(), 6);
+    QCOMPARE(w->resultModel->columnCount(), 6);
     QVERIFY(sixInOrder(0));
 }
 
@@ -213,22 +213,22 @@ void TestSmartSearchGui::valueCodeLabelFollowsTheText()
     QLabel *lbl16 = w->findChild<QLabel *>(QStringLiteral("lbl16"));
     QVERIFY(lbl16);
     QCOMPARE(lbl16->geometry(), QRect(244, 74, 520, 17));
-    w->cbb1->setCurrentIndex(mode);
-    QTest::keyClicks(w->edt1, typed);
+    w->searchMode->setCurrentIndex(mode);
+    QTest::keyClicks(w->searchText, typed);
     QCOMPARE(lbl16->text(), label);
-    w->edt1->clear();
+    w->searchText->clear();
     QCOMPARE(lbl16->text(), QString());
 }
 
 void TestSmartSearchGui::longTextNoteFollowsTheMode()
 {
     QLabel *lbl16 = w->findChild<QLabel *>(QStringLiteral("lbl16"));
-    QTest::keyClicks(w->edt1, QStringLiteral("1AM 1AM 1AM 1AM 1"));
+    QTest::keyClicks(w->searchText, QStringLiteral("1AM 1AM 1AM 1AM 1"));
     QCOMPARE(lbl16->text(), QString());
-    w->cbb1->setCurrentIndex(kSmartMode);
+    w->searchMode->setCurrentIndex(kSmartMode);
     QCOMPARE(lbl16->text(), QStringLiteral("超过12个字符：智能查找只找完全一致和开头相同的代号"));
     QVERIFY(lbl16->isVisible());
-    w->cbb1->setCurrentIndex(0);
+    w->searchMode->setCurrentIndex(0);
     QCOMPARE(lbl16->text(), QString());
 }
 

@@ -4,11 +4,11 @@
 
 #include "AppFixture.h"
 #include "common/Settings.h"
-#include "common/Varall.h"
 #include "dataset/DataSet.h"
 #include "notices/Banner.h"
 #include "notices/Tip.h"
 #include "shell/MainWindow.h"
+#include "shell/Splash.h"
 
 #include <QDir>
 #include <QEnterEvent>
@@ -51,6 +51,18 @@ QByteArray readAll(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
+// Counts the paints of the widget it watches.
+struct PaintCounter : QObject
+{
+    int count = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
 enum class Served { Good, NotFound, NotInfo };
 enum class Backup { Good, None, BadTime };
 
@@ -85,7 +97,6 @@ private slots:
     {
         server.reset();
         fx.reset();
-        varall::reset();
     }
 
     // Each failure of the info file and the version check: the boxes shown, in order, and which of the
@@ -159,13 +170,44 @@ private slots:
                                                           : backupBytes.isNull() ? QByteArray("<missing>")
                                                                                  : backupBytes);
         // Step 2 and 3 ran unless the data files failed.
-        QCOMPARE(w.qry2->Active(), dataFiles);
-        QCOMPARE(w.lbl15->x(), dataFiles ? w.frameGeometry().width() + 10 : 768);
+        QCOMPARE(w.makers->Active(), dataFiles);
+        QCOMPARE(w.bannerText->x(), dataFiles ? w.frameGeometry().width() + 10 : 768);
         // Step 5.
-        QCOMPARE(varall::Notice_slots[3].text, notice3);
-        QCOMPARE(varall::Open_url_ticks, openUrlTicks);
+        QCOMPARE(w.state().notices[3].text, notice3);
+        QCOMPARE(w.state().timedPageTicks, openUrlTicks);
         // Step 6.
         QCOMPARE(w.windowTitle(), title);
+    }
+
+    // A slow server: the splash is painted and timers fire while the main window waits for the info file,
+    // which is still fetched and read before the creation ends. The banner does not move meanwhile.
+    void splashKeepsPaintingWhileTheInfoFileIsFetched()
+    {
+        Reply slow = Reply::with(200, servedBody);
+        slow.delayMs = 1500;
+        server->setReply("/soft/Freeinfo.ini", slow);
+        Tlogoin splash;
+        splash.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&splash));
+        PaintCounter paints;
+        splash.installEventFilter(&paints);
+
+        int ticks = 0;
+        QTimer ticking;
+        connect(&ticking, &QTimer::timeout, &splash, [&] {
+            ++ticks;
+            splash.update();
+        });
+        ticking.start(20);
+        Tmainf w;
+        ticking.stop();
+
+        QVERIFY2(ticks >= 10, qPrintable(QString::number(ticks)));
+        QVERIFY2(paints.count >= 5, qPrintable(QString::number(paints.count)));
+        QCOMPARE(readAll(fx->dir() + "Freeinfo.ini"), servedBody);
+        QCOMPARE(w.state().notices[3].text, QStringLiteral("served notice 3"));
+        QCOMPARE(w.bannerText->x(), w.frameGeometry().width() + 10);
+        QCOMPARE(w.state().bannerTicks, 0);
     }
 
     void unwritableInfoFileIsReportedAndStartUpGoesOn()
@@ -177,12 +219,12 @@ private slots:
         const QByteArray backupBefore = readAll(fx->dir() + "Freeinfo_bak.ini");
         Tmainf w;
         QCOMPARE(fx->boxes.size(), 2);
-        QVERIFY2(fx->boxes[0].text.startsWith("Cannot create file \"" + fx->dir() + "Freeinfo.ini\". "),
+        QVERIFY2(fx->boxes[0].text.startsWith("无法创建文件“" + fx->dir() + "Freeinfo.ini”。"),
                  qPrintable(fx->boxes[0].text));
         // The data set-up and the banner still ran; the info file, a directory, then reads as empty.
-        QVERIFY(w.qry3->Active());
-        QVERIFY(w.qry2->Active());
-        QCOMPARE(w.lbl15->x(), w.frameGeometry().width() + 10);
+        QVERIFY(w.pins->Active());
+        QVERIFY(w.makers->Active());
+        QCOMPARE(w.bannerText->x(), w.frameGeometry().width() + 10);
         QCOMPARE(fx->boxes[1].text, QStringLiteral("'' is not a valid integer value"));
         QCOMPARE(readAll(fx->dir() + "Freeinfo_bak.ini"), backupBefore); // not refreshed
     }
@@ -224,37 +266,37 @@ private slots:
     {
         server->setReply("/soft/Freeinfo.ini", Reply::with(200, servedBody));
         Tmainf w;
-        Ttipf tip;
+        Ttipf tip(w.state());
         bool mainVisibleMeanwhile = true;
         QString shown;
         QTimer::singleShot(0, &tip, [&] {
             mainVisibleMeanwhile = w.isVisible();
-            shown = tip.mmo1->toPlainText();
+            shown = tip.noticeText->toPlainText();
             QVERIFY(tip.isModal() && tip.isVisible());
-            QTest::mouseClick(tip.btn1, Qt::LeftButton);
+            QTest::mouseClick(tip.closeButton, Qt::LeftButton);
         });
-        w.FormShow();
+        w.showTipWindow();
         QVERIFY(!mainVisibleMeanwhile);
         QCOMPARE(shown, QStringLiteral("served notice 3"));
         QVERIFY(!tip.isVisible());
-        QVERIFY(tip.tmr1->isActive());
+        QVERIFY(tip.rotationTimer->isActive());
     }
 
     void bannerTimerCountsToTheTimedPageOnce()
     {
         server->setReply("/soft/Freeinfo.ini", Reply::with(200, servedBody)); // OPEN_URL_TIME 3
         Tmainf w;
-        QVERIFY(w.tmr1->isActive());
-        QCOMPARE(w.tmr1->interval(), 20);
-        const int startLeft = w.lbl15->x();
+        QVERIFY(w.bannerTimer->isActive());
+        QCOMPARE(w.bannerTimer->interval(), 20);
+        const int startLeft = w.bannerText->x();
         for (int tick = 1; tick < 150; ++tick)
-            w.tmr1Timer();
+            w.moveBanner();
         QVERIFY(fx->opened.isEmpty());
-        QCOMPARE(w.lbl15->x(), startLeft - 149);
-        w.tmr1Timer();
+        QCOMPARE(w.bannerText->x(), startLeft - 149);
+        w.moveBanner();
         QCOMPARE(fx->opened, QList<QUrl>{QUrl("http://now.example/")});
         for (int tick = 0; tick < 1000; ++tick)
-            w.tmr1Timer();
+            w.moveBanner();
         QCOMPARE(fx->opened.size(), 1);
     }
 
@@ -262,17 +304,17 @@ private slots:
     {
         Tmainf w;
         QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
-        QCoreApplication::sendEvent(w.lbl15, &enter);
-        QVERIFY(!w.tmr1->isActive());
+        QCoreApplication::sendEvent(w.bannerText, &enter);
+        QVERIFY(!w.bannerTimer->isActive());
         QEvent leave(QEvent::Leave);
-        QCoreApplication::sendEvent(w.lbl15, &leave);
-        QVERIFY(w.tmr1->isActive());
+        QCoreApplication::sendEvent(w.bannerText, &leave);
+        QVERIFY(w.bannerTimer->isActive());
 
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        w.tmr1->stop(); // holds the label still under the click
-        w.lbl15->move(10, w.lbl15->y());
-        QTest::mouseClick(w.lbl15, Qt::LeftButton, {}, QPoint(30, 10));
+        w.bannerTimer->stop(); // holds the label still under the click
+        w.bannerText->move(10, w.bannerText->y());
+        QTest::mouseClick(w.bannerText, Qt::LeftButton, {}, QPoint(30, 10));
         QCOMPARE(fx->opened, QList<QUrl>{QUrl("http://maker.example/")});
     }
 };

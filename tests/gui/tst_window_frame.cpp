@@ -5,7 +5,6 @@
 // nothing else: no resize event, just as when a window manager frames a window after it is shown or
 // re-decorates it later.
 #include "AppFixture.h"
-#include "common/Varall.h"
 #include "notices/Banner.h"
 #include "shell/MainWindow.h"
 
@@ -58,7 +57,6 @@ private:
 
 void TestWindowFrame::init()
 {
-    varall::reset();
     fx = std::make_unique<App_fixture>();
     fx->writeComponents({{"1AM", "MMBT3904", "NPN三极管", "NPN", "SOT-23", "NXP", "3A", "SOT23", "SOT23"}});
     fx->writeMakers({{"NXP", "恩智浦半导体", "https://www.nxp.example/"}});
@@ -69,7 +67,6 @@ void TestWindowFrame::init()
 void TestWindowFrame::cleanup()
 {
     fx.reset();
-    varall::reset();
 }
 
 void TestWindowFrame::checkLayout(const Tmainf &w, bool fullScreen)
@@ -78,13 +75,13 @@ void TestWindowFrame::checkLayout(const Tmainf &w, bool fullScreen)
     QTRY_COMPARE(w.windowHandle()->frameMargins(), fullScreen ? QMargins() : kNormalFrame);
     QCOMPARE(w.size(), kCreationSize);
     const int N = fullScreen ? 0 : 4;
-    QTRY_COMPARE(w.dbgrd1->geometry(), QRect(3, 46, 451, 462 + N));
-    QCOMPARE(w.grp1->geometry(), QRect(456, 46, 328, 462 + N));
-    QCOMPARE(w.pnl1->geometry(), QRect(3, 4, 784, 40));
-    QCOMPARE(w.grp3->geometry(), QRect(3, 552, 783, 100));
-    QCOMPARE(w.BitBtn1->geometry(), QRect(478, 37, 82, 34));
-    QCOMPARE(w.BitBtn3->geometry(), QRect(570, 37, 82, 34));
-    QCOMPARE(w.BitBtn2->geometry(), QRect(662, 37, 97, 34));
+    QTRY_COMPARE(w.grid->geometry(), QRect(3, 46, 451, 462 + N));
+    QCOMPARE(w.detailPanel->geometry(), QRect(456, 46, 328, 462 + N));
+    QCOMPARE(w.bannerStrip->geometry(), QRect(3, 4, 784, 40));
+    QCOMPARE(w.searchBar->geometry(), QRect(3, 552, 783, 100));
+    QCOMPARE(w.searchButton->geometry(), QRect(478, 37, 82, 34));
+    QCOMPARE(w.allDataButton->geometry(), QRect(570, 37, 82, 34));
+    QCOMPARE(w.packageButton->geometry(), QRect(662, 37, 97, 34));
 }
 
 void TestWindowFrame::layoutFollowsTheFrame_data()
@@ -98,7 +95,7 @@ void TestWindowFrame::layoutFollowsTheFrame()
 {
     QFETCH(bool, startsFullScreen);
     Tmainf w;
-    w.cbb1->setCurrentIndex(3);
+    w.searchMode->setCurrentIndex(3);
     for (const bool fullScreen : {startsFullScreen, !startsFullScreen, startsFullScreen}) {
         show(w, fullScreen);
         QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -106,7 +103,7 @@ void TestWindowFrame::layoutFollowsTheFrame()
         if (QTest::currentTestFailed())
             return;
     }
-    QCOMPARE(w.cbb1->currentIndex(), 3); // a layout run keeps the user's search mode
+    QCOMPARE(w.searchMode->currentIndex(), 3); // a layout run keeps the user's search mode
 }
 
 void TestWindowFrame::bannerStartsBeyondTheOuterWidth_data()
@@ -123,20 +120,20 @@ void TestWindowFrame::bannerStartsBeyondTheOuterWidth()
     QFETCH(int, shown);
     QFETCH(int, startLeft);
     Tmainf w;
-    w.tmr1->stop(); // ticks only when this test asks for one
+    w.bannerTimer->stop(); // ticks only when this test asks for one
     if (shown >= 0) {
         show(w, shown == 1);
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QTRY_COMPARE(w.windowHandle()->frameMargins(), shown == 1 ? QMargins() : kNormalFrame);
-        placeBanner(w.lbl15, &w);
+        placeBanner(w.bannerText, &w);
     }
     // The creation handler placed it already when no window was shown.
-    QCOMPARE(w.lbl15->x(), startLeft);
+    QCOMPARE(w.bannerText->x(), startLeft);
 
     // A restart after a full pass starts from the same width.
-    w.lbl15->move(-w.lbl15->width() - 1, w.lbl15->y());
-    w.tmr1Timer();
-    QCOMPARE(w.lbl15->x(), startLeft);
+    w.bannerText->move(-w.bannerText->width() - 1, w.bannerText->y());
+    w.moveBanner();
+    QCOMPARE(w.bannerText->x(), startLeft);
 }
 
 // The offscreen platform, configured with one screen the size of the main window.

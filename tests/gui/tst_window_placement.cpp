@@ -4,13 +4,15 @@
 // The offscreen platform, configured with a screen larger than the main window, draws a 2-pixel frame
 // around each normal window once it is shown, as a window manager frames a window only after it is mapped.
 #include "AppFixture.h"
-#include "common/Varall.h"
 #include "notices/Tip.h"
+#include "package/PackageWindow.h"
+#include "photo/PhotoWindow.h"
 #include "platform/Dialogs.h"
 #include "shell/MainWindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -43,6 +45,8 @@ private slots:
     void mainWindowCentredWithItsFrame();
     void boxAskedBeforeTheFirstShowCentredOnTheWindow();
     void tipWindowCentredWithItsFrame();
+    void secondWindowsBesideTheMainWindow_data();
+    void secondWindowsBesideTheMainWindow();
 
 private:
     std::unique_ptr<App_fixture> fx;
@@ -50,7 +54,6 @@ private:
 
 void TestWindowPlacement::init()
 {
-    varall::reset();
     fx = std::make_unique<App_fixture>();
     fx->writeComponents({});
     fx->writeMakers({});
@@ -102,7 +105,8 @@ void TestWindowPlacement::boxAskedBeforeTheFirstShowCentredOnTheWindow()
 
 void TestWindowPlacement::tipWindowCentredWithItsFrame()
 {
-    Ttipf tip;
+    ProgramState state;
+    Ttipf tip(state);
     QPoint seen;
     QElapsedTimer clock;
     clock.start();
@@ -117,6 +121,65 @@ void TestWindowPlacement::tipWindowCentredWithItsFrame()
     poll.start(20);
     tip.fillAndShow();
     QCOMPARE(seen, centredFrameAt(tip.size()));
+}
+
+// The package window and the photo window open beside the main window, right of it where there is room,
+// else left of it, whole on the screen, and each time they open again, beside it where it is then.
+void TestWindowPlacement::secondWindowsBesideTheMainWindow_data()
+{
+    QTest::addColumn<bool>("package"); // else the photo window
+    QTest::addColumn<QPoint>("mainAt");
+    QTest::addColumn<bool>("rightOfIt");
+    QTest::newRow("package window, room on the right") << true << QPoint(0, 100) << true;
+    QTest::newRow("package window, room on the left") << true << QPoint(800, 300) << false;
+    QTest::newRow("photo window, room on the right") << false << QPoint(0, 300) << true;
+    QTest::newRow("photo window, main window low on the screen") << false << QPoint(806, 520) << false;
+}
+
+void TestWindowPlacement::secondWindowsBesideTheMainWindow()
+{
+    QFETCH(bool, package);
+    QFETCH(QPoint, mainAt);
+    QFETCH(bool, rightOfIt);
+    fx->writeComponents({{"1AM", "MMBT3904", "NPN", "", "SOT-23", "", "12AB", "", ""}});
+    Tmainf w;
+    Tudata packageWindow(w.state());
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTRY_COMPARE(w.windowHandle()->frameMargins(), kFrame);
+    w.move(mainAt);
+    QTRY_COMPARE(w.frameGeometry().topLeft(), mainAt);
+
+    const auto open = [&]() -> QWidget * {
+        if (package) {
+            QTest::mouseClick(w.allDataButton, Qt::LeftButton);
+            QTest::mouseClick(w.packageButton, Qt::LeftButton);
+            return &packageWindow;
+        }
+        QTest::mouseClick(w.photoButton, Qt::LeftButton);
+        return w.findChild<PhotoWindow *>();
+    };
+    for (int opening = 0; opening < 2; ++opening) {
+        QWidget *second = open();
+        QVERIFY(second != nullptr);
+        QVERIFY(QTest::qWaitForWindowExposed(second));
+        QTRY_COMPARE(second->windowHandle()->frameMargins(), kFrame);
+        const QRect main = w.frameGeometry();
+        const QRect placed = second->frameGeometry();
+        QVERIFY2(kScreen.contains(placed), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                          .arg(placed.x())
+                                                          .arg(placed.y())
+                                                          .arg(placed.width())
+                                                          .arg(placed.height())));
+        QVERIFY(!placed.intersects(main));
+        QCOMPARE(placed.left(), rightOfIt ? main.right() + 1 : main.left() - placed.width());
+        QCOMPARE(placed.top(), std::min(main.top(), kScreen.bottom() + 1 - placed.height()));
+        // Closed, the main window moved, and opened again: beside it again.
+        second->close();
+        QTRY_VERIFY(!second->isVisible());
+        w.move(mainAt + QPoint(rightOfIt ? 20 : -20, 30));
+        QTRY_COMPARE(w.frameGeometry().topLeft(), mainAt + QPoint(rightOfIt ? 20 : -20, 30));
+    }
 }
 
 // The offscreen platform, configured with one screen larger than the main window.

@@ -1,7 +1,7 @@
 #include "notices/Banner.h"
 
+#include "common/ProgramState.h"
 #include "common/Settings.h"
-#include "common/Varall.h"
 #include "platform/OpenAddress.h"
 
 #include <QEnterEvent>
@@ -16,16 +16,18 @@ class TestBanner : public QObject
     Q_OBJECT
 
     QList<QUrl> opened;
+    ProgramState state;
 
     // A stand-in for the main window's top strip: the real label, its timer and the wiring the main window
     // uses.
     struct Strip
     {
+        ProgramState &state;
         QWidget window;
         QWidget *pnl1 = new QWidget(&window);
         QLabel *lbl15 = new QLabel(QStringLiteral("banner"), pnl1);
         QTimer *tmr1 = new QTimer(&window);
-        Strip()
+        explicit Strip(ProgramState &state) : state(state)
         {
             window.resize(789, 657);
             pnl1->setGeometry(3, 4, 784, 40);
@@ -38,21 +40,21 @@ class TestBanner : public QObject
         void slot()
         {
             if (tmr1->isActive())
-                bannerTick(lbl15, &window);
+                bannerTick(lbl15, &window, state);
         }
     };
 
 private slots:
     void init()
     {
-        varall::reset();
+        state = {};
         opened.clear();
         setOpenHandler([this](const QUrl &url) { opened << url; });
     }
     void cleanup()
     {
         setOpenHandler({});
-        varall::reset();
+        state = {};
         appSettings() = Settings::defaults();
     }
 
@@ -107,7 +109,7 @@ private slots:
 
     void placedBeyondTheRightEdge()
     {
-        Strip strip;
+        Strip strip(state);
         strip.lbl15->setAutoFillBackground(true);
         placeBanner(strip.lbl15, &strip.window);
         QCOMPARE(strip.lbl15->x(), strip.window.frameGeometry().width() + 10);
@@ -117,7 +119,7 @@ private slots:
 
     void fullPassRestartsFromTheCurrentWidth()
     {
-        Strip strip;
+        Strip strip(state);
         strip.lbl15->move(0, 13);
         for (int i = 0; i < 757; ++i)
             strip.slot();
@@ -129,7 +131,7 @@ private slots:
         QCOMPARE(strip.lbl15->x(), strip.window.frameGeometry().width() + 10);
         strip.slot();
         QCOMPARE(strip.lbl15->x(), strip.window.frameGeometry().width() + 9);
-        QCOMPARE(varall::Banner_ticks, 760);
+        QCOMPARE(state.bannerTicks, 760);
     }
 
     void timedPageOpensOnceOnItsTick_data()
@@ -152,9 +154,9 @@ private slots:
         QFETCH(QString, url);
         QFETCH(int, pageTick);
         QFETCH(bool, handedOver);
-        varall::Open_url_ticks = seconds * 50;
-        varall::Open_now_url = url;
-        Strip strip;
+        state.timedPageTicks = seconds * 50;
+        state.timedPage = url;
+        Strip strip(state);
         int openedAt = 0;
         for (int tick = 1; tick <= 2000; ++tick) {
             strip.slot();
@@ -166,19 +168,19 @@ private slots:
         if (handedOver)
             QCOMPARE(opened[0], QUrl(url));
         if (pageTick) {
-            QCOMPARE(varall::Open_now_url, QString());
-            QCOMPARE(varall::Banner_ticks, 2000 - pageTick + 1); // back to 1 on the page's tick
+            QCOMPARE(state.timedPage, QString());
+            QCOMPARE(state.bannerTicks, 2000 - pageTick + 1); // back to 1 on the page's tick
         } else {
-            QCOMPARE(varall::Open_now_url, url);
-            QCOMPARE(varall::Banner_ticks, 2000);
+            QCOMPARE(state.timedPage, url);
+            QCOMPARE(state.bannerTicks, 2000);
         }
     }
 
     void pauseUnderTheMouseDelaysThePageExactly()
     {
-        varall::Open_url_ticks = 150;
-        varall::Open_now_url = QStringLiteral("http://now.example/");
-        Strip strip;
+        state.timedPageTicks = 150;
+        state.timedPage = QStringLiteral("http://now.example/");
+        Strip strip(state);
         const int pauseFrom = 40, pauseSlots = 3000; // a minute under the pointer
         int openedAtSlot = 0;
         int leftWhenPaused = 0;
@@ -217,7 +219,7 @@ private slots:
         QFETCH(QString, homePage);
         QFETCH(QString, opened);
         appSettings().makerHomePage = homePage;
-        Strip strip;
+        Strip strip(state);
         strip.lbl15->move(10, 13);
         strip.window.show();
         QTest::mouseClick(strip.lbl15, Qt::LeftButton, {}, QPoint(20, 10));

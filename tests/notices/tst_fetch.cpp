@@ -256,10 +256,9 @@ private slots:
         QCOMPARE(outcome, FetchOutcome::WriteFailed);
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].kind, Dialogs::Kind::Error);
-        QVERIFY2(shown[0].text.startsWith("Cannot create file \"" + appDir + "/Freeinfo.ini\". "),
+        QVERIFY2(shown[0].text.startsWith("无法创建文件“" + appDir + "/Freeinfo.ini”。"),
                  qPrintable(shown[0].text));
-        QVERIFY(shown[0].text.size() >
-                QString("Cannot create file \"" + appDir + "/Freeinfo.ini\". ").size());
+        QVERIFY(shown[0].text.size() > QString("无法创建文件“" + appDir + "/Freeinfo.ini”。").size());
         if (!dirIsFile)
             QCOMPARE(readAll(appDir + "/Freeinfo_bak.ini"), Backup_body); // not refreshed
     }
@@ -326,9 +325,8 @@ private slots:
         QCOMPARE(fetchInfoFile(), FetchOutcome::WriteFailed);
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].kind, Dialogs::Kind::Error);
-        QVERIFY2(
-            shown[0].text.startsWith("Cannot create file \"" + path("data/quorvel/Freeinfo.ini") + "\". "),
-            qPrintable(shown[0].text));
+        QVERIFY2(shown[0].text.startsWith("无法创建文件“" + path("data/quorvel/Freeinfo.ini") + "”。"),
+                 qPrintable(shown[0].text));
         QCOMPARE(entries(appDir), QStringList{"Freeinfo_bak.ini"});
     }
 

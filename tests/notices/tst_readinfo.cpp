@@ -1,7 +1,7 @@
 #include "notices/InfoFile.h"
 
 #include "common/AppDir.h"
-#include "common/Varall.h"
+#include "common/ProgramState.h"
 #include "platform/StrToInt.h"
 
 #include <QDir>
@@ -34,6 +34,8 @@ class TestReadInfo : public QObject
 {
     Q_OBJECT
 
+    ProgramState state;
+
     QTemporaryDir *dir = nullptr;
 
     void writeInfo(const QByteArray &bytes)
@@ -43,24 +45,23 @@ class TestReadInfo : public QObject
         file.write(bytes);
     }
 
-    static void verifyFirstFifteen()
+    void verifyFirstFifteen() const
     {
-        using namespace varall;
-        QCOMPARE(Free_ver, QStringLiteral("1.1.0.12"));
-        QCOMPARE(Free_filepath, QStringLiteral("http://dl.example/q.zip"));
-        QCOMPARE(Db_ver, QStringLiteral("db-7"));
-        QCOMPARE(Db_filepath, QStringLiteral("http://dl.example/db.zip"));
-        for (int n = 0; n < 5; ++n) {
-            QCOMPARE(Notice_slots[n].text, QStringLiteral("notice %1").arg(n));
-            QCOMPARE(Notice_slots[n].link, QStringLiteral("http://n%1.example/").arg(n));
+        QCOMPARE(state.announcedVersion, QStringLiteral("1.1.0.12"));
+        QCOMPARE(state.announcedDownload, QStringLiteral("http://dl.example/q.zip"));
+        QCOMPARE(state.dataVersion, QStringLiteral("db-7"));
+        QCOMPARE(state.dataDownload, QStringLiteral("http://dl.example/db.zip"));
+        for (size_t n = 0; n < 5; ++n) {
+            QCOMPARE(state.notices[n].text, QStringLiteral("notice %1").arg(n));
+            QCOMPARE(state.notices[n].link, QStringLiteral("http://n%1.example/").arg(n));
         }
-        QCOMPARE(Open_now_url, QStringLiteral("http://now.example/"));
+        QCOMPARE(state.timedPage, QStringLiteral("http://now.example/"));
     }
 
 private slots:
     void init()
     {
-        varall::reset();
+        state = {};
         dir = new QTemporaryDir;
         QVERIFY(dir->isValid());
         setApplicationDirectory(dir->path());
@@ -69,16 +70,16 @@ private slots:
     {
         setApplicationDirectory({});
         delete dir;
-        varall::reset();
+        state = {};
     }
 
     void readsEveryKey()
     {
         writeInfo(fullFile("3"));
-        Read_info();
+        Read_info(state);
         verifyFirstFifteen();
-        QCOMPARE(varall::Open_url_ticks, 150);
-        QCOMPARE(varall::App_dir, dir->path() + '/');
+        QCOMPARE(state.timedPageTicks, 150);
+        QCOMPARE(state.appDir, dir->path() + '/');
     }
 
     void openUrlTimeToTicks_data()
@@ -103,8 +104,8 @@ private slots:
         QFETCH(QByteArray, written);
         QFETCH(int, ticks);
         writeInfo(fullFile(written));
-        Read_info();
-        QCOMPARE(varall::Open_url_ticks, ticks);
+        Read_info(state);
+        QCOMPARE(state.timedPageTicks, ticks);
     }
 
     void badOpenUrlTimeEscapesAfterTheRest_data()
@@ -122,26 +123,26 @@ private slots:
     {
         QFETCH(QByteArray, written);
         QFETCH(QString, message);
-        varall::Open_url_ticks = 0;
+        state.timedPageTicks = 0;
         writeInfo(fullFile(written));
         try {
-            Read_info();
+            Read_info(state);
             QFAIL("no conversion error");
         } catch (const ConvertError &e) {
             QCOMPARE(QString::fromUtf8(e.what()), message);
         }
         verifyFirstFifteen();
-        QCOMPARE(varall::Open_url_ticks, 0);
+        QCOMPARE(state.timedPageTicks, 0);
     }
 
     void missingFileReadsEmptyThenFails()
     {
-        varall::Free_ver = "stale";
-        QVERIFY_THROWS_EXCEPTION(ConvertError, Read_info());
-        QCOMPARE(varall::Free_ver, QString());
-        QCOMPARE(varall::Notice_slots[3].text, QString());
-        QCOMPARE(varall::Open_now_url, QString());
-        QCOMPARE(varall::App_dir, dir->path() + '/');
+        state.announcedVersion = "stale";
+        QVERIFY_THROWS_EXCEPTION(ConvertError, Read_info(state));
+        QCOMPARE(state.announcedVersion, QString());
+        QCOMPARE(state.notices[3].text, QString());
+        QCOMPARE(state.timedPage, QString());
+        QCOMPARE(state.appDir, dir->path() + '/');
     }
 
     void readOnlyApplicationDirectoryReadsTheUsersCopy()
@@ -158,15 +159,15 @@ private slots:
         users.write(fullFile("4"));
         users.close();
 
-        Read_info();
+        Read_info(state);
         setReadOnlyCheck({});
         if (hadDataHome)
             qputenv("XDG_DATA_HOME", savedDataHome);
         else
             qunsetenv("XDG_DATA_HOME");
         verifyFirstFifteen();
-        QCOMPARE(varall::Open_url_ticks, 200);
-        QCOMPARE(varall::App_dir, dir->path() + '/'); // everything else still reads from here
+        QCOMPARE(state.timedPageTicks, 200);
+        QCOMPARE(state.appDir, dir->path() + '/'); // everything else still reads from here
     }
 
     void namesInAnyCaseAndLongNotices()
@@ -175,12 +176,12 @@ private slots:
         writeInfo("[others]\nad_string3=" + longText +
                   "\nopen_now=http://now.example/\nOpen_Url_Time=2\n"
                   "[ExeFile]\nfree_ver= \" 1.1.0.11 \"\n");
-        Read_info();
-        QCOMPARE(varall::Notice_slots[3].text, QString(2047, 'n'));
-        QCOMPARE(varall::Open_now_url, QStringLiteral("http://now.example/"));
-        QCOMPARE(varall::Open_url_ticks, 100);
-        QCOMPARE(varall::Free_ver, QStringLiteral(" 1.1.0.11 "));
-        QCOMPARE(varall::Db_ver, QString()); // keys 3 and 4 may be missing
+        Read_info(state);
+        QCOMPARE(state.notices[3].text, QString(2047, 'n'));
+        QCOMPARE(state.timedPage, QStringLiteral("http://now.example/"));
+        QCOMPARE(state.timedPageTicks, 100);
+        QCOMPARE(state.announcedVersion, QStringLiteral(" 1.1.0.11 "));
+        QCOMPARE(state.dataVersion, QString()); // keys 3 and 4 may be missing
     }
 };
 

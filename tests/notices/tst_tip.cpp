@@ -1,7 +1,7 @@
 #include "notices/Tip.h"
 
+#include "common/ProgramState.h"
 #include "common/Settings.h"
-#include "common/Varall.h"
 #include "platform/OpenAddress.h"
 
 #include <QLabel>
@@ -13,22 +13,21 @@
 
 namespace {
 
-void fillNotices()
+void fillNotices(ProgramState &state)
 {
-    for (int n = 0; n < 5; ++n)
-        varall::Notice_slots[n] = {QStringLiteral("notice %1").arg(n),
-                                   QStringLiteral("http://n%1.example/").arg(n)};
+    for (size_t n = 0; n < 5; ++n)
+        state.notices[n] = {QStringLiteral("notice %1").arg(n), QStringLiteral("http://n%1.example/").arg(n)};
 }
 
 // The notice a window shows, by its text: "notice 3" -> 3; -1 for an empty memo.
 int shownNotice(const Ttipf &tip)
 {
-    const QString text = tip.mmo1->toPlainText();
+    const QString text = tip.noticeText->toPlainText();
     if (text.isEmpty())
         return -1;
     const int n = text.mid(7).toInt();
     // The link always belongs to the notice in the memo.
-    if (tip.lbl1->text() != QStringLiteral("http://n%1.example/").arg(n))
+    if (tip.noticeAddress->text() != QStringLiteral("http://n%1.example/").arg(n))
         return -2;
     return n;
 }
@@ -40,24 +39,25 @@ class TestTip : public QObject
     Q_OBJECT
 
     QList<QUrl> opened;
+    ProgramState state;
 
 private slots:
     void init()
     {
-        varall::reset();
+        state = {};
         opened.clear();
         setOpenHandler([this](const QUrl &url) { opened << url; });
     }
     void cleanup()
     {
         setOpenHandler({});
-        varall::reset();
+        state = {};
     }
 
     void controlsAsDesigned()
     {
         appSettings().makerHomePage = QStringLiteral("http://maker.example/");
-        Ttipf tip;
+        Ttipf tip(state);
         QCOMPARE(tip.objectName(), QStringLiteral("tipf"));
         QCOMPARE(tipf, &tip);
         QCOMPARE(tip.windowTitle(), QStringLiteral("提示窗口"));
@@ -82,75 +82,75 @@ private slots:
             QVERIFY2(w, c.name);
             QCOMPARE(w->geometry(), c.bounds);
         }
-        QCOMPARE(tip.findChild<QLabel *>("img1"), tip.img1);
-        QCOMPARE(tip.img1->pixmap().size(), QSize(139, 225));
+        QCOMPARE(tip.findChild<QLabel *>("img1"), tip.artwork);
+        QCOMPARE(tip.artwork->pixmap().size(), QSize(139, 225));
         // Artwork, not a blank: several colours, mostly blue.
-        const QImage art = tip.img1->pixmap().toImage();
+        const QImage art = tip.artwork->pixmap().toImage();
         const QColor middle = art.pixelColor(5, 200);
         QVERIFY(middle.blue() > middle.red() && middle.blue() > middle.green());
 
-        QCOMPARE(tip.mmo1->palette().color(QPalette::Base), QColor(255, 255, 0));
-        QCOMPARE(tip.mmo1->palette().color(QPalette::Text), QColor(0, 0, 0));
-        QCOMPARE(tip.mmo1->font().families().value(0), QStringLiteral("微软雅黑"));
-        QCOMPARE(tip.mmo1->font().pixelSize(), 16);
-        QVERIFY(tip.mmo1->isReadOnly());
-        QCOMPARE(tip.mmo1->frameShape(), QFrame::NoFrame);
-        QCOMPARE(tip.mmo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-        QCOMPARE(tip.mmo1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+        QCOMPARE(tip.noticeText->palette().color(QPalette::Base), QColor(255, 255, 0));
+        QCOMPARE(tip.noticeText->palette().color(QPalette::Text), QColor(0, 0, 0));
+        QCOMPARE(tip.noticeText->font().families().value(0), QStringLiteral("微软雅黑"));
+        QCOMPARE(tip.noticeText->font().pixelSize(), 16);
+        QVERIFY(tip.noticeText->isReadOnly());
+        QCOMPARE(tip.noticeText->frameShape(), QFrame::NoFrame);
+        QCOMPARE(tip.noticeText->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QCOMPARE(tip.noticeText->lineWrapMode(), QPlainTextEdit::WidgetWidth);
 
-        QCOMPARE(tip.lbl1->text(), QStringLiteral("http://maker.example/")); // until the first fill
-        QCOMPARE(tip.lbl1->palette().color(QPalette::WindowText), QColor(0, 0, 255));
-        QCOMPARE(tip.lbl1->font().families().value(0), QStringLiteral("Tahoma"));
-        QCOMPARE(tip.lbl1->font().pixelSize(), 12);
-        QVERIFY(tip.lbl1->font().bold());
-        QVERIFY(tip.lbl1->alignment() & Qt::AlignHCenter);
-        QCOMPARE(tip.lbl1->cursor().shape(), Qt::PointingHandCursor);
-        QCOMPARE(tip.lbl1->textFormat(), Qt::PlainText);
+        QCOMPARE(tip.noticeAddress->text(), QStringLiteral("http://maker.example/")); // until the first fill
+        QCOMPARE(tip.noticeAddress->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+        QCOMPARE(tip.noticeAddress->font().families().value(0), QStringLiteral("Tahoma"));
+        QCOMPARE(tip.noticeAddress->font().pixelSize(), 12);
+        QVERIFY(tip.noticeAddress->font().bold());
+        QVERIFY(tip.noticeAddress->alignment() & Qt::AlignHCenter);
+        QCOMPARE(tip.noticeAddress->cursor().shape(), Qt::PointingHandCursor);
+        QCOMPARE(tip.noticeAddress->textFormat(), Qt::PlainText);
 
-        QCOMPARE(tip.btn1->text(), QStringLiteral("关闭"));
-        QCOMPARE(tip.findChild<QTimer *>("tmr1"), tip.tmr1);
-        QCOMPARE(tip.tmr1->interval(), 2000);
-        QVERIFY(tip.tmr1->isActive());
-        QCOMPARE(varall::Tip_index, 2);
+        QCOMPARE(tip.closeButton->text(), QStringLiteral("关闭"));
+        QCOMPARE(tip.findChild<QTimer *>("tmr1"), tip.rotationTimer);
+        QCOMPARE(tip.rotationTimer->interval(), 2000);
+        QVERIFY(tip.rotationTimer->isActive());
+        QCOMPARE(state.nextNotice, 2);
         appSettings() = Settings::defaults();
     }
 
     void rotationOrder()
     {
-        fillNotices();
-        Ttipf tip;
+        fillNotices(state);
+        Ttipf tip(state);
         tip.writeOpeningNotices();
         QList<int> seen{shownNotice(tip)};
         for (int tick = 0; tick < 11; ++tick) {
-            tip.tmr1Timer();
+            tip.showNextNotice();
             seen << shownNotice(tip);
         }
         QCOMPARE(seen, (QList<int>{3, 1, 2, 3, 4, 0, 1, 2, 3, 4, 0, 1}));
-        QCOMPARE(varall::Tip_index, 3);
+        QCOMPARE(state.nextNotice, 3);
     }
 
     void emptyNoticeThreeOpensEmpty()
     {
-        fillNotices();
-        varall::Notice_slots[3] = {};
-        Ttipf tip;
+        fillNotices(state);
+        state.notices[3] = {};
+        Ttipf tip(state);
         tip.writeOpeningNotices();
-        QCOMPARE(tip.mmo1->toPlainText(), QString());
-        QCOMPARE(tip.lbl1->text(), QString());
-        tip.tmr1Timer();
+        QCOMPARE(tip.noticeText->toPlainText(), QString());
+        QCOMPARE(tip.noticeAddress->text(), QString());
+        tip.showNextNotice();
         QCOMPARE(shownNotice(tip), 1);
     }
 
     void noNoticesAtAllRotateEmpty()
     {
-        Ttipf tip;
+        Ttipf tip(state);
         tip.writeOpeningNotices();
         for (int tick = 0; tick < 6; ++tick) {
-            QCOMPARE(tip.mmo1->toPlainText(), QString());
-            QCOMPARE(tip.lbl1->text(), QString());
-            tip.tmr1Timer();
+            QCOMPARE(tip.noticeText->toPlainText(), QString());
+            QCOMPARE(tip.noticeAddress->text(), QString());
+            tip.showNextNotice();
         }
-        QTest::mouseClick(tip.lbl1, Qt::LeftButton);
+        QTest::mouseClick(tip.noticeAddress, Qt::LeftButton);
         QVERIFY(opened.isEmpty());
     }
 
@@ -173,67 +173,98 @@ private slots:
     {
         QFETCH(QString, link);
         QFETCH(QString, opened);
-        varall::Notice_slots[3] = {QStringLiteral("notice 3"), link};
-        Ttipf tip;
+        state.notices[3] = {QStringLiteral("notice 3"), link};
+        Ttipf tip(state);
         tip.writeOpeningNotices();
-        QCOMPARE(tip.lbl1->text(), link);
-        QTest::mouseClick(tip.lbl1, Qt::LeftButton);
+        QCOMPARE(tip.noticeAddress->text(), link);
+        QTest::mouseClick(tip.noticeAddress, Qt::LeftButton);
         QCOMPARE(this->opened.size(), opened.isEmpty() ? 0 : 1);
         if (!opened.isEmpty())
             QCOMPARE(this->opened[0], QUrl(opened));
     }
 
+    // An address wider than the label is drawn smaller, whole, rather than cut at both ends; one too long
+    // for the smallest type gives way in its middle, whole in its tool tip. A click opens it whole.
+    void longAddressShownWhole_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("short address at its designed size") << "http://n3.example/" << true;
+        QTest::newRow("the sample's longest notice link")
+            << "https://www.example.com/quorvel/tips/same-code.html" << true;
+        QTest::newRow("address longer than any type fits")
+            << "https://www.example.com/" + QString(200, QLatin1Char('x')) + ".html" << false;
+    }
+    void longAddressShownWhole()
+    {
+        QFETCH(QString, link);
+        QFETCH(bool, whole);
+        state.notices[3] = {QStringLiteral("notice 3"), link};
+        Ttipf tip(state);
+        tip.writeOpeningNotices();
+        tip.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tip));
+        const QLabel *label = tip.noticeAddress;
+        QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width());
+        QVERIFY(label->font().pixelSize() >= 8);
+        QCOMPARE(label->text() == link, whole);
+        QCOMPARE(label->toolTip(), whole ? QString() : link);
+        QTest::mouseClick(tip.noticeAddress, Qt::LeftButton);
+        QCOMPARE(opened, QList<QUrl>{QUrl(link)});
+    }
+
     void linkOpenedIsTheOneAfterTheLatestTick()
     {
-        fillNotices();
-        Ttipf tip;
+        fillNotices(state);
+        Ttipf tip(state);
         tip.writeOpeningNotices();
-        tip.tmr1Timer();
-        QTest::mouseClick(tip.lbl1, Qt::LeftButton);
+        tip.showNextNotice();
+        QTest::mouseClick(tip.noticeAddress, Qt::LeftButton);
         QCOMPARE(opened, QList<QUrl>{QUrl("http://n1.example/")});
     }
 
     void linkOpensOnALeftClickOnTheLabelOnly()
     {
-        fillNotices();
-        Ttipf tip;
+        fillNotices(state);
+        Ttipf tip(state);
         tip.writeOpeningNotices();
-        QTest::mouseClick(tip.lbl1, Qt::RightButton);
-        QTest::mouseClick(tip.lbl1, Qt::MiddleButton);
-        QTest::mousePress(tip.lbl1, Qt::LeftButton, {}, QPoint(5, 5));
-        QTest::mouseRelease(tip.lbl1, Qt::LeftButton, {}, QPoint(5, 40)); // dragged off onto the memo
+        QTest::mouseClick(tip.noticeAddress, Qt::RightButton);
+        QTest::mouseClick(tip.noticeAddress, Qt::MiddleButton);
+        QTest::mousePress(tip.noticeAddress, Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseRelease(tip.noticeAddress, Qt::LeftButton, {},
+                            QPoint(5, 40)); // dragged off onto the memo
         QVERIFY(opened.isEmpty());
-        QTest::mouseClick(tip.lbl1, Qt::LeftButton);
-        QCOMPARE(opened, QList<QUrl>{QUrl(tip.lbl1->text())});
+        QTest::mouseClick(tip.noticeAddress, Qt::LeftButton);
+        QCOMPARE(opened, QList<QUrl>{QUrl(tip.noticeAddress->text())});
     }
 
     void longNoticeWrapsAndScrollsVertically()
     {
-        varall::Notice_slots[3].text = QString(40, QChar(u'长')).repeated(20);
-        Ttipf tip;
+        state.notices[3].text = QString(40, QChar(u'长')).repeated(20);
+        Ttipf tip(state);
         tip.writeOpeningNotices();
         tip.show();
-        QCOMPARE(tip.mmo1->horizontalScrollBar()->maximum(), 0);
-        QVERIFY(tip.mmo1->verticalScrollBar()->maximum() > 0);
+        QCOMPARE(tip.noticeText->horizontalScrollBar()->maximum(), 0);
+        QVERIFY(tip.noticeText->verticalScrollBar()->maximum() > 0);
     }
 
     void modalUntilClosedAndRotationGoesOn()
     {
-        fillNotices();
-        Ttipf tip;
+        fillNotices(state);
+        Ttipf tip(state);
         bool wasModal = false;
         int shownWhileOpen = -9;
         QTimer::singleShot(0, &tip, [&] {
             wasModal = tip.isVisible() && tip.isModal();
             shownWhileOpen = shownNotice(tip);
-            QTest::mouseClick(tip.btn1, Qt::LeftButton);
+            QTest::mouseClick(tip.closeButton, Qt::LeftButton);
         });
         tip.fillAndShow(); // returns only once closed
         QVERIFY(wasModal);
         QCOMPARE(shownWhileOpen, 3);
         QVERIFY(!tip.isVisible());
-        QVERIFY(tip.tmr1->isActive());
-        tip.tmr1Timer();
+        QVERIFY(tip.rotationTimer->isActive());
+        tip.showNextNotice();
         QCOMPARE(shownNotice(tip), 1);
     }
 };

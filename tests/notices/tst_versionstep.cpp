@@ -1,7 +1,7 @@
 #include "notices/VersionCheck.h"
 
 #include "common/AppDir.h"
-#include "common/Varall.h"
+#include "common/ProgramState.h"
 #include "notices/InfoFile.h"
 #include "platform/Dialogs.h"
 #include "platform/OpenAddress.h"
@@ -18,11 +18,12 @@ class TestVersionStep : public QObject
     QList<Dialogs::Request> asked;
     QList<QUrl> opened;
     Dialogs::Answer answer = Dialogs::Answer::No;
+    ProgramState state;
 
 private slots:
     void init()
     {
-        varall::reset();
+        state = {};
         asked.clear();
         opened.clear();
         Dialogs::setHandler([this](const Dialogs::Request &r) {
@@ -36,7 +37,7 @@ private slots:
         Dialogs::setHandler({});
         setOpenHandler({});
         setApplicationDirectory({});
-        varall::reset();
+        state = {};
     }
 
     // The announced version as written in the info file, read the way start-up reads it.
@@ -67,12 +68,12 @@ private slots:
             file.write("FREE_VER=" + written + "\r\n");
         file.write("FREE_FILEPATH=http://dl.example/new.zip\r\n[OTHERS]\r\nOPEN_URL_TIME=3\r\n");
         file.close();
-        Read_info();
+        Read_info(state);
 
         QWidget mainWindow;
         mainWindow.setWindowTitle("Brennik-Quorvel Free v1.0.5");
         answer = Dialogs::Answer::No;
-        versionStep(&mainWindow);
+        versionStep(&mainWindow, state);
         QCOMPARE(mainWindow.windowTitle(), QStringLiteral("Brennik-Quorvel Free v1.1.0.11"));
         QCOMPARE(asked.size(), asks ? 1 : 0);
         if (asks) {
@@ -99,11 +100,11 @@ private slots:
     {
         QFETCH(QString, filepath);
         QFETCH(QString, opened);
-        varall::Free_ver = "2.0.0.0";
-        varall::Free_filepath = filepath;
+        state.announcedVersion = "2.0.0.0";
+        state.announcedDownload = filepath;
         answer = Dialogs::Answer::Yes;
         QWidget mainWindow;
-        versionStep(&mainWindow);
+        versionStep(&mainWindow, state);
         QCOMPARE(asked.size(), 1);
         QCOMPARE(this->opened.size(), opened.isEmpty() ? 0 : 1);
         if (!opened.isEmpty())

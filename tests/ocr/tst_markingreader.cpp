@@ -139,10 +139,10 @@ void TestMarkingReader::photosAreRefused_data()
     QTest::addColumn<QByteArray>("bytes"); // the file's content; empty: no file at all
     QTest::addColumn<QString>("reason");   // in the message
 
-    QTest::newRow("missing") << QByteArray() << "no such file";
-    QTest::newRow("not an image") << QByteArray("Marking: 1AM\n") << "not a readable image";
-    QTest::newRow("PNG claiming 60000 x 60000") << bombs::pngClaiming({60000, 60000}) << "too large";
-    QTest::newRow("JPEG claiming 8000 x 6000") << bombs::jpegClaiming({8000, 6000}) << "too large";
+    QTest::newRow("missing") << QByteArray() << "文件不存在";
+    QTest::newRow("not an image") << QByteArray("Marking: 1AM\n") << "不是可读的图片";
+    QTest::newRow("PNG claiming 60000 x 60000") << bombs::pngClaiming({60000, 60000}) << "图片太大";
+    QTest::newRow("JPEG claiming 8000 x 6000") << bombs::jpegClaiming({8000, 6000}) << "图片太大";
 }
 
 void TestMarkingReader::photosAreRefused()

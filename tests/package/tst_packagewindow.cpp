@@ -2,7 +2,6 @@
 // our own writer: password-protected data files and JPEG drawings of distinct sizes, so each image tells
 // which drawing it holds.
 #include "AppFixture.h"
-#include "common/Varall.h"
 #include "dataset/ConnectionString.h"
 #include "dataset/DataSet.h"
 #include "dataset/DataSetModel.h"
@@ -89,7 +88,7 @@ std::vector<Row> pinRows()
 QStringList pinTexts(const Tudata &window)
 {
     QStringList texts;
-    for (const QLabel *label : window.pinLabels())
+    for (const QLabel *label : window.pinLines)
         texts << label->text();
     return texts;
 }
@@ -178,16 +177,15 @@ void TestPackageWindow::cleanupTestCase()
 
 void TestPackageWindow::init()
 {
-    varall::reset();
     fx_->boxes.clear();
     main_ = std::make_unique<Tmainf>();
-    window_ = std::make_unique<Tudata>();
+    window_ = std::make_unique<Tudata>(main_->state());
     udata = window_.get();
     main_->show();
     // The whole table in the grid, as the all-rows button lists it.
-    QTest::mouseClick(main_->BitBtn3, Qt::LeftButton);
-    QCOMPARE(main_->qry1->RecordCount(), int(ComponentRowCount));
-    QVERIFY(main_->BitBtn2->isEnabled());
+    QTest::mouseClick(main_->allDataButton, Qt::LeftButton);
+    QCOMPARE(main_->components->RecordCount(), int(ComponentRowCount));
+    QVERIFY(main_->packageButton->isEnabled());
 }
 
 void TestPackageWindow::cleanup()
@@ -200,16 +198,16 @@ void TestPackageWindow::cleanup()
 
 void TestPackageWindow::goToRow(int row)
 {
-    main_->dbgrd1->setCurrentIndex(main_->ds1->index(row, 0));
-    QCOMPARE(main_->qry1->RecNo(), row);
+    main_->grid->setCurrentIndex(main_->resultModel->index(row, 0));
+    QCOMPARE(main_->components->RecNo(), row);
 }
 
 void TestPackageWindow::openWindowAt(int row)
 {
     goToRow(row);
-    QTest::mouseClick(main_->BitBtn2, Qt::LeftButton);
+    QTest::mouseClick(main_->packageButton, Qt::LeftButton);
     QVERIFY(window_->isVisible());
-    QVERIFY(varall::Package_window_open);
+    QVERIFY(main_->state().packageWindowOpen);
 }
 
 void TestPackageWindow::createdHiddenAsDesigned()
@@ -251,34 +249,34 @@ void TestPackageWindow::createdHiddenAsDesigned()
         QCOMPARE(label->pos(), QPoint(10, 15));
         QVERIFY(shownSize(label).isEmpty());
     }
-    QCOMPARE(w.img1->parentWidget(), w.grp1);
-    QCOMPARE(w.img2->parentWidget(), w.grp2);
-    QCOMPARE(w.img3->parentWidget(), w.grp3);
+    QCOMPARE(w.pinoutDrawing->parentWidget(), w.pinoutFrame);
+    QCOMPARE(w.schematicDrawing->parentWidget(), w.schematicFrame);
+    QCOMPARE(w.caseDrawing->parentWidget(), w.caseFrame);
 
-    QCOMPARE(w.grp2->title(), QStringLiteral("SCH"));
-    QCOMPARE(w.grp3->title(), QStringLiteral("CASE"));
-    QCOMPARE(w.grp1->title(), QStringLiteral("PINOUT"));
+    QCOMPARE(w.schematicFrame->title(), QStringLiteral("SCH"));
+    QCOMPARE(w.caseFrame->title(), QStringLiteral("CASE"));
+    QCOMPARE(w.pinoutFrame->title(), QStringLiteral("PINOUT"));
     QCOMPARE(pinTexts(w),
              (QStringList{"PIN1:", "PIN2:", "PIN3:", "PIN4:", "PIN5:", "PIN6:", "PIN7:", "PIN8:"}));
-    for (QGroupBox *frame : {w.grp1, w.grp2, w.grp3}) {
+    for (QGroupBox *frame : {w.pinoutFrame, w.schematicFrame, w.caseFrame}) {
         QCOMPARE(frame->palette().color(QPalette::WindowText), Colors::navy);
         QCOMPARE(frame->font().pixelSize(), 11);
         QVERIFY(frame->autoFillBackground());
         QCOMPARE(frame->palette().color(QPalette::Window),
                  w.palette().color(QPalette::Active, QPalette::Highlight));
     }
-    QCOMPARE(w.lbl10->palette().color(QPalette::WindowText), Colors::maroon);
-    QCOMPARE(w.lbl9->palette().color(QPalette::WindowText), Colors::maroon);
-    QCOMPARE(w.lbl1->palette().color(QPalette::WindowText), Colors::navy);
-    QCOMPARE(w.lbl1->font().pixelSize(), 20);
-    QCOMPARE(w.tmr1->interval(), 500);
-    QVERIFY(!w.tmr1->isActive());
+    QCOMPARE(w.partCodeLine->palette().color(QPalette::WindowText), Colors::maroon);
+    QCOMPARE(w.partTypeLine->palette().color(QPalette::WindowText), Colors::maroon);
+    QCOMPARE(w.pinLines[0]->palette().color(QPalette::WindowText), Colors::navy);
+    QCOMPARE(w.pinLines[0]->font().pixelSize(), 20);
+    QCOMPARE(w.blinkTimer->interval(), 500);
+    QVERIFY(!w.blinkTimer->isActive());
 
     // Closing hides it and stops the grid from refreshing it; nothing is deleted.
     openWindowAt(SchematicAndCase);
     QVERIFY(window_->close());
     QVERIFY(!window_->isVisible());
-    QVERIFY(!varall::Package_window_open);
+    QVERIFY(!main_->state().packageWindowOpen);
     QVERIFY(!window_->testAttribute(Qt::WA_DeleteOnClose));
 }
 
@@ -337,22 +335,22 @@ void TestPackageWindow::showsComponent()
 
     openWindowAt(row);
     Tudata &w = *window_;
-    QCOMPARE(shownSize(w.img1), img1);
-    QCOMPARE(shownSize(w.img2), img2);
-    QCOMPARE(shownSize(w.img3), img3);
-    for (QLabel *image : {w.img1, w.img2, w.img3}) {
+    QCOMPARE(shownSize(w.pinoutDrawing), img1);
+    QCOMPARE(shownSize(w.schematicDrawing), img2);
+    QCOMPARE(shownSize(w.caseDrawing), img3);
+    for (QLabel *image : {w.pinoutDrawing, w.schematicDrawing, w.caseDrawing}) {
         QCOMPARE(image->pos(), QPoint(10, 15));
         if (!shownSize(image).isEmpty())
             QCOMPARE(image->size(), shownSize(image)); // sized to its picture
     }
-    QCOMPARE(w.grp2->title(), grp2Caption);
-    QCOMPARE(w.grp1->title(), QStringLiteral("PINOUT"));
-    QCOMPARE(w.grp3->title(), QStringLiteral("CASE"));
-    QCOMPARE(w.tmr1->isActive(), blinking);
-    QCOMPARE(w.grp2CaptionColor(), blinking ? Colors::red : Colors::navy);
+    QCOMPARE(w.schematicFrame->title(), grp2Caption);
+    QCOMPARE(w.pinoutFrame->title(), QStringLiteral("PINOUT"));
+    QCOMPARE(w.caseFrame->title(), QStringLiteral("CASE"));
+    QCOMPARE(w.blinkTimer->isActive(), blinking);
+    QCOMPARE(w.schematicCaptionColor(), blinking ? Colors::red : Colors::navy);
     const QStringList codeAndType = header.split(QLatin1Char(' '));
-    QCOMPARE(w.lbl10->text(), QStringLiteral("CODE：") + codeAndType.value(0));
-    QCOMPARE(w.lbl9->text(), QStringLiteral("TYPE：") + codeAndType.value(1));
+    QCOMPARE(w.partCodeLine->text(), QStringLiteral("CODE：") + codeAndType.value(0));
+    QCOMPARE(w.partTypeLine->text(), QStringLiteral("TYPE：") + codeAndType.value(1));
     QCOMPARE(pinTexts(w), pins);
 }
 
@@ -380,7 +378,7 @@ void TestPackageWindow::pinsNeverCarriedToNextComponent()
     };
     for (const auto &step : steps) {
         goToRow(step.row);
-        QCOMPARE(window_->lbl10->text(), QStringLiteral("CODE：") + step.code);
+        QCOMPARE(window_->partCodeLine->text(), QStringLiteral("CODE：") + step.code);
         QCOMPARE(pinTexts(*window_), step.pins);
     }
 }
@@ -397,11 +395,11 @@ void TestPackageWindow::failingPinQueryShowsNothing()
     brokenPins.Open();
 
     goToRow(DigitWithPinRow);
-    refreshPackageWindow(*window_, *main_->qry1, brokenPins);
+    refreshPackageWindow(*window_, *main_->components, brokenPins);
     QVERIFY(!window_->isVisible());
-    QVERIFY(!varall::Package_window_open);
-    QCOMPARE(shownSize(window_->img1), kPin12); // done before the failure, kept
-    QCOMPARE(window_->lbl10->text(), QStringLiteral("CODE：C3"));
+    QVERIFY(!main_->state().packageWindowOpen);
+    QCOMPARE(shownSize(window_->pinoutDrawing), kPin12); // done before the failure, kept
+    QCOMPARE(window_->partCodeLine->text(), QStringLiteral("CODE：C3"));
     QCOMPARE(pinTexts(*window_), pinCaptions());
 }
 
@@ -412,22 +410,23 @@ void TestPackageWindow::followsGridWhileOpenOnly()
         window_->hide(); // each change of row brings it back
         goToRow(row);
         QVERIFY(window_->isVisible());
-        QCOMPARE(window_->lbl10->text(),
-                 QStringLiteral("CODE：") + main_->qry1->FieldByName(QStringLiteral("SMD_code")).AsString());
+        QCOMPARE(window_->partCodeLine->text(),
+                 QStringLiteral("CODE：") +
+                     main_->components->FieldByName(QStringLiteral("SMD_code")).AsString());
     }
 
     QVERIFY(window_->close());
-    QVERIFY(!varall::Package_window_open);
+    QVERIFY(!main_->state().packageWindowOpen);
     goToRow(DigitWithPinRow);
     QVERIFY(!window_->isVisible());
-    QCOMPARE(window_->lbl10->text(), QStringLiteral("CODE：D4"));
-    QCOMPARE(shownSize(window_->img1), kPin56);
+    QCOMPARE(window_->partCodeLine->text(), QStringLiteral("CODE：D4"));
+    QCOMPARE(shownSize(window_->pinoutDrawing), kPin56);
 
     // The button opens it again with a fresh refresh.
-    QTest::mouseClick(main_->BitBtn2, Qt::LeftButton);
+    QTest::mouseClick(main_->packageButton, Qt::LeftButton);
     QVERIFY(window_->isVisible());
-    QVERIFY(varall::Package_window_open);
-    QCOMPARE(window_->lbl10->text(), QStringLiteral("CODE：C3"));
+    QVERIFY(main_->state().packageWindowOpen);
+    QCOMPARE(window_->partCodeLine->text(), QStringLiteral("CODE：C3"));
 }
 
 void TestPackageWindow::refreshLeavesTheKeyboardInTheMainWindow()
@@ -435,7 +434,7 @@ void TestPackageWindow::refreshLeavesTheKeyboardInTheMainWindow()
     openWindowAt(SchematicAndCase);
     QTRY_VERIFY(window_->isActiveWindow());
     main_->activateWindow();
-    main_->dbgrd1->setFocus();
+    main_->grid->setFocus();
     QTRY_VERIFY(main_->isActiveWindow());
 
     // Keys go where the user types them: to the focus of the active window.
@@ -444,35 +443,35 @@ void TestPackageWindow::refreshLeavesTheKeyboardInTheMainWindow()
         QVERIFY(typingInto != nullptr);
         QTest::keyClick(typingInto, Qt::Key_Down);
         QCoreApplication::processEvents();
-        QCOMPARE(main_->qry1->RecNo(), row);
+        QCOMPARE(main_->components->RecNo(), row);
         QVERIFY(window_->isVisible());
         QCOMPARE(QApplication::activeWindow(), main_.get());
     }
-    QCOMPARE(window_->lbl10->text(), QStringLiteral("CODE：D4"));
+    QCOMPARE(window_->partCodeLine->text(), QStringLiteral("CODE：D4"));
 }
 
 void TestPackageWindow::blinksInSlashFormOnly()
 {
     openWindowAt(SlashForm);
     Tudata &w = *window_;
-    QVERIFY(w.tmr1->isActive());
-    QCOMPARE(w.tmr1->interval(), 500);
+    QVERIFY(w.blinkTimer->isActive());
+    QCOMPARE(w.blinkTimer->interval(), 500);
     const QList<QColor> expected = {Colors::red, Colors::navy, Colors::red, Colors::navy, Colors::red};
     for (qsizetype step = 0; step < expected.size(); ++step) {
-        QCOMPARE(w.grp2CaptionColor(), expected[step]);
+        QCOMPARE(w.schematicCaptionColor(), expected[step]);
         // What is painted follows: red caption pixels exactly while the caption is red.
-        QCOMPARE(redCaptionPixels(w.grp2) > 0, expected[step] == Colors::red);
-        w.tmr1Timer();
+        QCOMPARE(redCaptionPixels(w.schematicFrame) > 0, expected[step] == Colors::red);
+        w.blink();
     }
-    QCOMPARE(redCaptionPixels(w.grp1), 0);
+    QCOMPARE(redCaptionPixels(w.pinoutFrame), 0);
 
     // Closing leaves the timer running; the next refresh stops it and turns the caption back to navy.
     QVERIFY(w.close());
-    QVERIFY(w.tmr1->isActive());
+    QVERIFY(w.blinkTimer->isActive());
     openWindowAt(SchematicAndCase);
-    QVERIFY(!w.tmr1->isActive());
-    QCOMPARE(w.grp2CaptionColor(), Colors::navy);
-    QCOMPARE(w.grp2->title(), QStringLiteral("SCH"));
+    QVERIFY(!w.blinkTimer->isActive());
+    QCOMPARE(w.schematicCaptionColor(), Colors::navy);
+    QCOMPARE(w.schematicFrame->title(), QStringLiteral("SCH"));
 }
 
 void TestPackageWindow::dragMovesImageUntilNextRefresh()
@@ -483,34 +482,34 @@ void TestPackageWindow::dragMovesImageUntilNextRefresh()
     // image moves under the pointer.
     const auto at = [](QLabel *image, QPoint inFrame) { return inFrame - image->pos(); };
 
-    for (QLabel *image : {w.img1, w.img2, w.img3}) {
+    for (QLabel *image : {w.pinoutDrawing, w.schematicDrawing, w.caseDrawing}) {
         const QPoint start = image->pos() + QPoint(5, 6);
         QTest::mousePress(image, Qt::LeftButton, {}, at(image, start));
-        QVERIFY(varall::Drag_active);
-        QCOMPARE(QPoint(varall::Drag_x, varall::Drag_y), QPoint(5, 6));
+        QVERIFY(main_->state().dragging);
+        QCOMPARE(QPoint(main_->state().dragX, main_->state().dragY), QPoint(5, 6));
 
         QTest::mouseMove(image, at(image, start + QPoint(20, 7)));
         QCOMPARE(image->pos(), QPoint(30, 22));
         // No bounds: wholly out of the frame.
         QTest::mouseMove(image, at(image, QPoint(-300, 500)));
         QCOMPARE(image->pos(), QPoint(-305, 494));
-        QCOMPARE(QPoint(varall::Drag_x, varall::Drag_y), QPoint(5, 6));
+        QCOMPARE(QPoint(main_->state().dragX, main_->state().dragY), QPoint(5, 6));
 
         QTest::mouseRelease(image, Qt::LeftButton, {}, at(image, QPoint(-300, 500)));
-        QVERIFY(!varall::Drag_active);
+        QVERIFY(!main_->state().dragging);
     }
 
     // Moves without a drag do nothing.
-    QTest::mousePress(w.img1, Qt::LeftButton, {}, QPoint(1, 1));
-    QTest::mouseRelease(w.img1, Qt::LeftButton, {}, QPoint(1, 1));
-    QMouseEvent stray(QEvent::MouseMove, QPointF(40, 40), w.img1->mapToGlobal(QPointF(40, 40)), Qt::NoButton,
-                      Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(w.img1, &stray);
-    QCOMPARE(w.img1->pos(), QPoint(-305, 494));
+    QTest::mousePress(w.pinoutDrawing, Qt::LeftButton, {}, QPoint(1, 1));
+    QTest::mouseRelease(w.pinoutDrawing, Qt::LeftButton, {}, QPoint(1, 1));
+    QMouseEvent stray(QEvent::MouseMove, QPointF(40, 40), w.pinoutDrawing->mapToGlobal(QPointF(40, 40)),
+                      Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w.pinoutDrawing, &stray);
+    QCOMPARE(w.pinoutDrawing->pos(), QPoint(-305, 494));
 
     // The next refresh puts every image back.
     goToRow(DigitWithPinRow);
-    for (QLabel *image : {w.img1, w.img2, w.img3})
+    for (QLabel *image : {w.pinoutDrawing, w.schematicDrawing, w.caseDrawing})
         QCOMPARE(image->pos(), QPoint(10, 15));
 }
 

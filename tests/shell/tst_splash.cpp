@@ -50,7 +50,7 @@ void TestSplash::splashWaitSleepsInsteadOfSpinning()
 
 void TestSplash::artworkLeavesTheVersionAreaReadable()
 {
-    const QImage splash = Tlogoin::Artwork();
+    const QImage splash = Tlogoin::drawArtwork();
     QCOMPARE(splash.size(), QSize(400, 250));
     // The label sits at 312, 94 (69 x 25) in a picture control that starts 2 pixels left of the window.
     double sum = 0, sumSquares = 0;
@@ -85,7 +85,7 @@ void TestSplash::englishGlossOnlyUnderTheChineseSubtitle()
         QVERIFY(translator.load(translation, QStringLiteral(":/i18n")));
         QVERIFY(QCoreApplication::installTranslator(&translator));
     }
-    const QImage splash = Tlogoin::Artwork();
+    const QImage splash = Tlogoin::drawArtwork();
     // Text is drawn white; the board behind it is dark blue with faint traces.
     const auto whitePixels = [&](const QRect &area) {
         int n = 0;

@@ -12,6 +12,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
+#include <QTimer>
 
 #include <future>
 
@@ -29,6 +30,7 @@ public:
         QByteArray body;
         QList<QPair<QByteArray, QByteArray>> headers;
         Framing framing = Framing::ContentLength;
+        int delayMs = 0; // the reply is written this long after the request has arrived
 
         static Reply with(int status, const QByteArray &body = {}, Framing framing = Framing::ContentLength,
                           const QList<QPair<QByteArray, QByteArray>> &headers = {})
@@ -133,7 +135,14 @@ private:
         }
         if (reply.framing == Reply::Framing::NeverAnswer)
             return;
+        if (reply.delayMs > 0)
+            QTimer::singleShot(reply.delayMs, socket, [socket, reply] { answer(socket, reply); });
+        else
+            answer(socket, reply);
+    }
 
+    static void answer(QTcpSocket *socket, const Reply &reply)
+    {
         QByteArray head =
             "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
         for (const auto &[name, value] : reply.headers)
