@@ -21,14 +21,16 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 jobs=$(nproc)
 mutations=${QUORVEL_MUTATIONS:-100}
+. "$root/scripts/phases.sh"
 
-"$root/scripts/install-deps.sh" --i386
+phase "install dependencies (i386)" "$root/scripts/install-deps.sh" --i386
 
 binfmt=/proc/sys/fs/binfmt_misc
 entry=quorvel-i386
 mounted=0
 registered=0
 cleanup() {
+    phase_summary i386
     if [ "$registered" = 1 ]; then
         echo -1 >"$binfmt/$entry" || true
     fi
@@ -61,25 +63,29 @@ if ! "$probe" --help >/dev/null 2>&1; then
     echo "i386 programs run through qemu-i386 (binfmt_misc)"
 fi
 
-start=$SECONDS
 toolchain="$root/cmake/i386-linux-gnu.cmake"
-cmake -S . -B build-i386 -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo --toolchain "$toolchain" \
-    -DQUORVEL_BENCHES=OFF -DQUORVEL_TEST_TIMEOUT_SCALE=3
-cmake --build build-i386 -j "$jobs"
+build_i386() {
+    cmake -S . -B build-i386 -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo --toolchain "$toolchain" \
+        -DQUORVEL_BENCHES=OFF -DQUORVEL_TEST_TIMEOUT_SCALE=3 &&
+        cmake --build build-i386 -j "$jobs"
+}
+phase "configure and build: build-i386/ (g++ -m32)" build_i386
 
 # Only what the UBSan run tests is built there: the tests labelled access or fuzz, by their targets (a fuzz
 # target's test is its name with _short; a fuzz target brings its seed maker along).
 ubsan_labels='access|fuzz'
-cmake -S . -B build-i386/ubsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo --toolchain "$toolchain" \
-    -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DQUORVEL_ACCESS_ONLY=OFF -DQUORVEL_BENCHES=OFF \
-    -DQUORVEL_SANITIZE=ON -DQUORVEL_SANITIZERS=undefined -DQUORVEL_TEST_TIMEOUT_SCALE=3 \
-    -DQUORVEL_FUZZ_UNIT_TIMEOUT=0
-ubsan_targets=()
-while read -r test; do
-    ubsan_targets+=("${test%_short}")
-done < <(cd build-i386/ubsan && ctest -N -L "$ubsan_labels" | sed -n 's/^ *Test *#[0-9]*: *//p')
-cmake --build build-i386/ubsan -j "$jobs" --target "${ubsan_targets[@]}"
-built=$SECONDS
+build_ubsan() {
+    cmake -S . -B build-i386/ubsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo --toolchain "$toolchain" \
+        -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DQUORVEL_ACCESS_ONLY=OFF -DQUORVEL_BENCHES=OFF \
+        -DQUORVEL_SANITIZE=ON -DQUORVEL_SANITIZERS=undefined -DQUORVEL_TEST_TIMEOUT_SCALE=3 \
+        -DQUORVEL_FUZZ_UNIT_TIMEOUT=0 || return
+    local targets=() test
+    while read -r test; do
+        targets+=("${test%_short}")
+    done < <(cd build-i386/ubsan && ctest -N -L "$ubsan_labels" | sed -n 's/^ *Test *#[0-9]*: *//p')
+    cmake --build build-i386/ubsan -j "$jobs" --target "${targets[@]}"
+}
+phase "configure and build: build-i386/ubsan/ (clang -m32, UBSan)" build_ubsan
 
 echo "32-bit run: the mutation test reads $mutations damaged copies per file (QUORVEL_MUTATIONS; 400 on x86-64)"
 export QUORVEL_MUTATIONS=$mutations
@@ -88,7 +94,7 @@ export QUORVEL_MUTATIONS=$mutations
 gcc -m32 -O2 -shared -fPIC -o build-i386/qemu-pidfd-shim.so scripts/qemu-user/pidfd-shim.c -ldl
 export QEMU_SET_ENV="LD_PRELOAD=$root/build-i386/qemu-pidfd-shim.so"
 status=0
-(cd build-i386 && ctest --output-on-failure -j "$jobs") || status=1
-(cd build-i386/ubsan && ctest --output-on-failure -j "$jobs" -L "$ubsan_labels") || status=1
-echo "32-bit build: $((built - start)) s, its tests: $((SECONDS - built)) s"
+phase "tests: build-i386/" bash -c 'cd build-i386 && ctest --output-on-failure -j "$1"' _ "$jobs" || status=1
+phase "tests: build-i386/ubsan/" bash -c 'cd build-i386/ubsan && ctest --output-on-failure -j "$1" -L "$2"' _ \
+    "$jobs" "$ubsan_labels" || status=1
 exit $status

@@ -9,32 +9,32 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 jobs=$(nproc)
+. "$root/scripts/phases.sh"
+trap 'phase_summary x86-64' EXIT
 
-"$root/scripts/install-deps.sh"
+phase "install dependencies" "$root/scripts/install-deps.sh"
 
 status=0
 # Formatting is checked, never rewritten here.
-"$root/scripts/check-format.sh" || status=1
+phase "format check" "$root/scripts/check-format.sh" || status=1
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j "$jobs"
+build() {
+    cmake -S . -B "$@" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo && cmake --build "$1" -j "$jobs"
+}
+phase "configure and build: build/ (g++)" build build
+phase "configure and build: build-asan/ (clang, sanitizers)" build build-asan \
+    -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DQUORVEL_SANITIZE=ON -DQUORVEL_BENCHES=OFF
 
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
-    -DQUORVEL_SANITIZE=ON -DQUORVEL_BENCHES=OFF
-asan_start=$SECONDS
-cmake --build build-asan -j "$jobs"
-asan_built=$SECONDS
+tests() {
+    (cd "$1" && ctest --output-on-failure -j "$jobs")
+}
+phase "tests: build/" tests build || status=1
+phase "tests: build-asan/" tests build-asan || status=1
 
-(cd build && ctest --output-on-failure -j "$jobs") || status=1
-asan_tests=$SECONDS
-(cd build-asan && ctest --output-on-failure -j "$jobs") || status=1
-echo "sanitizer build: $((asan_built - asan_start)) s, its tests: $((SECONDS - asan_tests)) s"
-
-"$root/scripts/package.sh" build || status=1
+phase "package: build and check" "$root/scripts/package.sh" build || status=1
 debs=(build/package/quorvel_*.deb)
 if [ -f "${debs[0]}" ]; then
-    "$root/scripts/package-test.sh" "${debs[0]}" || status=1
+    phase "package: install, run, purge" "$root/scripts/package-test.sh" "${debs[0]}" || status=1
 else
     echo "FAILED: no package to test" >&2
     status=1

@@ -174,5 +174,17 @@ English for any other.
         <source>%1 needs a value</source>
         <translation>%1 后须有一个值</translation>
     </message>
+    <message>
+        <source>export: left empty: %1 (binary or OLE data, or a type that is not read as text)</source>
+        <translation>export：以下列留空：%1（二进制或 OLE 数据，或不能按文本读取的类型）</translation>
+    </message>
+    <message>
+        <source>%1 is missing: it holds the password of data.kzx (DatabasePassword in section [Settings])</source>
+        <translation>缺少 %1：data.kzx 的密码保存在其中（[Settings] 节的 DatabasePassword）</translation>
+    </message>
+    <message>
+        <source>%1 has no password for data.kzx (DatabasePassword in section [Settings])</source>
+        <translation>%1 中没有 data.kzx 的密码（[Settings] 节的 DatabasePassword）</translation>
+    </message>
 </context>
 </TS>

@@ -86,16 +86,10 @@ namespace {
 // Refuses a read once the file on disk is no longer the version the table was read from: the kept file
 // would still read the old version, which the table's row locations belong to, but a caller must not be
 // shown it as the file's content. Asked before a read and again after it (a file rewritten in place).
-[[noreturn]] void throwReplaced(const TableSource &source)
-{
-    throw DataSetError(fileErrorMessage(
-        source.path, QCoreApplication::translate("DataSet", "文件在读取后已被替换，请重新查询。")));
-}
-
 void checkUnchanged(const TableSource &source)
 {
-    if (stampOf(source.nativePath) != source.stamp)
-        throwReplaced(source);
+    if (adb::fileIdentity(source.nativePath) != source.identity)
+        throwReplaced(source.path);
 }
 
 } // namespace
@@ -117,7 +111,7 @@ void CachedTable::readColumns(std::vector<int> wanted) const
     if (!data)
         throwReadError(error, source.path, source.tableName);
     if (data->rowCount() != rowCount_)
-        throwReplaced(source);
+        throwReplaced(source.path);
     for (size_t k = 0; k < wanted.size(); ++k) {
         owned_.push_back(std::make_unique<adb::ColumnData>(std::move(data->data[k])));
         columnData_[static_cast<size_t>(wanted[k])].store(owned_.back().get(), std::memory_order_release);
@@ -154,7 +148,7 @@ adb::TableData CachedTable::readRows(const std::vector<uint32_t> &rows) const
     if (!data)
         throwReadError(error, source.path, source.tableName);
     if (data->columns.size() != columns_.size())
-        throwReplaced(source);
+        throwReplaced(source.path);
     return std::move(*data);
 }
 

@@ -11,10 +11,10 @@
 //   auto rows = table.filter(table.columnIndex(u"SMD_code"_s), LikePattern("1am")); // row numbers
 #pragma once
 
-#include "FileStamp.h"
 #include "Like.h"
 
 #include "access/reader/AccessFile.h"
+#include "access/reader/FileIdentity.h"
 
 #include <QString>
 
@@ -92,7 +92,7 @@ struct TableSource
     QString path;      // as the caller named it, for messages
     QString tableName; // as the caller named it, for messages
     std::filesystem::path nativePath;
-    FileStamp stamp; // the version read first; the later reads need the same
+    adb::FileIdentity identity; // of the file `database` opened; the later reads need the path to name it
     // Opened with the password and verified for the first read; kept with the table, so that a block of
     // rows costs no new open (header, catalog and, for an Office-encrypted file, the key derivation).
     std::shared_ptr<const adb::Database> database;

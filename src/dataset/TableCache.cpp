@@ -1,7 +1,6 @@
 #include "TableCache.h"
 
 #include "DataSetError.h"
-#include "FileStamp.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -15,7 +14,8 @@ namespace dataset {
 
 struct TableCache::File
 {
-    FileStamp stamp;
+    // Of the file last opened: the tables below were read from it.
+    adb::FileIdentity identity;
     // Passwords this file has accepted, as hashes: a different one is checked against the file again.
     std::vector<QByteArray> acceptedPasswords;
     // As last opened with an accepted password: a table read later opens nothing.
@@ -75,6 +75,12 @@ void throwReadError(const adb::Error &error, const QString &path, const QString 
     throw DataSetError(fileErrorMessage(path, reason));
 }
 
+void throwReplaced(const QString &path)
+{
+    throw DataSetError(
+        fileErrorMessage(path, QCoreApplication::translate("DataSet", "文件在读取后已被替换，请重新查询。")));
+}
+
 void throwMissingColumn(const QString &path, const QString &tableName, const QString &column)
 {
     throw DataSetError(QCoreApplication::translate("DataSet", "数据文件“%1”的表“%2”中没有名为“%3”的列。")
@@ -83,13 +89,13 @@ void throwMissingColumn(const QString &path, const QString &tableName, const QSt
 
 namespace {
 
-// A data file that exists and is a regular file, with its cache key and stamp; anything else is refused
-// with the message the user sees.
+// A data file that exists and is a regular file, with its cache key and what the path names now; anything
+// else is refused with the message the user sees.
 struct CheckedFile
 {
     QString key;
     std::filesystem::path nativePath;
-    FileStamp stamp;
+    adb::FileIdentity identity;
 };
 
 CheckedFile checkedFile(const QString &path)
@@ -97,10 +103,10 @@ CheckedFile checkedFile(const QString &path)
     CheckedFile file;
     file.key = QFileInfo(path).absoluteFilePath();
     file.nativePath = QDir::toNativeSeparators(file.key).toStdU16String();
-    file.stamp = stampOf(file.nativePath);
-    if (!file.stamp.exists)
+    file.identity = adb::fileIdentity(file.nativePath);
+    if (!file.identity.exists)
         throw DataSetError(fileErrorMessage(path, QCoreApplication::translate("DataSet", "文件不存在。")));
-    if (!file.stamp.regular)
+    if (!file.identity.regular)
         throw DataSetError(fileErrorMessage(
             path, QCoreApplication::translate("DataSet", "这不是 Access 格式的数据库文件。")));
     return file;
@@ -164,24 +170,22 @@ void TableCache::clear()
 std::shared_ptr<const CachedTable> TableCache::table(const QString &path, const QString &password,
                                                      const QString &tableName, const QString &firstColumn)
 {
-    const auto [key, nativePath, stamp] = checkedFile(path);
+    const auto [key, nativePath, onDisk] = checkedFile(path);
 
     std::lock_guard lock(mutex_);
     std::shared_ptr<File> &file = files_[key];
-    if (!file || file->stamp != stamp) {
+    // On Linux an open file does not keep it from being replaced: a file renamed into place or rewritten
+    // names another version, and the next use reads it again.
+    if (!file || file->identity != onDisk)
         file = std::make_shared<File>();
-        file->stamp = stamp;
-    }
     const QByteArray hash = passwordHash(password);
     const bool passwordAccepted = std::find(file->acceptedPasswords.begin(), file->acceptedPasswords.end(),
                                             hash) != file->acceptedPasswords.end();
     const QString tableKey = tableName.toCaseFolded();
-    const auto found = file->tables.find(tableKey);
+    auto found = file->tables.find(tableKey);
     if (passwordAccepted && found != file->tables.end())
         return found->second;
 
-    // On Linux an open file does not keep it from being replaced: a file renamed into place or rewritten
-    // has another stamp, and the next use reads it again.
     std::shared_ptr<const adb::Database> database = passwordAccepted ? file->database : nullptr;
     if (!database) {
         const QByteArray passwordUtf8 = password.toUtf8();
@@ -193,6 +197,13 @@ std::shared_ptr<const CachedTable> TableCache::table(const QString &path, const 
                 files_.erase(key);
             throwReadError(error, path, tableName);
         }
+        // Filed under the version opened, which need not be the one the path named a moment before: tables
+        // of another version go.
+        if (database->identity() != file->identity) {
+            file = std::make_shared<File>();
+            file->identity = database->identity();
+            found = file->tables.end();
+        }
         file->database = database;
     }
     if (!passwordAccepted)
@@ -201,16 +212,33 @@ std::shared_ptr<const CachedTable> TableCache::table(const QString &path, const 
         return found->second;
     const QByteArray nameUtf8 = tableName.toUtf8();
     const std::string_view name(nameUtf8.constData(), size_t(nameUtf8.size()));
+    // Checked after the first read as after every later one: a file rewritten in place or renamed over
+    // while it was read could have given rows of two versions, or what looks like damage. Forgotten, so
+    // the next use reads it anew.
+    const auto checkUnchanged = [&] {
+        if (adb::fileIdentity(nativePath) != database->identity()) {
+            files_.erase(key);
+            throwReplaced(path);
+        }
+    };
     std::shared_ptr<const CachedTable> table;
-    if (!firstColumn.isEmpty())
-        table = readFirstColumn(TableSource{path, tableName, nativePath, stamp, database}, name, firstColumn);
-    if (!table) {
-        adb::Error error;
-        auto data = database->readTable(name, &error);
-        if (!data)
-            throwReadError(error, path, tableName);
-        table = std::make_shared<const CachedTable>(std::move(*data));
+    try {
+        if (!firstColumn.isEmpty()) {
+            table = readFirstColumn(TableSource{path, tableName, nativePath, database->identity(), database},
+                                    name, firstColumn);
+        }
+        if (!table) {
+            adb::Error error;
+            auto data = database->readTable(name, &error);
+            if (!data)
+                throwReadError(error, path, tableName);
+            table = std::make_shared<const CachedTable>(std::move(*data));
+        }
+    } catch (const DataSetError &) {
+        checkUnchanged();
+        throw;
     }
+    checkUnchanged();
     file->tables.emplace(tableKey, table);
     return table;
 }

@@ -43,6 +43,9 @@ QString fileErrorMessage(const QString &path, const QString &reason);
 
 // The reader's error as the DataSetError a search reports.
 [[noreturn]] void throwReadError(const adb::Error &error, const QString &path, const QString &tableName);
+// The DataSetError for a table read from a file that was replaced or rewritten since (or while) it was
+// read: the caller queries again.
+[[noreturn]] void throwReplaced(const QString &path);
 // The DataSetError for a column the file's table does not have.
 [[noreturn]] void throwMissingColumn(const QString &path, const QString &tableName, const QString &column);
 

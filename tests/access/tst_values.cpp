@@ -1,6 +1,6 @@
 // Stored text and values to the reader's text forms.
+#include "Render.h"
 #include "access/reader/AccessFile.h"
-#include "access/reader/Render.h"
 #include "access/text/Text.h"
 #include "access/text/Utf8.h"
 

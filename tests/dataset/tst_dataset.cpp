@@ -1,10 +1,10 @@
 // The data set's operations and notifications on files made by our writer, its errors, and the grid
 // model over it.
+#include "access/reader/FileIdentity.h"
 #include "dataset/ConnectionString.h"
 #include "dataset/DataSet.h"
 #include "dataset/DataSetError.h"
 #include "dataset/DataSetModel.h"
-#include "dataset/FileStamp.h"
 
 #include "access/writer/AccessWriter.h"
 
@@ -379,7 +379,7 @@ void TestDataSet::fileBeyondFourGigabytesIsSeenWhole()
     QVERIFY(huge.resize(size));
     huge.close();
 
-    const dataset::FileStamp stamp = dataset::stampOf(path.toStdString());
+    const adb::FileIdentity stamp = adb::fileIdentity(path.toStdString());
     QVERIFY(stamp.exists);
     QVERIFY(stamp.regular);
     QCOMPARE(stamp.size, uint64_t(size));
@@ -403,7 +403,7 @@ void TestDataSet::fileDatedAfter2038IsSeen()
     QCOMPARE(QProcess::execute(QStringLiteral("touch"),
                                {QStringLiteral("-d"), QStringLiteral("2040-01-01 00:00:00 UTC"), path}),
              0);
-    const dataset::FileStamp stamp = dataset::stampOf(path.toStdString());
+    const adb::FileIdentity stamp = adb::fileIdentity(path.toStdString());
     QVERIFY(stamp.exists);
     QCOMPARE(stamp.modified, int64_t(2208988800) * 1000000000);
 

@@ -2,8 +2,11 @@
 // temporary file left beside it, an existing output untouched). Passwords never appear in messages.
 #include "ToolTestSupport.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <optional>
 
 using namespace tooltest;
 
@@ -24,6 +27,8 @@ private slots:
     void initTestCase();
     void refused_data();
     void refused();
+    void lookupSaysWhatSettingsLack_data();
+    void lookupSaysWhatSettingsLack();
 
 private:
     QTemporaryDir shared_;
@@ -170,6 +175,51 @@ void TestQuorvelDbErrors::refused()
     QCOMPARE(entriesOf(dir.path()), before); // no output, no temporary file
     if (outputExists)
         QCOMPARE(readFile(dir.filePath("out.kzx")), PreviousOutput);
+}
+
+// lookup takes the password from DIR/settings.ini: when that file or its password is missing, the message
+// says so, not that the password is wrong.
+void TestQuorvelDbErrors::lookupSaysWhatSettingsLack_data()
+{
+    QTest::addColumn<std::optional<QByteArray>>("settings"); // DIR/settings.ini, none when nullopt
+    QTest::addColumn<QString>("messageHas");
+    QTest::addColumn<QString>("messageLacks");
+
+    QTest::newRow("no settings.ini") << std::optional<QByteArray>() << "settings.ini is missing"
+                                     << "password is wrong";
+    QTest::newRow("settings.ini without the password")
+        << std::optional<QByteArray>("[Settings]\nInfoFileUrl=http://127.0.0.1:9/\n")
+        << "settings.ini has no password"
+        << "password is wrong";
+    QTest::newRow("settings.ini with an empty password")
+        << std::optional<QByteArray>("[Settings]\nDatabasePassword=\n") << "settings.ini has no password"
+        << "password is wrong";
+    QTest::newRow("settings.ini with another password")
+        << std::optional<QByteArray>("[Settings]\nDatabasePassword=" + WrongPassword.toUtf8() + "\n")
+        << "password"
+        << "settings.ini";
+}
+
+void TestQuorvelDbErrors::lookupSaysWhatSettingsLack()
+{
+    QFETCH(std::optional<QByteArray>, settings);
+    QFETCH(QString, messageHas);
+    QFETCH(QString, messageLacks);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QFile::copy(shared_.filePath("locked.kzx"), dir.filePath("data.kzx")));
+    if (settings)
+        writeFile(dir.filePath("settings.ini"), *settings);
+
+    const Run run = runTool({"lookup", dir.path(), "1AM"});
+    QVERIFY(!run.crashed);
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.out, QByteArray());
+    QVERIFY2(run.err.count('\n') == 1, run.err.constData());
+    QVERIFY2(QString::fromUtf8(run.err).contains(messageHas), run.err.constData());
+    QVERIFY2(!QString::fromUtf8(run.err).contains(messageLacks), run.err.constData());
+    QVERIFY2(!QString::fromUtf8(run.err).contains(WrongPassword), "a password appears in the message");
 }
 
 QTEST_GUILESS_MAIN(TestQuorvelDbErrors)

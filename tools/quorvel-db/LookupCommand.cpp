@@ -10,8 +10,37 @@
 #include "lookup/SmartSearch.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace quorveldb {
+
+namespace {
+
+// Without a password from settings.ini, a data file that has one would be reported as having another:
+// the user is told what is missing instead.
+void checkPasswordNotMissing(const QString &directory, const Settings &settings)
+{
+    if (!settings.databasePassword.isEmpty())
+        return;
+    const QString dataFile = directory + QStringLiteral("data.kzx");
+    adb::Error error;
+    if (adb::Database::open(QDir::toNativeSeparators(dataFile).toStdU16String(), {}, &error) ||
+        error.kind != adb::ErrorKind::WrongPassword)
+        return;
+    const QString settingsFile = QDir::toNativeSeparators(directory + QStringLiteral("settings.ini"));
+    if (!QFileInfo::exists(settingsFile)) {
+        throw ToolError(QCoreApplication::translate("quorvel-db",
+                                                    "%1 is missing: it holds the password of data.kzx "
+                                                    "(DatabasePassword in section [Settings])")
+                            .arg(settingsFile));
+    }
+    throw ToolError(
+        QCoreApplication::translate(
+            "quorvel-db", "%1 has no password for data.kzx (DatabasePassword in section [Settings])")
+            .arg(settingsFile));
+}
+
+} // namespace
 
 int runLookup(const CommandLine &commandLine)
 {
@@ -21,9 +50,11 @@ int runLookup(const CommandLine &commandLine)
         throw ToolError(QCoreApplication::translate(
             "quorvel-db", "lookup takes the password from DIR/settings.ini, not from --password-file"));
     const QString directory = QDir(QString::fromStdString(commandLine.arguments[0])).absolutePath() + u'/';
+    const Settings settings = Settings::load(directory);
+    checkPasswordNotMissing(directory, settings);
     DataSet query;
-    query.setConnectionString(Make_connection_string(directory, QStringLiteral("data.kzx"),
-                                                     Settings::load(directory).databasePassword));
+    query.setConnectionString(
+        Make_connection_string(directory, QStringLiteral("data.kzx"), settings.databasePassword));
     const std::vector<SmartHit> hits = smartSearch(query, QString::fromStdString(commandLine.arguments[1]));
 
     const char *const fields[] = {"SMD_code", "Type", "Function", "Case", "mnf", "Short_description"};

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace adb {
 
@@ -28,5 +29,17 @@ struct Error
 
     explicit operator bool() const { return kind != ErrorKind::None; }
 };
+
+// Fills `error` where the caller asked for one; false, so that a failing step can end with
+//   return setError(error, ErrorKind::Damaged, "...", page);
+inline bool setError(Error *error, ErrorKind kind, std::string message, uint32_t page = 0)
+{
+    if (error) {
+        error->kind = kind;
+        error->message = std::move(message);
+        error->page = page;
+    }
+    return false;
+}
 
 } // namespace adb

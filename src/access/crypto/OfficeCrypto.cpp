@@ -9,15 +9,6 @@ namespace adb::office {
 
 namespace detail {
 
-void setError(Error *error, ErrorKind kind, std::string message)
-{
-    if (error) {
-        error->kind = kind;
-        error->message = std::move(message);
-        error->page = 0;
-    }
-}
-
 std::string damaged(std::string_view what)
 {
     return "The file is damaged: page 0: Office encryption header: " + std::string(what) + ".";

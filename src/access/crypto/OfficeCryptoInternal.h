@@ -19,7 +19,7 @@ namespace adb::office::detail {
 using Bytes = std::vector<uint8_t>;
 using ByteSpan = std::span<const uint8_t>;
 
-void setError(Error *error, ErrorKind kind, std::string message);
+using adb::setError;
 // Messages read like the reader's own: one English sentence.
 std::string damaged(std::string_view what);
 std::string unsupported(std::string_view variant);

@@ -12,6 +12,7 @@
 
 #include "access/core/ColumnType.h"
 #include "access/core/Error.h"
+#include "access/reader/FileIdentity.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -100,6 +101,9 @@ public:
     virtual ~Database();
 
     virtual Format format() const = 0;
+    // The version of the file open() opened, asked of the open file: what every read of this database
+    // reads, whatever the path names by now. fromBytes(): `exists` false.
+    virtual FileIdentity identity() const = 0;
     // User tables, in catalog order.
     virtual std::vector<std::string> tableNames() const = 0;
     // Table names match without regard to ASCII letter case, as in the database engine.

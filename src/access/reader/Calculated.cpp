@@ -19,8 +19,6 @@ namespace {
 
 constexpr uint16_t chunkNames = 0x80;
 constexpr uint16_t chunkColumn = 0x01;
-constexpr size_t calculatedLengthAt = 16;
-constexpr size_t calculatedHeader = 20;
 
 // A u16 byte length and that many bytes of UTF-16LE.
 bool readName(text::ByteCursor &cursor, std::string &out)

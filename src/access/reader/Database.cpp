@@ -1,7 +1,7 @@
 // The database: opening a file or bytes, its catalog of tables, and reading one table.
 #include "ReadOnlyFile.h"
 #include "ReaderInternal.h"
-#include "access/reader/FileStatus.h"
+#include "access/reader/FileIdentity.h"
 
 #include <algorithm>
 #include <charconv>
@@ -13,11 +13,12 @@ Database::~Database() = default;
 namespace detail {
 
 std::unique_ptr<Database> JetDatabase::create(std::unique_ptr<PageStore> store, uint64_t fileSize,
-                                              const uint8_t *firstBytes, size_t firstSize,
-                                              std::string_view password, Error *error)
+                                              const FileIdentity &identity, const uint8_t *firstBytes,
+                                              size_t firstSize, std::string_view password, Error *error)
 {
     std::unique_ptr<JetDatabase> db(new JetDatabase);
     db->info_.fileSize = fileSize;
+    db->identity_ = identity;
     db->info_.store = std::move(store);
     if (!db->readHeader(firstBytes, firstSize, password, error) || !db->readCatalog(error))
         return nullptr;
@@ -259,7 +260,8 @@ std::unique_ptr<Database> Database::fromBytes(std::vector<uint8_t> bytes, std::s
     const size_t pageSize = size > 0x14 && bytes[0x14] == 0 ? 2048 : 4096;
     std::vector<uint8_t> first(bytes.begin(), bytes.begin() + std::min<size_t>(bytes.size(), pageSize));
     auto store = detail::memoryStore(std::move(bytes), pageSize);
-    return detail::JetDatabase::create(std::move(store), size, first.data(), first.size(), password, error);
+    return detail::JetDatabase::create(std::move(store), size, FileIdentity{}, first.data(), first.size(),
+                                       password, error);
 }
 
 // The file is read page by page as tables are read, never whole, and stays open while the Database lives.
@@ -267,29 +269,31 @@ std::unique_ptr<Database> Database::open(const std::filesystem::path &path, std:
                                          Error *error)
 {
     const std::string name = path.string();
-    const FileStatus status = fileStatus(path);
-    if (!status.exists) {
-        detail::setError(error, ErrorKind::FileNotFound, "The file \"" + name + "\" does not exist.");
-        return nullptr;
-    }
-    if (status.directory) {
-        detail::setError(error, ErrorKind::Io, "\"" + name + "\" is a folder, not a database file.");
+    if (!fileIdentity(path).exists) {
+        setError(error, ErrorKind::FileNotFound, "The file \"" + name + "\" does not exist.");
         return nullptr;
     }
     auto file = detail::ReadOnlyFile::open(path);
-    const uint64_t size = status.size;
     if (!file) {
-        detail::setError(error, ErrorKind::Io, "The file \"" + name + "\" could not be opened for reading.");
+        setError(error, ErrorKind::Io, "The file \"" + name + "\" could not be opened for reading.");
         return nullptr;
     }
+    // Sized and named by the file opened, which is the one read even if the path names another by now.
+    const FileIdentity identity = file->identity();
+    if (identity.directory) {
+        setError(error, ErrorKind::Io, "\"" + name + "\" is a folder, not a database file.");
+        return nullptr;
+    }
+    const uint64_t size = identity.size;
     std::vector<uint8_t> first(size_t(std::min<uint64_t>(size, 4096)));
     if (!first.empty() && !file->readAt(0, first.data(), first.size())) {
-        detail::setError(error, ErrorKind::Io, "The file \"" + name + "\" could not be read.");
+        setError(error, ErrorKind::Io, "The file \"" + name + "\" could not be read.");
         return nullptr;
     }
     const size_t pageSize = first.size() > 0x14 && first[0x14] == 0 ? 2048 : 4096;
     auto store = detail::fileStore(std::move(file), pageSize, name);
-    return detail::JetDatabase::create(std::move(store), size, first.data(), first.size(), password, error);
+    return detail::JetDatabase::create(std::move(store), size, identity, first.data(), first.size(), password,
+                                       error);
 }
 
 } // namespace adb

@@ -18,7 +18,7 @@ namespace {
 class PosixFile final : public ReadOnlyFile
 {
 public:
-    explicit PosixFile(int fd) : fd_(fd) {}
+    PosixFile(int fd, FileIdentity identity) : fd_(fd), identity_(identity) {}
     ~PosixFile() override { ::close(fd_); }
     PosixFile(const PosixFile &) = delete;
     PosixFile &operator=(const PosixFile &) = delete;
@@ -39,8 +39,11 @@ public:
         return true;
     }
 
+    const FileIdentity &identity() const override { return identity_; }
+
 private:
     int fd_;
+    FileIdentity identity_;
 };
 
 #else
@@ -48,7 +51,7 @@ private:
 class StreamFile final : public ReadOnlyFile
 {
 public:
-    explicit StreamFile(std::ifstream file) : file_(std::move(file)) {}
+    StreamFile(std::ifstream file, FileIdentity identity) : file_(std::move(file)), identity_(identity) {}
 
     bool readAt(uint64_t offset, void *buffer, size_t size) override
     {
@@ -58,9 +61,12 @@ public:
         return file_ && file_.read(static_cast<char *>(buffer), std::streamsize(size));
     }
 
+    const FileIdentity &identity() const override { return identity_; }
+
 private:
     std::mutex mutex_;
     std::ifstream file_;
+    FileIdentity identity_;
 };
 
 #endif
@@ -76,12 +82,12 @@ std::unique_ptr<ReadOnlyFile> ReadOnlyFile::open(const std::filesystem::path &pa
     while (fd < 0 && errno == EINTR);
     if (fd < 0)
         return nullptr;
-    return std::make_unique<PosixFile>(fd);
+    return std::make_unique<PosixFile>(fd, openFileIdentity(fd, path));
 #else
     std::ifstream file(path, std::ios::binary);
     if (!file)
         return nullptr;
-    return std::make_unique<StreamFile>(std::move(file));
+    return std::make_unique<StreamFile>(std::move(file), openFileIdentity(-1, path));
 #endif
 }
 

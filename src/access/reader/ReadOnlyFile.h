@@ -3,6 +3,8 @@
 // copy on disk.
 #pragma once
 
+#include "access/reader/FileIdentity.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -19,6 +21,12 @@ public:
     // Exactly size bytes from offset; false on an error or when the file ends first. Safe to call from
     // several threads at once.
     virtual bool readAt(uint64_t offset, void *buffer, size_t size) = 0;
+    // The version opened, asked of the open file itself: the path may name another one by now.
+    virtual const FileIdentity &identity() const = 0;
 };
+
+// The identity of an open file (`fd` where the system has descriptors); where the system cannot ask the
+// descriptor, of `path`, just opened.
+FileIdentity openFileIdentity(int fd, const std::filesystem::path &path);
 
 } // namespace adb::detail

@@ -19,6 +19,7 @@
 //   TableData.cpp        the public ColumnData and TableData
 #pragma once
 
+#include "access/core/Format.h"
 #include "access/core/Limits.h"
 #include "access/reader/AccessFile.h"
 #include "access/text/AsciiCase.h"
@@ -53,15 +54,7 @@ using text::get64;
 using text::getDouble;
 using text::getFloat;
 
-inline bool setError(Error *error, ErrorKind kind, std::string message, uint32_t page = 0)
-{
-    if (error) {
-        error->kind = kind;
-        error->message = std::move(message);
-        error->page = page;
-    }
-    return false;
-}
+using adb::setError;
 
 inline bool damaged(Error *error, uint32_t page, const std::string &what)
 {
@@ -97,14 +90,6 @@ struct PageLayout
     size_t columnFixedOffset = 21;
     size_t columnLength = 23;
 };
-
-constexpr uint8_t pageTypeData = 0x01;
-constexpr uint8_t pageTypeDefinition = 0x02;
-constexpr uint8_t pageTypeUsageMap = 0x05;
-// A memo or OLE value in its row: length and flags, where its long-value rows are, then inline bytes.
-constexpr size_t longValueHeader = 12;
-// Owner of the data pages that hold long values ("LVAL"), in place of a table definition page.
-constexpr uint32_t longValueOwner = 0x4C41564C;
 
 // A row table entry's flags, above its 13-bit offset.
 constexpr uint16_t rowDeleted = 0x8000;
@@ -348,10 +333,11 @@ class JetDatabase final : public Database
 {
 public:
     static std::unique_ptr<Database> create(std::unique_ptr<PageStore> store, uint64_t fileSize,
-                                            const uint8_t *firstBytes, size_t firstSize,
-                                            std::string_view password, Error *error);
+                                            const FileIdentity &identity, const uint8_t *firstBytes,
+                                            size_t firstSize, std::string_view password, Error *error);
 
     Format format() const override { return info_.format; }
+    FileIdentity identity() const override { return identity_; }
     std::vector<std::string> tableNames() const override;
     std::optional<TableData> readTable(std::string_view name, Error *error) const override;
     std::optional<std::vector<ColumnInfo>> tableColumns(std::string_view name, Error *error) const override;
@@ -379,6 +365,7 @@ private:
     bool readResultTypes(const CatalogEntry &entry, TableDef &def, Reader &reader, Error *error) const;
 
     FileInfo info_;
+    FileIdentity identity_;
     std::vector<CatalogEntry> catalog_;
 };
 

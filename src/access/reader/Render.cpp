@@ -1,4 +1,4 @@
-#include "access/reader/Render.h"
+#include "Render.h"
 
 #include <charconv>
 #include <cmath>

@@ -11,7 +11,6 @@ namespace {
 // A bound no real file comes near; it keeps a damaged file from making us allocate forever.
 constexpr size_t maxColumns = 4096;
 // Extended column flags: a calculated column (ACE files of Access 2010 and later).
-constexpr uint8_t calculatedFlags = 0xC0;
 
 } // namespace
 
@@ -73,7 +72,7 @@ bool Reader::readDefinition(uint32_t firstPage, TableDef &table, Error *error)
         col.fixed = (c[l.columnFlags] & 0x01) != 0;
         col.fixedOffset = get16(c + l.columnFixedOffset);
         col.length = get16(c + l.columnLength);
-        col.calculated = info_.format == Format::Ace && (c[l.columnExtFlags] & calculatedFlags) != 0;
+        col.calculated = info_.format == Format::Ace && (c[l.columnExtFlags] & columnFlagCalculated) != 0;
         col.resultType = col.type;
     }
     pos += columnCount * l.columnEntry;

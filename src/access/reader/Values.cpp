@@ -1,7 +1,7 @@
 // Values: a field as the text AccessFile.h describes, calculated values unwrapped first.
 #include "Rows.h"
 
-#include "access/reader/Render.h"
+#include "Render.h"
 
 #include <algorithm>
 

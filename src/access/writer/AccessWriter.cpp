@@ -22,8 +22,8 @@
 namespace adb {
 
 using writer::FileBuilder;
+using writer::FilePages;
 using writer::PageSize;
-using writer::PageStore;
 
 std::optional<std::vector<uint8_t>> writeBytes(const std::vector<WriteTable> &tables,
                                                const WriteOptions &options, Error *error)
@@ -31,7 +31,7 @@ std::optional<std::vector<uint8_t>> writeBytes(const std::vector<WriteTable> &ta
     FileBuilder builder(error);
     if (!builder.build(tables, options))
         return std::nullopt;
-    PageStore &store = builder.pages();
+    FilePages &store = builder.pages();
     std::vector<uint8_t> bytes(size_t(store.count()) * PageSize);
     for (uint32_t n = 0; n < store.count(); ++n) {
         uint8_t *out = bytes.data() + size_t(n) * PageSize;
@@ -63,7 +63,7 @@ bool writeFile(const std::filesystem::path &path, const std::vector<WriteTable> 
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
         if (!out)
             return ioError("cannot create a file beside " + path.string());
-        PageStore &store = builder.pages();
+        FilePages &store = builder.pages();
         std::vector<uint8_t> buffer(PageSize);
         for (uint32_t n = 0; n < store.count() && out; ++n) {
             std::memcpy(buffer.data(), store.page(n), PageSize);

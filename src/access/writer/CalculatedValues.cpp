@@ -63,7 +63,7 @@ bool calculable(ColumnType type)
 const char *appendCalculatedValue(ColumnType result, std::string_view text, std::vector<uint8_t> &out)
 {
     const size_t start = out.size();
-    out.resize(start + CalculatedHeader, 0);
+    out.resize(start + calculatedHeader, 0);
     uint8_t value[8] = {};
     size_t size = 0;
     const char *end = text.data() + text.size();
@@ -112,8 +112,8 @@ const char *appendCalculatedValue(ColumnType result, std::string_view text, std:
         return "has a result type calculated columns are not written with";
     }
     out.insert(out.end(), value, value + size);
-    put32(out.data(), start + CalculatedLengthAt, uint32_t(out.size() - start - CalculatedHeader));
-    out.resize(out.size() + CalculatedTrailer, 0);
+    put32(out.data(), start + calculatedLengthAt, uint32_t(out.size() - start - calculatedHeader));
+    out.resize(out.size() + calculatedTrailer, 0);
     return nullptr;
 }
 
@@ -144,13 +144,13 @@ std::vector<uint8_t> calculatedProperties(const std::vector<std::pair<std::u16st
         chunk = beginChunk(0x01);
         append32(blob, uint32_t(4 + 2 + 2 * columns[k].first.size()));
         appendName(columns[k].first, blob);
-        value(0x02, 0, {uint8_t(columns[k].second)});
+        value(uint8_t(ColumnType::Byte), 0, {uint8_t(columns[k].second)});
         std::vector<uint8_t> expression;
         for (char16_t u : expressions[k]) {
             expression.push_back(uint8_t(u));
             expression.push_back(uint8_t(u >> 8));
         }
-        value(TypeMemo, 1, expression);
+        value(uint8_t(ColumnType::Memo), 1, expression);
         endChunk(chunk);
     }
     return blob;

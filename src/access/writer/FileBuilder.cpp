@@ -64,10 +64,11 @@ bool FileBuilder::checkSize()
 
 // Puts a memo's bytes on long-value pages and fills the row's 12-byte memo header. One row when it fits on a
 // page, otherwise a chain of rows each starting with the (page << 8 | row) of the next.
-bool FileBuilder::writeLongValue(const uint8_t *data, size_t length, uint8_t header[MemoHeader])
+bool FileBuilder::writeLongValue(const uint8_t *data, size_t length, uint8_t header[longValueHeader])
 {
-    static const uint8_t lval[4] = {'L', 'V', 'A', 'L'};
-    std::memset(header, 0, MemoHeader);
+    uint8_t lval[4];
+    put32(lval, 0, longValueOwner);
+    std::memset(header, 0, longValueHeader);
     put24(header, 0, uint32_t(length));
     if (length <= MaxRowSize) {
         if (!longValues_ || !longValues_->fits(length))
@@ -117,7 +118,7 @@ void FileBuilder::writeUsageMaps(const PlacedTable &table, uint32_t mapPage)
                 bitmapRange = range;
                 bitmapPage = store_.add();
                 uint8_t *b = store_.page(bitmapPage);
-                b[0] = PageUsageBitmap;
+                b[0] = pageTypeUsageMap;
                 b[1] = 0x01;
                 put32(usage.data(), 1 + 4 * size_t(range), bitmapPage);
             }
@@ -128,7 +129,7 @@ void FileBuilder::writeUsageMaps(const PlacedTable &table, uint32_t mapPage)
     static const uint8_t noOwner[4] = {};
     // The map page was reserved before the table's pages; fill it in place.
     uint8_t *p = store_.page(mapPage);
-    p[0] = PageData;
+    p[0] = pageTypeData;
     p[1] = 0x01;
     std::memcpy(p + 4, noOwner, 4);
     const std::vector<uint8_t> freeMap = usageMapType0(first, {});
@@ -147,10 +148,10 @@ void FileBuilder::writeUsageMaps(const PlacedTable &table, uint32_t mapPage)
 // table.
 void FileBuilder::writeCatalog(const std::vector<PlacedTable> &tables)
 {
-    const std::vector<ColumnDef> columns = {
-        {u"Id", TypeInt32, 0x13, 0, 0, 4},     {u"ParentId", TypeInt32, 0x13, 0, 4, 4},
-        {u"Name", TypeText, 0x12, 0, 0, 510},  {u"Type", TypeInt16, 0x13, 0, 8, 2},
-        {u"Flags", TypeInt32, 0x13, 0, 10, 4}, {u"LvProp", TypeOle, 0x12, 1, 0, 0},
+    const std::vector<ColumnDescriptor> columns = {
+        {u"Id", ColumnType::Int32, 0x13, 0, 0, 4},     {u"ParentId", ColumnType::Int32, 0x13, 0, 4, 4},
+        {u"Name", ColumnType::Text, 0x12, 0, 0, 510},  {u"Type", ColumnType::Int16, 0x13, 0, 8, 2},
+        {u"Flags", ColumnType::Int32, 0x13, 0, 10, 4}, {u"LvProp", ColumnType::Ole, 0x12, 1, 0, 0},
     };
     struct Entry
     {
@@ -189,15 +190,15 @@ void FileBuilder::writeCatalog(const std::vector<PlacedTable> &tables)
         const std::vector<uint8_t> &properties = *e.properties;
         if (!properties.empty()) {
             // In the row while it leaves room for the rest of it, else on a long-value page.
-            uint8_t header[MemoHeader] = {};
+            uint8_t header[longValueHeader] = {};
             if (properties.size() <= MaxRowSize - 64 - row.size()) {
                 put24(header, 0, uint32_t(properties.size()));
                 header[3] = 0x80;
-                row.insert(row.end(), header, header + MemoHeader);
+                row.insert(row.end(), header, header + longValueHeader);
                 row.insert(row.end(), properties.begin(), properties.end());
             } else {
                 writeLongValue(properties.data(), properties.size(), header);
-                row.insert(row.end(), header, header + MemoHeader);
+                row.insert(row.end(), header, header + longValueHeader);
             }
         }
         const size_t end = row.size();

@@ -36,7 +36,7 @@ struct RowScratch
     std::vector<size_t> start;   // value c is values[start[c], start[c + 1])
     std::vector<uint8_t> bytes;  // the row as stored
     std::vector<bool> inlineMemo;
-    std::vector<std::array<uint8_t, MemoHeader>> memoHeaders;
+    std::vector<std::array<uint8_t, longValueHeader>> memoHeaders;
     std::u16string units;
 };
 
@@ -46,7 +46,7 @@ public:
     explicit FileBuilder(Error *error) : error_(error) {}
 
     bool build(const std::vector<WriteTable> &tables, const WriteOptions &options);
-    PageStore &pages() { return store_; }
+    FilePages &pages() { return store_; }
     uint32_t pageKey() const { return pageKey_; }
 
 private:
@@ -69,14 +69,14 @@ private:
                       size_t &size);
     bool moveMemosOut(const WriteTable &table, const TablePlan &plan, size_t r, RowScratch &row,
                       size_t &size);
-    bool writeLongValue(const uint8_t *data, size_t length, uint8_t header[MemoHeader]);
+    bool writeLongValue(const uint8_t *data, size_t length, uint8_t header[longValueHeader]);
     void writeUsageMaps(const PlacedTable &table, uint32_t mapPage);
     void writeCatalog(const std::vector<PlacedTable> &tables);
     void writeHeader(const std::u16string &password);
 
     Error *error_;
     bool ace_ = false; // calculated columns need ACE
-    PageStore store_;
+    FilePages store_;
     std::unique_ptr<RowPage> longValues_;
     uint32_t pageKey_ = 0;
 };

@@ -4,11 +4,11 @@
 
 namespace adb::writer {
 
-RowPage::RowPage(PageStore &store, const uint8_t owner[4]) : store_(store)
+RowPage::RowPage(FilePages &store, const uint8_t owner[4]) : store_(store)
 {
     number_ = store.add();
     uint8_t *p = store.page(number_);
-    p[0] = PageData;
+    p[0] = pageTypeData;
     p[1] = 0x01;
     std::memcpy(p + 4, owner, 4);
 }

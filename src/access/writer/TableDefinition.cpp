@@ -5,42 +5,42 @@
 namespace adb::writer {
 
 std::vector<uint8_t> tableDefinition(uint8_t tableType, uint32_t rowCount,
-                                     const std::vector<ColumnDef> &columns)
+                                     const std::vector<ColumnDescriptor> &columns)
 {
     std::vector<uint8_t> d(63, 0);
-    d[0] = PageTableDefinition;
+    d[0] = pageTypeDefinition;
     d[1] = 0x01;
     put32(d.data(), 12, ColumnStamp);
     put32(d.data(), 16, rowCount);
     put32(d.data(), 24, 1); // next autonumber
     d[40] = tableType;
     uint16_t variable = 0;
-    for (const ColumnDef &c : columns)
+    for (const ColumnDescriptor &c : columns)
         variable += (c.flags & 0x01) ? 0 : 1;
     put16(d.data(), 41, uint32_t(columns.size()));
     put16(d.data(), 43, variable);
     put16(d.data(), 45, uint32_t(columns.size()));
     // indexes (47, 51): none; usage maps (55, 59) are set once their rows are placed
     for (size_t i = 0; i < columns.size(); ++i) {
-        const ColumnDef &c = columns[i];
+        const ColumnDescriptor &c = columns[i];
         uint8_t e[25] = {};
-        e[0] = c.type;
+        e[0] = uint8_t(c.type);
         put32(e, 1, ColumnStamp);
         put16(e, 5, uint32_t(i));
         put16(e, 7, c.varIndex);
         put16(e, 9, uint32_t(i));
-        if (c.type == TypeText || c.type == TypeMemo) {
+        if (c.type == ColumnType::Text || c.type == ColumnType::Memo) {
             put16(e, 11, SortGeneral);
-            e[16] = ExtCompressedText;
+            e[16] = columnFlagCompressedText;
         }
         if (c.calculated)
-            e[16] = ExtCalculated;
+            e[16] = columnFlagCalculated;
         e[15] = c.flags;
         put16(e, 21, c.fixedOffset);
         put16(e, 23, c.length);
         d.insert(d.end(), e, e + 25);
     }
-    for (const ColumnDef &c : columns)
+    for (const ColumnDescriptor &c : columns)
         appendName(c.name, d);
     d.push_back(0xFF);
     d.push_back(0xFF);
@@ -67,7 +67,7 @@ uint32_t definitionPageCount(size_t bytes)
     return bytes <= PageSize ? 1 : 1 + uint32_t((bytes - PageSize + next - 1) / next);
 }
 
-void placeDefinition(PageStore &store, std::vector<uint8_t> def, uint32_t firstPage, uint32_t pageCount)
+void placeDefinition(FilePages &store, std::vector<uint8_t> def, uint32_t firstPage, uint32_t pageCount)
 {
     if (endsOnPageEnd(def.size()))
         def.push_back(0);
@@ -80,7 +80,7 @@ void placeDefinition(PageStore &store, std::vector<uint8_t> def, uint32_t firstP
             std::memcpy(p, def.data(), used);
             at = used;
         } else {
-            p[0] = PageTableDefinition;
+            p[0] = pageTypeDefinition;
             p[1] = 0x01;
             const size_t piece = std::min(def.size() - at, PageSize - 8);
             std::memcpy(p + 8, def.data() + at, piece);

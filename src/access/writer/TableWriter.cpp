@@ -114,7 +114,7 @@ void fitTightRows(const WriteTable &table, const std::vector<size_t> &tightRows,
             size_t total = plan.overhead, widest = columnCount;
             for (size_t c = 0; c < columnCount; ++c) {
                 const bool isNull = !table.rows[tightRows[k]][c];
-                total += isNull ? 0 : plan.memo[c] ? MemoHeader : sizes[k][c];
+                total += isNull ? 0 : plan.memo[c] ? longValueHeader : sizes[k][c];
                 if (!plan.memo[c] && !plan.isCalculated[c] && !isNull &&
                     (widest == columnCount || sizes[k][c] > sizes[k][widest]))
                     widest = c;
@@ -160,7 +160,7 @@ bool FileBuilder::planMemos(const WriteTable &table, TablePlan &plan)
             const size_t units = utf8::utf16Length(v);
             if (units > TextColumnChars)
                 plan.memo[c] = true;
-            bound += std::max<size_t>(2 * units + 3, MemoHeader); // compressed text costs at most 3 more
+            bound += std::max<size_t>(2 * units + 3, longValueHeader); // compressed text costs at most 3 more
         }
         if (bound > MaxRowSize)
             tightRows.push_back(r);
@@ -174,21 +174,21 @@ bool FileBuilder::planMemos(const WriteTable &table, TablePlan &plan)
 void FileBuilder::reserveDefinition(const WriteTable &table, const TablePlan &plan, PlacedTable &placed)
 {
     const size_t columnCount = plan.columns();
-    std::vector<ColumnDef> defs(columnCount);
+    std::vector<ColumnDescriptor> defs(columnCount);
     for (size_t c = 0; c < columnCount; ++c) {
         const bool memo = plan.memo[c];
-        defs[c] = ColumnDef{plan.names[c],
-                            memo ? TypeMemo : TypeText,
-                            0x02,
-                            uint16_t(c),
-                            0,
-                            uint16_t(memo ? 0 : 2 * TextColumnChars)};
+        defs[c] = ColumnDescriptor{plan.names[c],
+                                   memo ? ColumnType::Memo : ColumnType::Text,
+                                   0x02,
+                                   uint16_t(c),
+                                   0,
+                                   uint16_t(memo ? 0 : 2 * TextColumnChars)};
         if (plan.isCalculated[c]) {
             // Variable-length whatever the result type, declared with room for the value's header.
-            defs[c].type = uint8_t(plan.result[c]);
+            defs[c].type = plan.result[c];
             defs[c].calculated = true;
             defs[c].length = plan.result[c] == ColumnType::Text
-                                 ? uint16_t(2 * TextColumnChars + CalculatedHeader + CalculatedTrailer)
+                                 ? uint16_t(2 * TextColumnChars + calculatedHeader + calculatedTrailer)
                                  : CalculatedFixedLength;
         }
     }
@@ -226,7 +226,7 @@ bool FileBuilder::encodeValues(const WriteTable &table, const TablePlan &plan, s
             const size_t n = row.values.size() - row.start[c];
             if (plan.memo[c] && n > MaxMemoBytes)
                 return fail(cell(table, r, c) + " is longer than the format's 16 MB limit for one value");
-            size += plan.memo[c] ? MemoHeader + n : n;
+            size += plan.memo[c] ? longValueHeader + n : n;
             row.inlineMemo[c] = plan.memo[c];
         }
     }
@@ -285,16 +285,16 @@ void packRow(const std::vector<std::optional<std::string>> &values, const TableP
         const size_t n = row.start[c + 1] - row.start[c];
         if (plan.memo[c]) {
             if (row.inlineMemo[c]) {
-                uint8_t h[MemoHeader] = {};
+                uint8_t h[longValueHeader] = {};
                 put24(h, 0, uint32_t(n));
                 h[3] = 0x80;
-                std::memcpy(p + at, h, MemoHeader);
+                std::memcpy(p + at, h, longValueHeader);
                 if (n > 0) // a row of empty texts has no value bytes at all: data() may be null
-                    std::memcpy(p + at + MemoHeader, row.values.data() + row.start[c], n);
-                at += MemoHeader + n;
+                    std::memcpy(p + at + longValueHeader, row.values.data() + row.start[c], n);
+                at += longValueHeader + n;
             } else {
-                std::memcpy(p + at, row.memoHeaders[c].data(), MemoHeader);
-                at += MemoHeader;
+                std::memcpy(p + at, row.memoHeaders[c].data(), longValueHeader);
+                at += longValueHeader;
             }
         } else {
             if (n > 0)

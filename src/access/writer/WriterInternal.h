@@ -10,6 +10,7 @@
 //   AccessWriter.cpp      the public functions
 #pragma once
 
+#include "access/core/Format.h"
 #include "access/core/Limits.h"
 #include "access/text/AsciiCase.h"
 #include "access/text/LittleEndian.h"
@@ -36,8 +37,7 @@ constexpr size_t DataPageHeader = 14;                        // type, free space
 constexpr size_t MaxRowSize = PageSize - DataPageHeader - 2; // a row alone on a page, with its offset
 constexpr size_t MaxRowsPerPage = 255;                       // rows are addressed as (page << 8 | row)
 constexpr size_t TextColumnChars = 255;                      // UTF-16 units a text column holds
-constexpr size_t MemoHeader = 12;
-constexpr size_t MaxMemoBytes = maxLongValueBytes; // the length field has 24 bits
+constexpr size_t MaxMemoBytes = maxLongValueBytes;           // the length field has 24 bits
 constexpr size_t MaxColumns = 255;
 constexpr size_t MaxNameChars = 64;
 constexpr size_t MaxPasswordChars = 20;
@@ -45,23 +45,7 @@ constexpr uint32_t MaxPages = uint32_t(maxFileBytes / PageSize); // 2 GB, the fo
 constexpr uint32_t Type0MapPages = 64 * 8;                       // bitmap of an inline usage map
 constexpr uint32_t Type1MapPages = (PageSize - 4) * 8;           // pages one bitmap page covers
 
-constexpr uint8_t PageData = 0x01;
-constexpr uint8_t PageTableDefinition = 0x02;
-constexpr uint8_t PageUsageBitmap = 0x05;
-
-constexpr uint8_t TypeInt16 = 0x03;
-constexpr uint8_t TypeInt32 = 0x04;
-constexpr uint8_t TypeText = 0x0A;
-constexpr uint8_t TypeOle = 0x0B;
-constexpr uint8_t TypeMemo = 0x0C;
-
-constexpr uint8_t ExtCompressedText = 0x01;
-constexpr uint8_t ExtCalculated = 0xC0;
-// A calculated value: 16 bytes, a u32 length, the value, 3 bytes; Access declares every calculated column
-// of a fixed-size type this long.
-constexpr size_t CalculatedLengthAt = 16;
-constexpr size_t CalculatedHeader = 20;
-constexpr size_t CalculatedTrailer = 3;
+// Access declares every calculated column of a fixed-size type this long.
 constexpr uint16_t CalculatedFixedLength = 39;
 constexpr size_t MaxExpressionChars = 32000; // a property value's length has 16 bits
 constexpr uint16_t SortGeneral = 0x0409;
@@ -92,9 +76,9 @@ std::vector<uint8_t> calculatedProperties(const std::vector<std::pair<std::u16st
 
 // ---- Pages (Pages.cpp) -----------------------------------------------------------------------------
 
-// Pages in blocks: a large table has tens of thousands of pages, and a heap full of the caller's small
-// strings makes one allocation per page slow.
-class PageStore
+// The pages of the file being written, in blocks: a large table has tens of thousands of pages, and a heap
+// full of the caller's small strings makes one allocation per page slow.
+class FilePages
 {
 public:
     uint32_t add()
@@ -119,7 +103,7 @@ private:
 class RowPage
 {
 public:
-    RowPage(PageStore &store, const uint8_t owner[4]);
+    RowPage(FilePages &store, const uint8_t owner[4]);
     uint32_t number() const { return number_; }
     uint16_t rows() const { return rows_; }
     size_t freeSpace() const
@@ -132,7 +116,7 @@ public:
     uint16_t add(const uint8_t *row, size_t length);
 
 private:
-    PageStore &store_;
+    FilePages &store_;
     uint32_t number_;
     uint16_t rows_ = 0;
     size_t top_ = PageSize;
@@ -145,10 +129,11 @@ void encodePage(uint8_t *page, uint32_t number, uint32_t pageKey);
 
 // ---- Definitions (TableDefinition.cpp) ---------------------------------------------------------------
 
-struct ColumnDef
+// A column as a table definition's column descriptor stores it.
+struct ColumnDescriptor
 {
     std::u16string name;
-    uint8_t type;
+    ColumnType type;
     uint8_t flags;
     uint16_t varIndex; // among variable columns
     uint16_t fixedOffset;
@@ -158,10 +143,10 @@ struct ColumnDef
 
 // The definition's bytes as one run; pages split it later (continuation pages repeat an 8-byte header).
 std::vector<uint8_t> tableDefinition(uint8_t tableType, uint32_t rowCount,
-                                     const std::vector<ColumnDef> &columns);
+                                     const std::vector<ColumnDescriptor> &columns);
 // The pages a definition of `bytes` bytes takes, and putting it on them.
 uint32_t definitionPageCount(size_t bytes);
-void placeDefinition(PageStore &store, std::vector<uint8_t> def, uint32_t firstPage, uint32_t pageCount);
+void placeDefinition(FilePages &store, std::vector<uint8_t> def, uint32_t firstPage, uint32_t pageCount);
 
 // ---- Messages (FileBuilder.cpp) ----------------------------------------------------------------------
 
