@@ -153,8 +153,8 @@ int main(int argc, char **argv)
     target("slowest five-character search / one exact search: at most 1", worstMs <= exactMs);
 
     // Pasted texts: a reading of look-alikes broken by blanks and hyphens, repeated.
-    std::printf("\n%-12s %14s %10s %14s %10s\n", "characters", "search ms", "search MB", "label ms",
-                "label MB");
+    std::printf("\n%-12s %6s %14s %10s %14s %10s\n", "characters", "rows", "search ms", "search MB",
+                "label ms", "label MB");
     double longWorstMb = 0;
     const auto pasted = [](int length) {
         return QStringLiteral("0I-8 B").repeated(length / 6 + 1).left(length);
@@ -165,10 +165,12 @@ int main(int argc, char **argv)
     };
     for (const int length : {10, 100, 10000, 1000000}) {
         const QString typed = pasted(length);
-        const auto [searchMb, searchMs] = costOf([&] { smartSearch(smart, typed); });
+        size_t rows = 0;
+        const auto [searchMb, searchMs] = costOf([&] { rows = smartSearch(smart, typed).size(); });
         const auto [labelMb, labelMs] = costOf([&] { label(typed); });
         longWorstMb = std::max({longWorstMb, searchMb, labelMb});
-        std::printf("%-12d %14.3f %10.1f %14.3f %10.1f\n", length, searchMs, searchMb, labelMs, labelMb);
+        std::printf("%-12d %6zu %14.3f %10.1f %14.3f %10.1f\n", length, rows, searchMs, searchMb, labelMs,
+                    labelMb);
     }
     // The verdicts on medians: one run of a 10-character search is too short to time alone.
     const QString ten = pasted(10);
