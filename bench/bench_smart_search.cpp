@@ -12,6 +12,7 @@
 #include "dataset/CachedTable.h"
 #include "dataset/ConnectionString.h"
 #include "dataset/DataSet.h"
+#include "dataset/NeighbourIndex.h"
 #include "lookup/SmartSearch.h"
 #include "lookup/ValueCode.h"
 
@@ -93,11 +94,12 @@ int main(int argc, char **argv)
     const dataset::FoldedColumn &folded = table->folded(column);
     const auto [exactMb, exactFirstMs] = costOf([&] { table->exactIndex(column); });
     size_t entries = 0;
-    const auto [indexMb, indexFirstMs] = costOf([&] { entries = SmartCodeIndex(folded).entryCount(); });
+    const auto [indexMb, indexFirstMs] =
+        costOf([&] { entries = dataset::NeighbourIndex(folded).entryCount(); });
     // Timed on medians, built turn about: one build of either varies several-fold on a busy machine.
     const adb::ColumnData &raw = table->column(column);
     const double exactBuildMs = medianMilliseconds([&] { dataset::ExactIndex index(folded, raw); }, 5);
-    const double indexBuildMs = medianMilliseconds([&] { SmartCodeIndex index(folded); }, 5);
+    const double indexBuildMs = medianMilliseconds([&] { dataset::NeighbourIndex index(folded); }, 5);
     std::printf("\nindex build on %zu codes (median ms, first build ms): code index %.0f (%.0f) %.1f MB (%zu "
                 "entries), hash index %.0f (%.0f) %.1f MB; code index build / hash index build: ratio %.1f\n",
                 rowCount, indexBuildMs, indexFirstMs, indexMb, entries, exactBuildMs, exactFirstMs, exactMb,
@@ -117,7 +119,7 @@ int main(int argc, char **argv)
         distinct.offsets.push_back(uint32_t(distinct.bytes.size()));
     }
     const auto [distinctMb, distinctBuildMs] =
-        costOf([&] { entries = SmartCodeIndex(distinct).entryCount(); });
+        costOf([&] { entries = dataset::NeighbourIndex(distinct).entryCount(); });
     std::printf("index build on %zu distinct six-character codes: %.0f ms %.1f MB (%zu entries)\n", rowCount,
                 distinctBuildMs, distinctMb, entries);
     target("code index build / hash index build, same column: at most 6", indexBuildMs <= 6 * exactBuildMs);
@@ -151,8 +153,8 @@ int main(int argc, char **argv)
     target("slowest five-character search / one exact search: at most 1", worstMs <= exactMs);
 
     // Pasted texts: a reading of look-alikes broken by blanks and hyphens, repeated.
-    std::printf("\n%-12s %14s %10s %14s %10s\n", "characters", "search ms", "search MB", "label ms",
-                "label MB");
+    std::printf("\n%-12s %6s %14s %10s %14s %10s\n", "characters", "rows", "search ms", "search MB",
+                "label ms", "label MB");
     double longWorstMb = 0;
     const auto pasted = [](int length) {
         return QStringLiteral("0I-8 B").repeated(length / 6 + 1).left(length);
@@ -163,10 +165,12 @@ int main(int argc, char **argv)
     };
     for (const int length : {10, 100, 10000, 1000000}) {
         const QString typed = pasted(length);
-        const auto [searchMb, searchMs] = costOf([&] { smartSearch(smart, typed); });
+        size_t rows = 0;
+        const auto [searchMb, searchMs] = costOf([&] { rows = smartSearch(smart, typed).size(); });
         const auto [labelMb, labelMs] = costOf([&] { label(typed); });
         longWorstMb = std::max({longWorstMb, searchMb, labelMb});
-        std::printf("%-12d %14.3f %10.1f %14.3f %10.1f\n", length, searchMs, searchMb, labelMs, labelMb);
+        std::printf("%-12d %6zu %14.3f %10.1f %14.3f %10.1f\n", length, rows, searchMs, searchMb, labelMs,
+                    labelMb);
     }
     // The verdicts on medians: one run of a 10-character search is too short to time alone.
     const QString ten = pasted(10);

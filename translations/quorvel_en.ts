@@ -485,6 +485,10 @@ Please send this error to: %2</translation>
         <translation>4-digit code</translation>
     </message>
     <message>
+        <source>3位数字加容差字母</source>
+        <translation>3 digits and tolerance letter</translation>
+    </message>
+    <message>
         <source>m毫欧小数点代码</source>
         <translation>m milliohm point code</translation>
     </message>
@@ -507,6 +511,10 @@ Please send this error to: %2</translation>
     <message>
         <source>N纳亨小数点代码</source>
         <translation>N nanohenry point code</translation>
+    </message>
+    <message>
+        <source>小数点加单位字母</source>
+        <translation>decimal point and unit letter</translation>
     </message>
     <message>
         <source>EIA-198代码</source>

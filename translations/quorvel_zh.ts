@@ -134,9 +134,12 @@
   query   prints, as CSV, the rows whose COLUMN matches PATTERN under the program&apos;s LIKE
           (% any run, _ one character, [abc] [a-z] [!abc] classes, letter case ignored)
   lookup  prints, as CSV best first, the components of DIR/data.kzx a possibly misread marking may
-          stand for (look-alike characters, upside down, a plant or date letter, the start of a code);
+          stand for, with the rank of each: 1 the text itself, 2 and 3 one or two look-alike
+          characters, 4 read upside down, 5 a plant or date letter or a date word beside the code
+          left out, 6 the start of a code, 7 one character wrong, missing or extra;
           the password is DIR/settings.ini&apos;s
-  decode  reads TEXT as a resistor, capacitor or inductor value code: kind, value and rule,
+  decode  reads TEXT as a resistor, capacitor or inductor value code (a capacitor code with its
+          tolerance letter, 103K; a value with a decimal point, 4.7k): kind, value and rule,
           tab-separated
   ocr     reads a part&apos;s marking from a photo: up to five readings best first, one a line,
           text&lt;TAB&gt;confidence (0 to 100)&lt;TAB&gt;turn (0, 90, 180 or 270 degrees clockwise); nothing
@@ -155,10 +158,12 @@ English for any other.
   tables  列出用户表，每行一个
   query   以 CSV 输出 COLUMN 按本程序的 LIKE 规则与 PATTERN 匹配的行
           （% 任意一串，_ 一个字符，[abc] [a-z] [!abc] 字符类，不分大小写）
-  lookup  以 CSV 按匹配程度输出 DIR/data.kzx 中一个可能读错的代号可能指的元器件
-          （近似字符、倒置阅读、厂家或日期字母、代号开头）；
+  lookup  以 CSV 按匹配程度输出 DIR/data.kzx 中一个可能读错的代号可能指的元器件，并给出各自的等级：
+          1 代号本身，2 和 3 一个或两个近似字符，4 倒置阅读，5 去掉代号旁的厂家或日期字母或日期码，
+          6 代号开头，7 一个字符不同、缺少或多出；
           密码取自 DIR/settings.ini
-  decode  把 TEXT 当作电阻、电容或电感的数值代码读出：类别、数值与规则，以制表符分隔
+  decode  把 TEXT 当作电阻、电容或电感的数值代码读出（电容代码可带容差字母，如 103K；
+          数值可带小数点，如 4.7k）：类别、数值与规则，以制表符分隔
   ocr     从元件照片读出代号：最多五个结果，最可信的在前，每行一个，
           代号&lt;TAB&gt;可信度（0 到 100）&lt;TAB&gt;转角（顺时针 0、90、180 或 270 度）；
           什么也没读出时不输出；--box 只读图片中该矩形（像素）内的部分

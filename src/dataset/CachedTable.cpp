@@ -43,6 +43,7 @@ void CachedTable::init()
     folded_.resize(columns_.size());
     exact_.resize(columns_.size());
     sorted_.resize(columns_.size());
+    neighbours_.resize(columns_.size());
     rawScanAids_.resize(columns_.size());
 }
 
@@ -215,6 +216,16 @@ const SortedIndex &CachedTable::sortedIndex(int column) const
     auto &slot = sorted_[column];
     if (!slot)
         slot = std::make_unique<SortedIndex>(foldedColumn, this->column(column));
+    return *slot;
+}
+
+const NeighbourIndex &CachedTable::neighbourIndex(int column) const
+{
+    const FoldedColumn &foldedColumn = folded(column);
+    std::lock_guard lock(buildMutex_);
+    auto &slot = neighbours_[column];
+    if (!slot)
+        slot = std::make_unique<NeighbourIndex>(foldedColumn);
     return *slot;
 }
 

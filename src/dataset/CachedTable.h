@@ -1,6 +1,7 @@
 // One table read from a data file, kept in memory with what the search builds over it on first use:
-// a folded, contiguous copy of a column (prefix, suffix and contains scans) and a hash index of the
-// folded values (exact patterns). Built pieces are kept for the life of the table.
+// a folded, contiguous copy of a column (prefix, suffix and contains scans), a hash index of the folded
+// values (exact patterns), the values in order (prefixes) and their one-character neighbours
+// (misreadings). Built pieces are kept for the life of the table.
 //
 // A table may be read a column at a time: it then knows where each row lies in its file, reads a column
 // whole when it is first asked for, and reads chosen rows whole for a result that shows a few. Those
@@ -12,6 +13,7 @@
 #pragma once
 
 #include "Like.h"
+#include "NeighbourIndex.h"
 
 #include "access/reader/AccessFile.h"
 #include "access/reader/FileIdentity.h"
@@ -133,6 +135,7 @@ public:
     const FoldedColumn &folded(int column) const;
     const ExactIndex &exactIndex(int column) const;
     const SortedIndex &sortedIndex(int column) const;
+    const NeighbourIndex &neighbourIndex(int column) const;
 
 private:
     const FoldedColumn *builtFolded(int column) const;
@@ -155,6 +158,7 @@ private:
     mutable std::vector<std::unique_ptr<FoldedColumn>> folded_;
     mutable std::vector<std::unique_ptr<ExactIndex>> exact_;
     mutable std::vector<std::unique_ptr<SortedIndex>> sorted_;
+    mutable std::vector<std::unique_ptr<NeighbourIndex>> neighbours_;
     mutable std::vector<std::unique_ptr<RawScanAid>> rawScanAids_;
 };
 

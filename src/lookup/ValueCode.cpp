@@ -132,7 +132,35 @@ struct Found
 {
     ValueKind kind;
     Scaled value;
+    const char16_t *tolerance = nullptr; // after the value, when the code gives one
 };
+
+// The capacitor tolerance letters (IEC 60062): the first three in pF, for the smallest values.
+const char16_t *toleranceOf(QChar letter)
+{
+    switch (letter.unicode()) {
+    case u'B':
+        return u"±0.1 pF";
+    case u'C':
+        return u"±0.25 pF";
+    case u'D':
+        return u"±0.5 pF";
+    case u'F':
+        return u"±1%";
+    case u'G':
+        return u"±2%";
+    case u'J':
+        return u"±5%";
+    case u'K':
+        return u"±10%";
+    case u'M':
+        return u"±20%";
+    case u'Z':
+        return u"+80%/−20%";
+    default:
+        return nullptr;
+    }
+}
 
 // A code read with the decimal point as a letter: `unitExponent` is the value of 1 before it.
 std::optional<Scaled> pointValue(const QRegularExpressionMatch &match, int unitExponent)
@@ -159,7 +187,25 @@ struct Rule
     const char *name; // marked for translation
     QRegularExpression pattern;
     std::function<QList<Found>(const QRegularExpressionMatch &)> read;
+    bool letterPoint = false; // a letter stands for the decimal point
 };
+
+const std::vector<Rule> &rules();
+
+// A value written with a decimal point and a unit letter after it (4.7k) read as the letter-point code it
+// equals (4k7), by every letter-point rule.
+QList<Found> decimalReadings(const QRegularExpressionMatch &m)
+{
+    const QString asCode = m.captured(1) + m.captured(3) + m.captured(2);
+    QList<Found> found;
+    for (const Rule &rule : rules()) {
+        if (!rule.letterPoint)
+            continue;
+        if (const QRegularExpressionMatch match = rule.pattern.match(asCode); match.hasMatch())
+            found += rule.read(match);
+    }
+    return found;
+}
 
 // The rules in the order readings are listed; each gives its readings resistor, capacitor, inductor.
 const std::vector<Rule> &rules()
@@ -193,6 +239,16 @@ const std::vector<Rule> &rules()
                  return QList<Found>{};
              return QList<Found>{{R::Resistor, {significand, digitExponent(m.captured(2).front())}}};
          }},
+        {QT_TRANSLATE_NOOP("ValueCode", "3位数字加容差字母"),
+         QRegularExpression(QStringLiteral("^([0-9]{2})([0-9])([BCDFGJKMZ])$")),
+         [](const QRegularExpressionMatch &m) {
+             const qint64 significand = m.captured(1).toLongLong();
+             if (significand == 0)
+                 return QList<Found>{};
+             return QList<Found>{{R::Capacitor,
+                                  {significand, digitExponent(m.captured(2).front()) - 12},
+                                  toleranceOf(m.captured(3).front())}};
+         }},
         {QT_TRANSLATE_NOOP("ValueCode", "R/K/M小数点代码"),
          QRegularExpression(QStringLiteral("^([0-9]*)([RrKkM])([0-9]*)$")),
          [](const QRegularExpressionMatch &m) {
@@ -204,18 +260,22 @@ const std::vector<Rule> &rules()
              if (letter == u'R') // an inductor's R point is in µH
                  found.push_back({R::Inductor, {value->significand, value->exponent - 6}});
              return found;
-         }},
+         },
+         true},
         {QT_TRANSLATE_NOOP("ValueCode", "m毫欧小数点代码"),
-         QRegularExpression(QStringLiteral("^([0-9]*)(m)([0-9]*)$")), pointReading(R::Resistor, -3)},
+         QRegularExpression(QStringLiteral("^([0-9]*)(m)([0-9]*)$")), pointReading(R::Resistor, -3), true},
         {QT_TRANSLATE_NOOP("ValueCode", "p/n/µ小数点代码"),
          QRegularExpression(QStringLiteral("^([0-9]*)([pPnNuUµμ])([0-9]*)$")),
          [](const QRegularExpressionMatch &m) {
              const QChar letter = m.captured(2).front().toLower();
              const auto value = pointValue(m, letter == u'p' ? -12 : letter == u'n' ? -9 : -6);
              return value ? QList<Found>{{R::Capacitor, *value}} : QList<Found>{};
-         }},
+         },
+         true},
         {QT_TRANSLATE_NOOP("ValueCode", "N纳亨小数点代码"),
-         QRegularExpression(QStringLiteral("^([0-9]*)(N)([0-9]*)$")), pointReading(R::Inductor, -9)},
+         QRegularExpression(QStringLiteral("^([0-9]*)(N)([0-9]*)$")), pointReading(R::Inductor, -9), true},
+        {QT_TRANSLATE_NOOP("ValueCode", "小数点加单位字母"),
+         QRegularExpression(QStringLiteral("^([0-9]*)\\.([0-9]+)([RrKkMmpPnNuUµμ])$")), decimalReadings},
         {QT_TRANSLATE_NOOP("ValueCode", "EIA-96代码"),
          QRegularExpression(QStringLiteral("^([0-9]{2})([A-Za-z])$")),
          [](const QRegularExpressionMatch &m) {
@@ -269,8 +329,10 @@ QList<ValueReading> valueCodeReadings(const QString &input)
             // A zero reads as a jumper only: no capacitor or inductor is marked 0.
             if (found.value.significand == 0 && found.kind != ValueKind::Resistor)
                 continue;
-            ValueReading reading{found.kind, formatValue(found.value, found.kind),
-                                 QCoreApplication::translate("ValueCode", rule.name)};
+            QString value = formatValue(found.value, found.kind);
+            if (found.tolerance)
+                value += u' ' + QString::fromUtf16(found.tolerance);
+            ValueReading reading{found.kind, value, QCoreApplication::translate("ValueCode", rule.name)};
             const bool repeated = std::any_of(readings.begin(), readings.end(), [&](const ValueReading &r) {
                 return r.kind == reading.kind && r.value == reading.value;
             });

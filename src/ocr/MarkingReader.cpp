@@ -2,7 +2,7 @@
 
 #include "LeptonicaImage.h"
 #include "TextRegion.h"
-#include "lookup/SmartSearch.h"
+#include "lookup/Lookalikes.h"
 #include "platform/BoundedImage.h"
 
 #include <QCoreApplication>

@@ -108,6 +108,18 @@ void TestLookupTool::lookup_data()
                         "5,\"去掉字符 2318\",\"1AM\",\"MMBT3904\",\"NPN transistor\",\"SOT-23\",\"ONS\","
                         "\"40V \"\"NPN\"\", 200mA\"\n"
                         "5,\"去掉字符 2318\",\"1am\",\"Y\",\"F\",\"C\",\"M\",\"q\"\n");
+    QTest::newRow("a joined date word and a look-alike")
+        << "IAM-2315"
+        << header +
+               QStringLiteral("5,\"去掉字符 2315，近似字符 I→1\",\"1AM\",\"MMBT3904\",\"NPN transistor\","
+                              "\"SOT-23\",\"ONS\",\"40V \"\"NPN\"\", 200mA\"\n"
+                              "5,\"去掉字符 2315，近似字符 I→1\",\"1am\",\"Y\",\"F\",\"C\",\"M\",\"q\"\n");
+    QTest::newRow("upside down, A read as V")
+        << "WV1"
+        << header +
+               QStringLiteral("4,\"倒置阅读\",\"1AM\",\"MMBT3904\",\"NPN transistor\",\"SOT-23\",\"ONS\","
+                              "\"40V \"\"NPN\"\", 200mA\"\n"
+                              "4,\"倒置阅读\",\"1am\",\"Y\",\"F\",\"C\",\"M\",\"q\"\n");
     QTest::newRow("one character missing")
         << "1M6"
         << header + QStringLiteral("7,\"少一个字符\",\"1AM6\",\"X6\",\"二极管\",\"SOD-123\",\"DIO\",\"\"\n");
@@ -213,6 +225,11 @@ void TestLookupTool::decode_data()
         << "01R" << QStringLiteral("resistor\t1 Ω\tR/K/M小数点代码\ninductor\t1 µH\tR/K/M小数点代码\n");
     QTest::newRow("capacitor letter") << "4n7" << QStringLiteral("capacitor\t4.7 nF\tp/n/µ小数点代码\n");
     QTest::newRow("EIA-96") << "68X" << QStringLiteral("resistor\t49.9 Ω\tEIA-96代码\n");
+    QTest::newRow("a capacitor code with its tolerance: every reading")
+        << "103K"
+        << QStringLiteral("capacitor\t10 nF ±10%\t3位数字加容差字母\nresistor\t103 kΩ\tR/K/M小数点代码\n");
+    QTest::newRow("a decimal point and a unit letter")
+        << "4.7k" << QStringLiteral("resistor\t4.7 kΩ\t小数点加单位字母\n");
     QTest::newRow("no value code: nothing") << "1AM" << QString();
 }
 

@@ -45,6 +45,8 @@ private slots:
     void normalised();
     void longTextsAskFewLookups_data();
     void longTextsAskFewLookups();
+    void surrogatesCounted_data();
+    void surrogatesCounted();
     void tableWithoutCodeColumn();
 
 private:
@@ -87,6 +89,7 @@ void TestSmartSearch::initTestCase()
                                                               "5KHT", // 22
                                                               "5KWT", // 23
                                                               "5KHT", // 24
+                                                              "SS14", // 25
                                                           });
 }
 
@@ -171,9 +174,40 @@ void TestSmartSearch::ranked_data()
     QTest::newRow("any character at the start dropped")
         << "X1AM" << QStringList{"1AM|5|去掉字符 X", "1am|5|去掉字符 X", "1AM|5|去掉字符 X"};
     QTest::newRow("a digit at the start dropped") << "A702" << QStringList{"702|5|去掉字符 A"};
-    QTest::newRow("a date code beside the code dropped")
-        << "1AM 2318" << QStringList{"1AM|5|去掉字符 2318", "1am|5|去掉字符 2318", "1AM|5|去掉字符 2318"};
+    // The code left when the word beside it goes, as it is, then with its look-alikes.
+    const auto besideDate = [](const QString &date) {
+        const QString dropped = QStringLiteral("去掉字符 ") + date;
+        return QStringList{"1AM|5|" + dropped, "1am|5|" + dropped, "1AM|5|" + dropped,
+                           "LAM|5|" + dropped + QStringLiteral("，近似字符 1→L")};
+    };
+    QTest::newRow("a date code beside the code dropped") << "1AM 2318" << besideDate("2318");
     QTest::newRow("the second of two lines dropped") << "702\n2318" << QStringList{"702|5|去掉字符 2318"};
+    QTest::newRow("any second word dropped")
+        << "1AM X" << besideDate("X") + QStringList{"1AM6|7|一个字符不同 X→6"};
+    QTest::newRow("a first word that is a date word dropped") << "A5 702" << QStringList{"702|5|去掉字符 A5"};
+    QTest::newRow("a first word that is no date word stays") << "XY 702" << QStringList{};
+    QTest::newRow("a date word joined by a hyphen dropped") << "1AM-2315" << besideDate("2315");
+    QTest::newRow("a date word joined by an underscore dropped") << "1AM_2315" << besideDate("2315");
+    QTest::newRow("a date word joined by a dot dropped") << "1AM.2315" << besideDate("2315");
+    QTest::newRow("a date word before the code dropped") << "2315 1AM" << besideDate("2315");
+    QTest::newRow("a letter-and-digits date word before the code, joined") << "A5-1AM" << besideDate("A5");
+    QTest::newRow("two joined pieces, neither a date word: one code") << "1A-M" << oneAm;
+    QTest::newRow("a date word dropped and a look-alike replaced")
+        << "IAM 2315"
+        << QStringList{"1AM|5|去掉字符 2315，近似字符 I→1", "1am|5|去掉字符 2315，近似字符 I→1",
+                       "1AM|5|去掉字符 2315，近似字符 I→1", "LAM|5|去掉字符 2315，近似字符 I→L"};
+    QTest::newRow("a joined date word dropped and a look-alike replaced")
+        << "IAM-2315"
+        << QStringList{"1AM|5|去掉字符 2315，近似字符 I→1", "1am|5|去掉字符 2315，近似字符 I→1",
+                       "1AM|5|去掉字符 2315，近似字符 I→1", "LAM|5|去掉字符 2315，近似字符 I→L"};
+    QTest::newRow("a date word dropped and the code read upside down")
+        << "WV1 2315"
+        << QStringList{"1AM|5|去掉字符 2315，倒置阅读", "1am|5|去掉字符 2315，倒置阅读",
+                       "1AM|5|去掉字符 2315，倒置阅读", "LAM|5|去掉字符 2315，倒置阅读，近似字符 1→L"};
+    QTest::newRow("upside down, A read as V")
+        << "WV1"
+        << QStringList{"1AM|4|倒置阅读", "1am|4|倒置阅读", "1AM|4|倒置阅读", "LAM|4|倒置阅读，近似字符 1→L"};
+    QTest::newRow("upside down, 4 read as h") << "hISS" << QStringList{"SS14|4|倒置阅读，近似字符 I→1"};
     QTest::newRow("one character different, not a look-alike")
         << "7C2" << QStringList{"702|7|一个字符不同 C→0"};
     QTest::newRow("one character missing") << "1M6" << QStringList{"1AM6|7|少一个字符"};
@@ -318,6 +352,41 @@ void TestSmartSearch::longTextsAskFewLookups()
     set.setConnectionString(connection(QStringLiteral("data.kzx")));
     QCOMPARE(smartSearch(set, typed).size(), size_t(0));
     QVERIFY(set.Active());
+}
+
+void TestSmartSearch::surrogatesCounted_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("isLong");
+
+    const QString low(1, QChar(0xdc00));
+    const QString high(1, QChar(0xd800));
+    const QString pair = high + low; // U+10000, one character
+    QTest::newRow("12 unpaired low surrogates") << low.repeated(12) << false;
+    QTest::newRow("13 unpaired low surrogates are 13 characters") << low.repeated(13) << true;
+    QTest::newRow("a pasted megabyte of unpaired low surrogates") << low.repeated(1000000) << true;
+    QTest::newRow("13 unpaired high surrogates") << high.repeated(13) << true;
+    QTest::newRow("12 pairs are 12 characters") << pair.repeated(12) << false;
+    QTest::newRow("13 pairs") << pair.repeated(13) << true;
+    QTest::newRow("a low surrogate before a high one is no pair")
+        << low.repeated(7) + high.repeated(6) << true;
+}
+
+void TestSmartSearch::surrogatesCounted()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, isLong);
+    QCOMPARE(smartIsLong(typed), isLong);
+
+    int exact = 0;
+    const auto count = [&exact](const QString &) {
+        ++exact;
+        return std::vector<uint32_t>{};
+    };
+    const auto none = [](const QString &) { return std::vector<uint32_t>{}; };
+    QVERIFY(smartRank(typed, count, none).empty());
+    if (isLong)
+        QVERIFY2(exact <= 2, qPrintable(QString::number(exact))); // as typed and normalised
 }
 
 QTEST_GUILESS_MAIN(TestSmartSearch)

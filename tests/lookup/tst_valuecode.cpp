@@ -128,6 +128,53 @@ void TestValueCode::readings_data()
         << "101：贴片电阻 100 Ω（3位数字代码）；贴片电容 100 pF；贴片电感 100 µH";
     QTest::newRow("no inductor of 1 H")
         << "105" << both("1 MΩ", "1 µF") << "105：贴片电阻 1 MΩ（3位数字代码）；贴片电容 1 µF";
+    const QString tol = QStringLiteral("3位数字加容差字母");
+    const auto toleranced = [&](const char *value) {
+        return QStringList{QStringLiteral("capacitor|%1|%2").arg(QString::fromUtf8(value), tol)};
+    };
+    QTest::newRow("tolerance K, also 103 kΩ by R/K/M: both readings")
+        << "103K" << QStringList{"capacitor|10 nF ±10%|3位数字加容差字母", "resistor|103 kΩ|R/K/M小数点代码"}
+        << "103K：贴片电容 10 nF ±10%（3位数字加容差字母）；贴片电阻 103 kΩ（R/K/M小数点代码）";
+    QTest::newRow("tolerance J") << "473J" << toleranced("47 nF ±5%")
+                                 << "473J：贴片电容 47 nF ±5%（3位数字加容差字母）";
+    QTest::newRow("tolerance B in pF")
+        << "101B" << toleranced("100 pF ±0.1 pF") << "101B：贴片电容 100 pF ±0.1 pF（3位数字加容差字母）";
+    QTest::newRow("tolerance C, multiplier 9")
+        << "479C" << toleranced("4.7 pF ±0.25 pF") << "479C：贴片电容 4.7 pF ±0.25 pF（3位数字加容差字母）";
+    QTest::newRow("tolerance D") << "100D" << toleranced("10 pF ±0.5 pF")
+                                 << "100D：贴片电容 10 pF ±0.5 pF（3位数字加容差字母）";
+    QTest::newRow("tolerance F") << "222F" << toleranced("2.2 nF ±1%")
+                                 << "222F：贴片电容 2.2 nF ±1%（3位数字加容差字母）";
+    QTest::newRow("tolerance G") << "332G" << toleranced("3.3 nF ±2%")
+                                 << "332G：贴片电容 3.3 nF ±2%（3位数字加容差字母）";
+    QTest::newRow("tolerance M, also 104 MΩ by R/K/M: both readings")
+        << "104M" << QStringList{"capacitor|100 nF ±20%|3位数字加容差字母", "resistor|104 MΩ|R/K/M小数点代码"}
+        << "104M：贴片电容 100 nF ±20%（3位数字加容差字母）；贴片电阻 104 MΩ（R/K/M小数点代码）";
+    QTest::newRow("tolerance Z") << "105Z" << toleranced("1 µF +80%/−20%")
+                                 << "105Z：贴片电容 1 µF +80%/−20%（3位数字加容差字母）";
+    const QString decimal = QStringLiteral("小数点加单位字母");
+    const auto decimalReading = [&](const char *kind, const char *value) {
+        return QStringLiteral("%1|%2|%3").arg(QLatin1String(kind), QString::fromUtf8(value), decimal);
+    };
+    QTest::newRow("decimal point and k") << "4.7k" << QStringList{decimalReading("resistor", "4.7 kΩ")}
+                                         << "4.7k：贴片电阻 4.7 kΩ（小数点加单位字母）";
+    QTest::newRow("decimal point and M") << "2.2M" << QStringList{decimalReading("resistor", "2.2 MΩ")}
+                                         << "2.2M：贴片电阻 2.2 MΩ（小数点加单位字母）";
+    QTest::newRow("decimal point and n") << "3.3n" << QStringList{decimalReading("capacitor", "3.3 nF")}
+                                         << "3.3n：贴片电容 3.3 nF（小数点加单位字母）";
+    QTest::newRow("decimal point and u") << "2.2u" << QStringList{decimalReading("capacitor", "2.2 µF")}
+                                         << "2.2u：贴片电容 2.2 µF（小数点加单位字母）";
+    QTest::newRow("decimal point and m") << "1.5m" << QStringList{decimalReading("resistor", "1.5 mΩ")}
+                                         << "1.5m：贴片电阻 1.5 mΩ（小数点加单位字母）";
+    QTest::newRow("decimal point and R: resistor and inductor, as 4R7")
+        << "4.7R" << QStringList{decimalReading("resistor", "4.7 Ω"), decimalReading("inductor", "4.7 µH")}
+        << "4.7R：贴片电阻 4.7 Ω（小数点加单位字母）；贴片电感 4.7 µH";
+    QTest::newRow("decimal point and N: capacitor and inductor, as 3N3")
+        << "3.3N" << QStringList{decimalReading("capacitor", "3.3 nF"), decimalReading("inductor", "3.3 nH")}
+        << "3.3N：贴片电容 3.3 nF（小数点加单位字母）；贴片电感 3.3 nH";
+    QTest::newRow("no digit before the point")
+        << ".47R" << QStringList{decimalReading("resistor", "0.47 Ω"), decimalReading("inductor", "470 nH")}
+        << ".47R：贴片电阻 0.47 Ω（小数点加单位字母）；贴片电感 470 nH";
     QTest::newRow("EIA-198 A2") << "A2" << QStringList{"capacitor|100 pF|EIA-198代码"}
                                 << "A2：贴片电容 100 pF（EIA-198代码）";
     QTest::newRow("EIA-198 S3") << "S3" << QStringList{"capacitor|4.7 nF|EIA-198代码"}
@@ -179,6 +226,17 @@ void TestValueCode::readings_data()
     QTest::newRow("no EIA-198 letter I") << "I2" << none << "";
     QTest::newRow("no lower-case EIA-198 letter g") << "g1" << none << "";
     QTest::newRow("capacitor point with five digits") << "10n000" << none << "";
+    QTest::newRow("no tolerance letter A") << "103A" << none << "";
+    QTest::newRow("tolerance letters are capitals") << "473j" << none << "";
+    QTest::newRow("tolerance with zero significant digits") << "009J" << none << "";
+    QTest::newRow("tolerance after four digits") << "1003J" << none << "";
+    QTest::newRow("decimal point without a letter") << "4.7" << none << "";
+    QTest::newRow("decimal point without a digit after it") << "4.k" << none << "";
+    QTest::newRow("decimal point and five digits") << "470.01k" << none << "";
+    QTest::newRow("two decimal points") << "4..7k" << none << "";
+    QTest::newRow("decimal point and two letters") << "4.7kk" << none << "";
+    QTest::newRow("decimal point and a letter inside") << "4.7k0" << none << "";
+    QTest::newRow("decimal zero picofarad") << "0.0p" << none << "";
     QTest::newRow("a pasted megabyte of digits") << QString(1000000, u'1') << none << "";
 }
 

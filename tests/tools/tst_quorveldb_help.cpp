@@ -22,6 +22,7 @@ private slots:
                                "quorvel-db tables FILE",
                                "quorvel-db query FILE TABLE COLUMN PATTERN",
                                "quorvel-db ocr IMAGE [--box X,Y,W,H]",
+                               "7 one character wrong, missing or extra",
                                "--password-file FILE",
                                "QUORVEL_DB_PASSWORD",
                                "Exit status"};

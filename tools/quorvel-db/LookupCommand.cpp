@@ -1,6 +1,6 @@
 // quorvel-db lookup DIR TEXT: the ranked candidates of the program's seventh search mode for TEXT, found in
 // DIR/data.kzx with the password of DIR/settings.ini, through the program's own data set and search. CSV
-// in the form of `export`: rank (1 to 6) bare, the other fields quoted, NULL an empty field.
+// in the form of `export`: rank (1 to 7) bare, the other fields quoted, NULL an empty field.
 #include "Command.h"
 #include "access/reader/CsvExport.h"
 
