@@ -221,23 +221,23 @@ Please send this error to: %2</translation>
     </message>
     <message>
         <source>表头中的列 &quot;%1&quot; 不是元件的字段</source>
-        <translation>the header's column "%1" is not a field of a part</translation>
+        <translation>the header&apos;s column &quot;%1&quot; is not a field of a part</translation>
     </message>
     <message>
         <source>表头中的列 &quot;%1&quot; 出现了两次</source>
-        <translation>the header names the column "%1" twice</translation>
+        <translation>the header names the column &quot;%1&quot; twice</translation>
     </message>
     <message>
         <source>表头缺少列 &quot;%1&quot;</source>
-        <translation>the header lacks the column "%1"</translation>
+        <translation>the header lacks the column &quot;%1&quot;</translation>
     </message>
     <message>
         <source>Origin 应为 typed、photo 或 import，不是 &quot;%1&quot;</source>
-        <translation>Origin must be typed, photo or import, not "%1"</translation>
+        <translation>Origin must be typed, photo or import, not &quot;%1&quot;</translation>
     </message>
     <message>
         <source>%1 不是 ISO 8601 时间：&quot;%2&quot;</source>
-        <translation>%1 is not an ISO 8601 time: "%2"</translation>
+        <translation>%1 is not an ISO 8601 time: &quot;%2&quot;</translation>
     </message>
     <message>
         <source>Photo 不是 base64 编码的 PNG 图片</source>

@@ -127,6 +127,62 @@
         <translation>--box 在 %1 x %2 像素的图片之外</translation>
     </message>
     <message>
+        <source>%1 needs a value</source>
+        <translation>%1 后须有一个值</translation>
+    </message>
+    <message>
+        <source>mine needs --dir DIR (the program&apos;s application directory) or --file FILE, one of them</source>
+        <translation>mine 须有 --dir DIR（程序的应用目录）或 --file FILE，二者取一</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a whole number above 0</source>
+        <translation>“%1”不是大于 0 的整数</translation>
+    </message>
+    <message>
+        <source>the photo</source>
+        <translation>照片</translation>
+    </message>
+    <message>
+        <source>%1 is not a PNG picture</source>
+        <translation>%1 不是 PNG 图片</translation>
+    </message>
+    <message>
+        <source>part %1 was changed meanwhile (now version %2); nothing was changed</source>
+        <translation>元件 %1 已被另一处修改（现为第 %2 版）；未作任何改动</translation>
+    </message>
+    <message>
+        <source>part %1 was removed meanwhile</source>
+        <translation>元件 %1 已被另一处删除</translation>
+    </message>
+    <message>
+        <source>there is no part %1 in %2</source>
+        <translation>%2 中没有元件 %1</translation>
+    </message>
+    <message>
+        <source>edit names no field to change</source>
+        <translation>edit 没有指定要修改的字段</translation>
+    </message>
+    <message>
+        <source>line %1: %2</source>
+        <translation>第 %1 行：%2</translation>
+    </message>
+    <message>
+        <source>%1 more bad lines</source>
+        <translation>另有 %1 行有错</translation>
+    </message>
+    <message>
+        <source>%1: nothing imported; %2</source>
+        <translation>%1：未导入任何元件；%2</translation>
+    </message>
+    <message>
+        <source>dry run: %1 parts would be added, %2 identical to stored parts skipped; nothing stored</source>
+        <translation>试运行：将添加 %1 个元件，跳过 %2 个与已存元件相同的行；未存入任何内容</translation>
+    </message>
+    <message>
+        <source>%1 parts added, %2 identical to stored parts skipped</source>
+        <translation>已添加 %1 个元件，跳过 %2 个与已存元件相同的行</translation>
+    </message>
+    <message>
         <source>  pack    packs CSV files (UTF-8, header line) into a new Access-format data file, one table each;
           --encode also RC4-encodes its pages
   export  prints a table as CSV
@@ -141,6 +197,17 @@
   ocr     reads a part&apos;s marking from a photo: up to five readings best first, one a line,
           text&lt;TAB&gt;confidence (0 to 100)&lt;TAB&gt;turn (0, 90, 180 or 270 degrees clockwise); nothing
           when nothing was read; --box limits the reading to that rectangle of the image&apos;s pixels
+  mine    the user&apos;s own parts, in DIR&apos;s my-parts.sqlite (where the program keeps them for the
+          application directory DIR) or in FILE:
+            list           prints every part as CSV, id and version first
+            add            adds a part from --code (required), --type, --function, --description,
+                           --case, --maker, --pinout, --sch, --st, --note, --photo PNG; prints its id
+            edit ID        changes the fields given (--no-photo drops the photo)
+            remove ID      removes the part
+            import CSV     adds the parts of a CSV file (the form pack reads, or export&apos;s), all or
+                           none; rows identical to stored parts are skipped; --dry-run stores nothing
+            export [CSV]   writes every field, photos included, as CSV (standard output without CSV)
+          edit and remove with --version N change nothing if the part is no longer at version N
 
 The password (at most 20 characters, letter case counts) comes from --password-file FILE (the
 file&apos;s content, one trailing line break dropped), else from the environment variable
@@ -162,6 +229,17 @@ English for any other.
   ocr     从元件照片读出代号：最多五个结果，最可信的在前，每行一个，
           代号&lt;TAB&gt;可信度（0 到 100）&lt;TAB&gt;转角（顺时针 0、90、180 或 270 度）；
           什么也没读出时不输出；--box 只读图片中该矩形（像素）内的部分
+  mine    用户自己的元件，存于 DIR 的 my-parts.sqlite（程序为应用目录 DIR 保存它们的位置）
+          或 FILE 中：
+            list           以 CSV 输出全部元件，编号与版本在前
+            add            按 --code（必需）、--type、--function、--description、--case、--maker、
+                           --pinout、--sch、--st、--note、--photo PNG 添加一个元件；输出其编号
+            edit ID        修改所给的字段（--no-photo 去掉照片）
+            remove ID      删除该元件
+            import CSV     添加 CSV 文件（pack 读取的格式，或 export 的输出）中的元件，全部或全不；
+                           与已存元件相同的行跳过；--dry-run 不存入任何内容
+            export [CSV]   以 CSV 写出全部字段，含照片（不给 CSV 时写到标准输出）
+          edit 与 remove 加 --version N 时，若该元件已不在第 N 版则不作任何改动
 
 密码（最多 20 个字符，区分大小写）取自 --password-file FILE（文件内容，去掉末尾的一个换行），
 否则取自环境变量 QUORVEL_DB_PASSWORD，决不取自普通参数。
@@ -169,10 +247,6 @@ English for any other.
 语言：--lang zh 或 --lang en，否则按区域设置（LC_ALL、LC_MESSAGES、LANG）：zh_* 为中文，
 其他为英文。
 </translation>
-    </message>
-    <message>
-        <source>%1 needs a value</source>
-        <translation>%1 后须有一个值</translation>
     </message>
 </context>
 </TS>

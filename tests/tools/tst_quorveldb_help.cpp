@@ -22,6 +22,7 @@ private slots:
                                "quorvel-db tables FILE",
                                "quorvel-db query FILE TABLE COLUMN PATTERN",
                                "quorvel-db ocr IMAGE [--box X,Y,W,H]",
+                               "quorvel-db mine list|add|edit ID|remove ID|import CSV",
                                "--password-file FILE",
                                "QUORVEL_DB_PASSWORD",
                                "Exit status"};
