@@ -11,8 +11,8 @@ set(QUORVEL_TS_EN "${PROJECT_SOURCE_DIR}/translations/quorvel_en.ts")
 set(QUORVEL_TS_ZH "${PROJECT_SOURCE_DIR}/translations/quorvel_zh.ts")
 file(GLOB_RECURSE QUORVEL_CHINESE_SOURCES CONFIGURE_DEPENDS
     "${PROJECT_SOURCE_DIR}/src/*.cpp" "${PROJECT_SOURCE_DIR}/src/*.h")
-list(FILTER QUORVEL_CHINESE_SOURCES EXCLUDE REGEX "/src/access/")
+list(FILTER QUORVEL_CHINESE_SOURCES EXCLUDE REGEX "/src/(access|csv)/")
 file(GLOB_RECURSE QUORVEL_ENGLISH_SOURCES CONFIGURE_DEPENDS
     "${PROJECT_SOURCE_DIR}/tools/quorvel-db/*.cpp" "${PROJECT_SOURCE_DIR}/tools/quorvel-db/*.h"
-    "${PROJECT_SOURCE_DIR}/tools/csv/*.cpp" "${PROJECT_SOURCE_DIR}/tools/csv/*.h"
+    "${PROJECT_SOURCE_DIR}/src/csv/*.cpp" "${PROJECT_SOURCE_DIR}/src/csv/*.h"
     "${PROJECT_SOURCE_DIR}/src/access/*.cpp" "${PROJECT_SOURCE_DIR}/src/access/*.h")

@@ -1,6 +1,6 @@
 // libFuzzer target: any bytes as a CSV file for quorvel-db pack. Errors are fine; a crash, leak, undefined
 // behaviour, or a table whose rows differ in width from its header is a finding.
-#include "Csv.h"
+#include "csv/Csv.h"
 
 #include <cstddef>
 #include <cstdint>

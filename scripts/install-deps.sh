@@ -17,6 +17,8 @@ packages=(
     libtesseract-dev libleptonica-dev tesseract-ocr-eng tesseract-ocr
     fonts-liberation2 fonts-ocr-a fonts-b612
     dpkg-dev file lintian desktop-file-utils appstream librsvg2-bin passwd
+    # the sqlite3 command: the import benchmark of the user's parts measures against its .import
+    sqlite3
 )
 
 # Node.js and npm (for the mdb-reader test oracle) may come from elsewhere than Debian; a machine that has
@@ -35,6 +37,8 @@ if [ "${1:-}" = "--i386" ]; then
         g++-multilib qemu-user
         qt6-base-dev:i386 libcurl4-openssl-dev:i386 libssl-dev:i386 libexpat1-dev:i386 libxcb1-dev:i386
         libtesseract5:i386 liblept5:i386
+        # the user's parts are kept with libsqlite3 in the program itself
+        libsqlite3-dev:i386
     )
     if ! dpkg --print-foreign-architectures | grep -qx i386; then
         "${sudo_cmd[@]}" dpkg --add-architecture i386

@@ -188,6 +188,16 @@ readings=$(as_user quorvel-db ocr "$chip") || fail "quorvel-db ocr failed as $us
 printf '%s\n' "$readings" | cut -f1 | grep -qx 1AM7 || fail "quorvel-db ocr did not read 1AM7: $readings"
 echo "package test: quorvel-db ocr read 1AM7 from a drawn photo"
 
+# The user's own parts: one added with the installed tool lands in the user's data folder, beside the info
+# files, never in /opt/quorvel, and a second run finds it there.
+as_user quorvel-db mine add --dir "$appdir" --code 9QZ --type "TEST-9QZ" --note "package test" >/dev/null ||
+    fail "quorvel-db mine add failed as $user"
+[ -f "$data_dir/my-parts.sqlite" ] || fail "quorvel-db mine add did not write $data_dir/my-parts.sqlite"
+[ ! -e "$appdir/my-parts.sqlite" ] || fail "quorvel-db mine add wrote into $appdir"
+mine=$(as_user quorvel-db mine list --dir "$appdir") || fail "quorvel-db mine list failed as $user"
+printf '%s\n' "$mine" | grep -q '"9QZ","TEST-9QZ"' || fail "quorvel-db mine list did not find 9QZ: $mine"
+echo "package test: quorvel-db mine add, then list in a second run, found 9QZ in $data_dir/my-parts.sqlite"
+
 run_dpkg --purge quorvel || fail "dpkg --purge failed"
 installed=no
 left=()

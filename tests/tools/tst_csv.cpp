@@ -1,6 +1,6 @@
 // The tools' one CSV reader, as quorvel-db pack and the sample generator both read it: which characters end
 // a record, and what stays inside a field.
-#include "Csv.h"
+#include "csv/Csv.h"
 
 #include <QTest>
 

@@ -23,6 +23,7 @@ private slots:
                                "quorvel-db query FILE TABLE COLUMN PATTERN",
                                "quorvel-db ocr IMAGE [--box X,Y,W,H]",
                                "7 one character wrong, missing or extra",
+                               "quorvel-db mine list|add|edit ID|remove ID|import CSV",
                                "--password-file FILE",
                                "QUORVEL_DB_PASSWORD",
                                "Exit status"};

@@ -53,6 +53,11 @@ int runQuery(const CommandLine &commandLine);
 int runLookup(const CommandLine &commandLine);
 int runDecode(const CommandLine &commandLine);
 int runOcr(const CommandLine &commandLine);
+int runMine(const CommandLine &commandLine);
+
+// What follows "quorvel-db mine".
+inline constexpr char kMineForms[] = "list|add|edit ID|remove ID|import CSV [--dry-run]|export [CSV] "
+                                     "(--dir DIR | --file FILE) [--code TEXT ...] [--version N]";
 
 // The password from --password-file (the file's content, one trailing line break dropped), else from the
 // environment variable QUORVEL_DB_PASSWORD, else empty. Never from a plain argument.

@@ -2,8 +2,8 @@
 // Every CSV becomes a table of text columns (memo where a value needs it). The password, if any, is set on
 // the new file. Nothing is written unless every input reads; the output appears whole or not at all.
 #include "Command.h"
-#include "Csv.h"
 #include "access/writer/AccessWriter.h"
+#include "csv/Csv.h"
 
 namespace quorveldb {
 

@@ -1,6 +1,6 @@
 // quorvel-db: packs CSV files into an Access-format data file, lists its tables, exports a table as CSV,
 // finds rows with the program's own LIKE, ranks the candidates of a misread marking, reads value codes and
-// reads markings from photos.
+// reads markings from photos, and keeps the user's own parts.
 // A subcommand is a function in its own file; add it to `commands` below.
 #include "Command.h"
 
@@ -36,6 +36,12 @@ const Command commands[] = {
     {"lookup", "DIR TEXT", {}, runLookup},
     {"decode", "TEXT", {}, runDecode},
     {"ocr", "IMAGE [--box X,Y,W,H]", {}, runOcr, {"--box"}},
+    {"mine",
+     kMineForms,
+     {"--dry-run", "--no-photo"},
+     runMine,
+     {"--dir", "--file", "--code", "--type", "--function", "--description", "--case", "--maker", "--pinout",
+      "--sch", "--st", "--note", "--photo", "--version"}},
 };
 
 QString usage()
@@ -76,6 +82,20 @@ QString help()
         "  ocr     reads a part's marking from a photo: up to five readings best first, one a line,\n"
         "          text<TAB>confidence (0 to 100)<TAB>turn (0, 90, 180 or 270 degrees clockwise); nothing\n"
         "          when nothing was read; --box limits the reading to that rectangle of the image's pixels\n"
+        "  mine    the user's own parts, in DIR's my-parts.sqlite (where the program keeps them for the\n"
+        "          application directory DIR) or in FILE:\n"
+        "            list           prints every part as CSV, id and version first\n"
+        "            add            adds a part from --code (required), --type, --function, --description,\n"
+        "                           --case, --maker, --pinout, --sch, --st, --note, --photo PNG; prints its "
+        "id\n"
+        "            edit ID        changes the fields given (--no-photo drops the photo)\n"
+        "            remove ID      removes the part\n"
+        "            import CSV     adds the parts of a CSV file (the form pack reads, or export's), all or\n"
+        "                           none; rows identical to stored parts are skipped; --dry-run stores "
+        "nothing\n"
+        "            export [CSV]   writes every field, photos included, as CSV (standard output without "
+        "CSV)\n"
+        "          edit and remove with --version N change nothing if the part is no longer at version N\n"
         "\n"
         "The password (at most 20 characters, letter case counts) comes from --password-file FILE (the\n"
         "file's content, one trailing line break dropped), else from the environment variable\n"

@@ -1,6 +1,6 @@
 #include "CsvFile.h"
 
-#include "Csv.h"
+#include "csv/Csv.h"
 
 #include <QFile>
 

@@ -1,4 +1,4 @@
-// The sample's CSV sources as Qt text, read by the tools' one CSV reader (Csv.h): UTF-8, a header line,
+// The sample's CSV sources as Qt text, read by the tools' one CSV reader (csv/Csv.h): UTF-8, a header line,
 // an empty unquoted field is NULL, "" is the empty text.
 #pragma once
 

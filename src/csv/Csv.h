@@ -3,7 +3,7 @@
 // doubled quotes and line breaks (kept as written). Lines end in LF or CRLF; the last may have no end.
 // A lone CR ends no line: RFC 4180 breaks lines with CRLF only, so it is part of the field it stands in.
 // Input is UTF-8; a leading byte-order mark is dropped. The one reader of every tool (quorvel-db pack, the
-// sample generator).
+// sample generator) and of the user's parts import.
 //
 //   Code,Note          header Code | Note
 //   "1AM",             row    1AM  | NULL
@@ -23,6 +23,7 @@ struct CsvTable
 {
     std::vector<std::string> header;
     std::vector<std::vector<std::optional<std::string>>> rows;
+    std::vector<size_t> rowLines; // the line each row starts on (the header is line 1)
 };
 
 struct CsvError

@@ -1,4 +1,4 @@
-#include "Csv.h"
+#include "csv/Csv.h"
 
 #include "access/text/Utf8.h"
 
@@ -135,6 +135,7 @@ std::optional<CsvTable> parseCsv(std::string_view text, CsvError *error)
                 return fail(recordLine, QT_TRANSLATE_NOOP("csv", "%1 fields where the header has %2"),
                             {std::to_string(record.size()), std::to_string(table.header.size())});
             table.rows.push_back(record);
+            table.rowLines.push_back(recordLine);
         }
     }
     return table;
