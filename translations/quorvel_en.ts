@@ -184,8 +184,8 @@ Please send this error to: %2</translation>
         <translation>Turn 90 degrees clockwise</translation>
     </message>
     <message>
-        <source>拖动鼠标框选贴片上的字符，只识别框内部分；单击取消框选</source>
-        <translation>Drag a box around the characters on the part to read only inside it; click to remove the box</translation>
+        <source>拖动鼠标框选贴片上的字符，只识别框内部分；单击一个元件，识别离单击处最近的字符</source>
+        <translation>Drag a box around the characters on the part to read only inside it; click a part to read the characters nearest the click</translation>
     </message>
     <message>
         <source>双击或按回车键，用这个代号智能查找</source>
