@@ -401,15 +401,14 @@ std::vector<Reading> MarkingReader::read(const QImage &image, const QRect &box,
 
     if (!isAvailable() || image.isNull())
         return {};
-    // A box drawn tight may cut into the characters at its edges: it is read with a margin around it too,
-    // so that a tight and a loose box read alike.
-    std::vector<QRect> areas{box.isNull() ? image.rect() : box.intersected(image.rect())};
+    // A box drawn tight may cut into the characters at its edges, and what is read inside it then (a part of
+    // each character) outvotes the rest: it is read with a margin around it, so that a tight and a loose box
+    // read alike.
+    std::vector<QRect> areas{image.rect()};
     if (!box.isNull()) {
-        const QRect tight = areas.front();
-        const int margin = std::max(6, int(0.35 * std::min(tight.width(), tight.height())));
-        const QRect loose = tight.adjusted(-margin, -margin, margin, margin).intersected(image.rect());
-        if (loose != tight)
-            areas.push_back(loose);
+        const QRect tight = box.intersected(image.rect());
+        const int margin = std::max(6, int(0.8 * std::min(tight.width(), tight.height())));
+        areas = {tight.adjusted(-margin, -margin, margin, margin).intersected(image.rect())};
     }
     // Every way of reading a place, in the order a single engine would try them: the likeliest first.
     std::vector<Attempt> attempts;

@@ -55,9 +55,10 @@ public:
     bool isAvailable(QString *error = nullptr);
 
     // Up to five readings, best first. box: the part of image the user marked, in image pixels (a null
-    // rectangle means the whole image). cancelled is polled at every step (the region search, each
-    // preparation, during each recognition); when it returns true, read returns what it has so far (possibly
-    // nothing) promptly. So it does when the time budget runs out, and stoppedAtBudget() then says so.
+    // rectangle means the whole image), read with a margin of most of its shorter side. cancelled is
+    // polled at every step (the region search, each preparation, during each recognition); when it returns
+    // true, read returns what it has so far (possibly nothing) promptly. So it does when the time budget runs
+    // out, and stoppedAtBudget() then says so.
     std::vector<Reading> read(const QImage &image, const QRect &box = {},
                               const std::function<bool()> &cancelled = {});
 
