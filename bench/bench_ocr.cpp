@@ -2,14 +2,23 @@
 // plain `tesseract IMG - --psm 6` call on the same image, side by side in one run.
 //
 //   bench_ocr [--count N] [--first SEED] [--set clean|hard|both] [--keep DIR] [--misses] [--no-peer]
+//   bench_ocr --worst [--budget MS]
+//   bench_ocr --threads [--count N]
 //
 // --no-peer skips the command-line calls (found figures only, for quick trials; no time ratio to judge).
+// --worst times the crafted worst cases instead (dot grids, a long strip, noise, a board's print, a 40 MP
+// photo), each read once as the program reads it, within its time budget. Target: none above 5 s. --budget
+// sets another budget: how long past it a reading still runs is the longest step that cannot be stopped.
+// --threads reads N pictures (half clean, half hard) each way the engine's work can be spread over threads,
+// turn about on each picture, first as the machine is, then beside two busy processes it starts: the median
+// time and the processor time per picture of each way.
 //
 // A code counts as found when, folded as the smart search folds look-alike characters, it equals one of
 // the first three readings. Each image is written to a PNG file; the engine reads it with loadPhoto (as the
 // program does) and the command-line peer reads the same file. The time ratio is that of the medians.
 // Targets: clean set at least 85% found, hard set at least 60%, ratio at most 8.
 #include "MarkingImages.h"
+#include "Timing.h"
 #include "lookup/SmartSearch.h"
 #include "ocr/MarkingReader.h"
 
@@ -22,6 +31,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -69,6 +80,107 @@ QStringList peerReadings(const QByteArray &out)
     return lines;
 }
 
+// Each crafted picture read once; true when none took more than 5 s.
+bool timeWorstCases(ocr::MarkingReader &reader)
+{
+    bool met = true;
+    for (const markings::WorstCase which : markings::allWorstCases) {
+        const QImage image = markings::worstCase(which);
+        QElapsedTimer t;
+        t.start();
+        const std::vector<ocr::Reading> readings = reader.read(image);
+        const double seconds = double(t.nsecsElapsed()) / 1e9;
+        met = met && seconds <= 5;
+        std::printf("  %-24s %6.2f s, %zu readings%s\n", markings::worstCaseName(which), seconds,
+                    readings.size(), reader.stoppedAtBudget() ? ", stopped at the budget" : "");
+        std::fflush(stdout);
+    }
+    std::printf("slowest crafted picture within 5 s: %s\n", met ? "yes" : "NO");
+    return met;
+}
+
+// Every reading shown, by the confidence shown: how many were the code.
+struct Calibration
+{
+    static constexpr int bands[] = {0, 50, 70, 80, 90}; // lower edges
+    Tally byBand[std::size(bands)];
+    void add(const std::vector<ocr::Reading> &readings, const QString &code)
+    {
+        for (const ocr::Reading &r : readings) {
+            int band = 0;
+            while (band + 1 < int(std::size(bands)) && r.confidence >= bands[band + 1])
+                ++band;
+            byBand[band].add(smartFoldLookalikes(r.text) == smartFoldLookalikes(code));
+        }
+    }
+    void print() const
+    {
+        std::printf("  confidence shown -> share of those readings that were the code:\n");
+        for (size_t i = 0; i < std::size(bands); ++i)
+            std::printf("    %3d-%3d%%: %5.1f%% of %d\n", bands[i],
+                        i + 1 < std::size(bands) ? bands[i + 1] - 1 : 100, byBand[i].percent(),
+                        byBand[i].total);
+    }
+};
+
+// The median wall and processor time per picture of each threading, read turn about.
+void compareThreading(int count)
+{
+    struct Way
+    {
+        const char *name;
+        ocr::Threading threading;
+        std::unique_ptr<ocr::MarkingReader> reader = std::make_unique<ocr::MarkingReader>();
+        std::vector<double> wall, cpu;
+        int found = 0;
+    };
+    std::vector<Way> ways;
+    ways.push_back({"OpenMP as the library asks", ocr::Threading::OpenMp});
+    ways.push_back({"one engine, OpenMP held to it", ocr::Threading::Serial});
+    ways.push_back({"two engines, OpenMP held", ocr::Threading::TwoEngines});
+    for (Way &way : ways) {
+        way.reader->setThreading(way.threading);
+        way.reader->setTimeBudget(1'000'000); // the whole reading, however long
+        way.reader->read(markings::generate(1, markings::Difficulty::Clean).image); // engines loaded
+    }
+    for (const bool busy : {false, true}) {
+        std::vector<std::unique_ptr<QProcess>> spinners;
+        if (busy) {
+            for (int i = 0; i < 2; ++i) {
+                spinners.push_back(std::make_unique<QProcess>());
+                spinners.back()->start(QStringLiteral("sh"),
+                                       {QStringLiteral("-c"), QStringLiteral("while :; do :; done")});
+                spinners.back()->waitForStarted();
+            }
+        }
+        for (Way &way : ways)
+            way.wall.clear(), way.cpu.clear(), way.found = 0;
+        for (int i = 0; i < count; ++i) {
+            const auto difficulty = i % 2 ? markings::Difficulty::Hard : markings::Difficulty::Clean;
+            const markings::Marking m = markings::generate(uint32_t(1000 + i), difficulty);
+            for (Way &way : ways) {
+                std::vector<ocr::Reading> readings;
+                const bench::Times t = bench::timed([&] { readings = way.reader->read(m.image); });
+                way.wall.push_back(t.wallMs);
+                way.cpu.push_back(t.cpuMs);
+                QStringList texts;
+                for (const ocr::Reading &r : readings)
+                    texts << r.text;
+                way.found += foundIn(m.code, texts, 3) ? 1 : 0;
+            }
+        }
+        for (auto &spinner : spinners) {
+            spinner->kill();
+            spinner->waitForFinished();
+        }
+        std::printf("%s, %d pictures:\n", busy ? "beside two busy processes" : "the machine as it is", count);
+        for (const Way &way : ways)
+            std::printf("  %-32s median %6.0f ms, processor %6.0f ms, found %d\n", way.name, median(way.wall),
+                        median(way.cpu), way.found);
+        std::fflush(stdout);
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -81,6 +193,9 @@ int main(int argc, char **argv)
     QString keep;
     bool misses = false;
     bool withPeer = true;
+    ocr::MarkingReader reader;
+    bool worst = false;
+    bool threads = false;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
         const QString &a = args[i];
@@ -96,9 +211,17 @@ int main(int argc, char **argv)
             misses = true;
         else if (a == QLatin1String("--no-peer"))
             withPeer = false;
+        else if (a == QLatin1String("--worst"))
+            worst = true;
+        else if (a == QLatin1String("--budget") && i + 1 < args.size())
+            reader.setTimeBudget(args[++i].toInt());
+        else if (a == QLatin1String("--threads"))
+            threads = true;
         else {
-            std::fprintf(stderr, "usage: bench_ocr [--count N] [--first SEED] [--set clean|hard|both] "
-                                 "[--keep DIR] [--misses] [--no-peer]\n");
+            std::fprintf(
+                stderr,
+                "usage: bench_ocr [--count N] [--first SEED] [--set clean|hard|both] "
+                "[--keep DIR] [--misses] [--no-peer] | --worst [--budget MS] | --threads [--count N]\n");
             return 2;
         }
     }
@@ -106,11 +229,16 @@ int main(int argc, char **argv)
     QTemporaryDir temp;
     const QString dir = keep.isEmpty() ? temp.path() : keep;
     QDir().mkpath(dir);
-    ocr::MarkingReader reader;
     QString error;
     if (!reader.isAvailable(&error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
+    }
+    if (worst)
+        return timeWorstCases(reader) ? 0 : 1;
+    if (threads) {
+        compareThreading(args.contains(QLatin1String("--count")) ? count : 12);
+        return 0;
     }
 
     struct Set
@@ -127,6 +255,7 @@ int main(int argc, char **argv)
     bool met = true;
     for (const Set &set : sets) {
         Tally ours, ours1, peer;
+        Calibration calibration;
         QMap<QString, Tally> byFont;
         std::vector<double> ourMs, peerMs;
         for (int i = 0; i < count; ++i) {
@@ -164,6 +293,7 @@ int main(int argc, char **argv)
             for (const ocr::Reading &r : readings)
                 texts << r.text;
             const bool hit = foundIn(m.code, texts, 3);
+            calibration.add(readings, m.code);
             ours.add(hit);
             ours1.add(foundIn(m.code, texts, 1));
             peer.add(foundIn(m.code, peerLines, 3));
@@ -184,6 +314,7 @@ int main(int argc, char **argv)
             std::printf("  plain tesseract --psm 6:     %5.1f%%\n", peer.percent());
         for (auto it = byFont.cbegin(); it != byFont.cend(); ++it)
             std::printf("    %-22s %5.1f%% of %d\n", qPrintable(it.key()), it->percent(), it->total);
+        calibration.print();
         if (withPeer)
             std::printf(
                 "  median time per image: ours %.0f ms, tesseract %.0f ms, ratio %.2f (target at most 8)\n",

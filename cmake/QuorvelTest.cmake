@@ -41,8 +41,11 @@ function(quorvel_add_test name)
     # Qt Test's own watchdog (5 minutes a test function) would end a slow function before CTest's time-out,
     # which is the one the scale lengthens.
     math(EXPR watchdog "${T_TIMEOUT} * 1000")
+    # A photo reading's time budget is a wall-clock one, set for a user's machine; tests run two at a time,
+    # under sanitizers or emulation, and check what is read, not how fast (the budget has tests of its own).
+    set(ocr_budget "QUORVEL_OCR_TIME_BUDGET_MS=120000;")
     set_tests_properties(${name} PROPERTIES
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTEST_FUNCTION_TIMEOUT=${watchdog};${locale};${QUORVEL_SANITIZER_ENV}"
+        ENVIRONMENT "${ocr_budget}QT_QPA_PLATFORM=offscreen;QTEST_FUNCTION_TIMEOUT=${watchdog};${locale};${QUORVEL_SANITIZER_ENV}"
         TIMEOUT ${T_TIMEOUT}
         LABELS "${T_LABELS}")
 endfunction()

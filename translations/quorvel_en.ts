@@ -11,6 +11,10 @@
         <source>图片太大：%1 × %2 像素，最多读取 %3 百万像素</source>
         <translation>the picture is too large: %1 x %2 pixels, at most %3 megapixels are read</translation>
     </message>
+    <message>
+        <source>不是可读的图片：文件提前结束</source>
+        <translation>not a readable image: the file ends early</translation>
+    </message>
 </context>
 <context>
     <name>DataSet</name>
@@ -316,8 +320,8 @@ Please send this error to: %2</translation>
         <translation>Turn 90 degrees clockwise</translation>
     </message>
     <message>
-        <source>拖动鼠标框选贴片上的字符，只识别框内部分；单击取消框选</source>
-        <translation>Drag a box around the characters on the part to read only inside it; click to remove the box</translation>
+        <source>拖动鼠标框选贴片上的字符，只识别框内部分；单击一个元件，识别离单击处最近的字符</source>
+        <translation>Drag a box around the characters on the part to read only inside it; click a part to read the characters nearest the click</translation>
     </message>
     <message>
         <source>双击或按回车键，用这个代号智能查找</source>

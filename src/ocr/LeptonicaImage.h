@@ -6,6 +6,7 @@
 
 #include <leptonica/allheaders.h>
 
+#include <functional>
 #include <memory>
 
 namespace ocr {
@@ -16,8 +17,11 @@ struct PixDeleter
 };
 using PixPtr = std::unique_ptr<Pix, PixDeleter>;
 
-// The image in 8-bit grey.
-PixPtr greyPix(const QImage &image);
+// Asked between the steps of a long piece of work, and every so often within one: yes ends it at once.
+using Stop = std::function<bool()>;
+
+// The image in 8-bit grey; null when stop (if set) answers yes on the way.
+PixPtr greyPix(const QImage &image, const Stop &stop = {});
 
 // The part of pix inside rect (clipped to pix), or null when none is.
 PixPtr clipPix(Pix *pix, const QRect &rect);
@@ -29,7 +33,7 @@ PixPtr otsuBinary(Pix *grey);
 // photo limit would otherwise grow to hundreds of megabytes.
 inline constexpr double kScaledPixelBudget = 4'000'000;
 
-// scale, lowered where needed so a width x height image scaled by it stays within kScaledPixelBudget.
-double withinPixelBudget(double scale, int width, int height);
+// scale, lowered where needed so a width x height image scaled by it stays within budget pixels.
+double withinPixelBudget(double scale, int width, int height, double budget = kScaledPixelBudget);
 
 } // namespace ocr

@@ -6,9 +6,11 @@
 #include "platform/BoundedImage.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
 #include <QImageReader>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <tesseract/baseapi.h>
@@ -16,8 +18,11 @@
 #include <tesseract/resultiterator.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <mutex>
 #include <string>
+#include <thread>
 
 namespace ocr {
 
@@ -40,6 +45,12 @@ QImage loadPhoto(const QString &path, QString *error)
     return image.isNull() ? fail(reason) : image;
 }
 
+bool looksLikeDateCode(const QString &line)
+{
+    static const QRegularExpression dateCode(QStringLiteral("^([0-9]{4}|[A-Z][0-9]{2,4}|[0-9]{2,4}[A-Z])$"));
+    return dateCode.match(line).hasMatch();
+}
+
 bool photoWithinLimit(const QImage &image, QString *error)
 {
     if (int64_t(image.width()) * image.height() <= kPhotoPixelLimit)
@@ -49,11 +60,36 @@ bool photoWithinLimit(const QImage &image, QString *error)
     return false;
 }
 
+QRect markingPlaceNear(const QImage &image, QPoint point, const std::function<bool()> &cancelled)
+{
+    const Stop stop = [&] { return cancelled && cancelled(); };
+    const PixPtr grey = image.isNull() ? nullptr : greyPix(image, stop);
+    if (!grey || stop())
+        return {};
+    // A board holds many parts: as many places as a board photo shows of them.
+    QRect nearest;
+    double shortest = 0;
+    for (const TextRegion &region : findTextRegions(grey.get(), 24, stop)) {
+        const QRect &r = region.rect;
+        const double dx = std::max({r.left() - point.x(), 0, point.x() - r.right()});
+        const double dy = std::max({r.top() - point.y(), 0, point.y() - r.bottom()});
+        const double distance = std::hypot(dx, dy);
+        if (nearest.isNull() || distance < shortest) {
+            nearest = r;
+            shortest = distance;
+        }
+    }
+    return stop() ? QRect() : nearest;
+}
+
 namespace {
 
 // Characters this tall read best; the model was trained on text about this size at 300 dpi.
 constexpr double kTargetCharHeight = 36;
 constexpr int kPadding = 24;
+// The engine lays out a whole picture before it reads, and cannot be stopped meanwhile: a place is read at
+// most this large, a line of a marking far less.
+constexpr double kReadPixelBudget = 1'500'000;
 constexpr int kMaxReadings = 5;
 // Places that may hold the marking, read in turn: pads and a board's print also form lines of like shapes.
 constexpr int kMaxPlaces = 3;
@@ -61,11 +97,35 @@ constexpr double kPlacePenalty = 15;
 constexpr double kPolarityPenalty = 20;
 constexpr double kDotPenalty = 5;
 constexpr double kVoteWeight = 5;
+constexpr double kUpsideDownPenalty = 8;
+// The confidence shown at most: this much with no lead over the next reading, and so much more a point of
+// lead.
+constexpr double kSureBase = 75;
+constexpr double kSurePerLead = 2;
 
 struct Word
 {
     QString text;
     double confidence;
+};
+
+// A place's picture as dark text on light, shared by the attempts that read it, possibly on two threads:
+// the shared count is thread-safe where Leptonica's own is not.
+using SharedPix = std::shared_ptr<Pix>;
+
+SharedPix share(PixPtr pix)
+{
+    return SharedPix(pix.release(), PixDeleter());
+}
+
+// One way of reading a place; a later place's readings count a little less.
+struct Attempt
+{
+    SharedPix darkText;
+    double scale;
+    std::vector<int> turns;
+    bool dotted;
+    double penalty;
 };
 
 struct Candidate
@@ -111,10 +171,16 @@ std::vector<Candidate> judge(const std::vector<std::vector<Word>> &lines, int tu
             penalty += 20;
         if (text.size() > 8)
             penalty += 20;
+        // Upside down, most markings read as other letters just as clearly: a reading at half a turn has
+        // to be clearly better to come first.
+        if (turn == 180)
+            penalty += kUpsideDownPenalty;
         QString dateCode;
         if (i + 1 < lines.size()) {
             for (const Word &w : lines[i + 1])
                 dateCode += w.text;
+            if (!looksLikeDateCode(dateCode))
+                dateCode.clear();
         }
         out.push_back({text, dateCode, weighted / double(text.size()) - penalty, turn, {}});
     }
@@ -221,9 +287,61 @@ struct MarkingReader::Engine
         api.Clear();
         return judge(lines, turn);
     }
+
+    // Reads the attempt's picture at its scales and turns into out; false when stopped on the way.
+    bool attempt(const Attempt &a, const Stop &stop, std::vector<Candidate> &out)
+    {
+        // A copy of its own: Leptonica counts a picture's users without a lock, and a clone taken inside
+        // one of its calls would count on the shared one from two threads.
+        const PixPtr own(pixCopy(nullptr, a.darkText.get()));
+        if (!own)
+            return true;
+        // Smaller sizes too: characters the search measured too tall (joined to a neighbour, with the date
+        // code, or blurred into the chip) still read.
+        for (const double size : {1.0, 0.75, 0.55}) {
+            if (stop())
+                return false;
+            PixPtr scaled(pixScale(own.get(), float(a.scale * size), float(a.scale * size)));
+            if (!scaled)
+                continue;
+            for (const int turn : a.turns) {
+                if (stop())
+                    return false;
+                PixPtr turned(pixRotateOrth(scaled.get(), turn / 90));
+                if (!turned)
+                    continue;
+                auto [flat, binary] = readyToRead(turned.get(), a.dotted);
+                for (Pix *pix : {binary.get(), flat.get()}) {
+                    if (!pix)
+                        continue;
+                    if (stop())
+                        return false;
+                    std::vector<Candidate> read = recognise(pix, turn, stop);
+                    for (Candidate &c : read)
+                        c.score -= a.penalty;
+                    out.insert(out.end(), read.begin(), read.end());
+                }
+            }
+        }
+        return true;
+    }
 };
 
 MarkingReader::MarkingReader() : engine_(std::make_unique<Engine>()) {}
+
+int MarkingReader::defaultTimeBudget()
+{
+    bool ok = false;
+    const int fromEnvironment = qEnvironmentVariableIntValue("QUORVEL_OCR_TIME_BUDGET_MS", &ok);
+    return ok && fromEnvironment > 0 ? fromEnvironment : kDefaultBudgetMs;
+}
+
+bool MarkingReader::secondEngine()
+{
+    if (!engine2_)
+        engine2_ = std::make_unique<Engine>();
+    return engine2_->start();
+}
 
 MarkingReader::~MarkingReader() = default;
 
@@ -238,7 +356,22 @@ bool MarkingReader::isAvailable(QString *error)
 std::vector<Reading> MarkingReader::read(const QImage &image, const QRect &box,
                                          const std::function<bool()> &cancelled)
 {
-    const auto stop = [&] { return cancelled && cancelled(); };
+    stoppedAtBudget_ = false;
+    QElapsedTimer clock;
+    clock.start();
+    // Asked by two engines at once when there are two: the caller's callback is asked by one at a time.
+    std::mutex asking;
+    std::atomic<bool> stopped = false; // once, for good: a later poll never resumes
+    const Stop stop = [&] {
+        if (stopped)
+            return true;
+        const std::lock_guard lock(asking);
+        if (!stopped && cancelled && cancelled())
+            stopped = true;
+        if (!stopped && clock.elapsed() > budgetMs_)
+            stopped = stoppedAtBudget_ = true;
+        return bool(stopped);
+    };
     std::vector<Candidate> found;
     const auto ranked = [&] {
         // Attempts that agree strengthen each other; readings the search takes for one another (a 0 for an
@@ -251,93 +384,112 @@ std::vector<Reading> MarkingReader::read(const QImage &image, const QRect &box,
         const auto total = [&](const Candidate &c) { return c.score + kVoteWeight * votes[c.folded]; };
         std::stable_sort(found.begin(), found.end(),
                          [&](const Candidate &a, const Candidate &b) { return total(a) > total(b); });
-        std::vector<Reading> out;
+        std::vector<const Candidate *> best; // one of each folded text
         QSet<QString> seen;
         for (const Candidate &c : found) {
-            if (int(out.size()) == kMaxReadings)
+            if (int(best.size()) == kMaxReadings)
                 break;
-            if (seen.contains(c.folded))
-                continue;
-            seen.insert(c.folded);
-            const int confidence = std::clamp(int(std::lround(total(c) - kVoteWeight)), 0, 100);
-            out.push_back({c.text, c.dateCode, confidence, c.turn});
+            if (!seen.contains(c.folded)) {
+                seen.insert(c.folded);
+                best.push_back(&c);
+            }
+        }
+        // A reading is only as sure as its lead over the others: one close behind (an upside-down twin, a
+        // look-alike) takes the certainty from both.
+        std::vector<Reading> out;
+        for (size_t k = 0; k < best.size(); ++k) {
+            const Candidate &c = *best[k];
+            const double rival = k == 0 ? (best.size() > 1 ? total(*best[1]) : -1e9) : total(*best[0]);
+            const double lead = total(c) - rival;
+            const double sure = std::min(total(c) - kVoteWeight, kSureBase + kSurePerLead * lead);
+            out.push_back({c.text, c.dateCode, std::clamp(int(std::lround(sure)), 0, 100), c.turn});
         }
         return out;
     };
 
     if (!isAvailable() || image.isNull())
         return {};
-    const QRect area = box.isNull() ? image.rect() : box.intersected(image.rect());
-    if (area.width() < 4 || area.height() < 4)
-        return {};
-    PixPtr grey = greyPix(area == image.rect() ? image : image.copy(area));
-    if (!grey)
-        return {};
-
-    // Reads darkText at the given scales and turns; a later place's readings count a little less.
-    const auto attempt = [&](Pix *darkText, double scale, const std::vector<int> &turns, bool dotted,
-                             double penalty) {
-        // Smaller sizes too: characters the search measured too tall (joined to a neighbour, with the date
-        // code, or blurred into the chip) still read.
-        for (const double size : {1.0, 0.75, 0.55}) {
-            PixPtr scaled(pixScale(darkText, float(scale * size), float(scale * size)));
-            if (!scaled)
+    // A box drawn tight may cut into the characters at its edges, and what is read inside it then (a part of
+    // each character) outvotes the rest: it is read with a margin around it, so that a tight and a loose box
+    // read alike.
+    std::vector<QRect> areas{image.rect()};
+    if (!box.isNull()) {
+        const QRect tight = box.intersected(image.rect());
+        const int margin = std::max(6, int(0.8 * std::min(tight.width(), tight.height())));
+        areas = {tight.adjusted(-margin, -margin, margin, margin).intersected(image.rect())};
+    }
+    // Every way of reading a place, in the order a single engine would try them: the likeliest first.
+    std::vector<Attempt> attempts;
+    for (const QRect &area : areas) {
+        if (area.width() < 4 || area.height() < 4 || stop())
+            continue;
+        PixPtr grey = greyPix(area == image.rect() ? image : image.copy(area), stop);
+        if (!grey || stop())
+            continue;
+        const std::vector<TextRegion> regions = findTextRegions(grey.get(), kMaxPlaces, stop);
+        for (size_t i = 0; i < regions.size(); ++i) {
+            if (stop())
+                return ranked();
+            const TextRegion &region = regions[i];
+            const PixPtr darkText = clipPix(grey.get(), region.rect);
+            if (!darkText)
                 continue;
-            for (const int turn : turns) {
-                PixPtr turned(pixRotateOrth(scaled.get(), turn / 90));
-                if (!turned)
+            const double scale = withinPixelBudget(
+                std::clamp(kTargetCharHeight / region.charHeight, 0.2, 6.0), pixGetWidth(darkText.get()),
+                pixGetHeight(darkText.get()), kReadPixelBudget);
+            const std::vector<int> turns =
+                region.vertical ? std::vector<int>{90, 270} : std::vector<int>{0, 180};
+            // The polarity the search saw first; the other one too, as pads and glare can mislead it.
+            for (const bool light : {region.lightText, !region.lightText}) {
+                if (stop())
+                    return ranked();
+                PixPtr polar(pixCopy(nullptr, darkText.get()));
+                if (polar && light)
+                    pixInvert(polar.get(), polar.get());
+                if (polar && std::abs(region.tiltDegrees) > 0.7)
+                    polar.reset(pixRotate(polar.get(), float(-region.tiltDegrees * M_PI / 180),
+                                          L_ROTATE_AREA_MAP, L_BRING_IN_WHITE, 0, 0));
+                if (!polar)
                     continue;
-                auto [flat, binary] = readyToRead(turned.get(), dotted);
-                for (Pix *pix : {binary.get(), flat.get()}) {
-                    if (!pix)
-                        continue;
-                    if (stop())
-                        return false;
-                    std::vector<Candidate> read = engine_->recognise(pix, turn, cancelled);
-                    for (Candidate &c : read)
-                        c.score -= penalty;
-                    found.insert(found.end(), read.begin(), read.end());
-                }
+                const SharedPix shared = share(std::move(polar));
+                const double penalty =
+                    kPlacePenalty * double(i) + (light == region.lightText ? 0 : kPolarityPenalty);
+                attempts.push_back({shared, scale, turns, region.dotted, penalty});
+                // Dots blurred together can pass for strokes, and strokes for dots: the other kind too.
+                if (light == region.lightText)
+                    attempts.push_back({shared, scale, turns, !region.dotted, penalty + kDotPenalty});
             }
         }
-        return true;
-    };
-
-    const std::vector<TextRegion> regions = findTextRegions(grey.get(), kMaxPlaces);
-    for (size_t i = 0; i < regions.size(); ++i) {
-        const TextRegion &region = regions[i];
-        const PixPtr darkText = clipPix(grey.get(), region.rect);
-        if (!darkText)
-            continue;
-        const double scale = withinPixelBudget(std::clamp(kTargetCharHeight / region.charHeight, 0.2, 6.0),
-                                               pixGetWidth(darkText.get()), pixGetHeight(darkText.get()));
-        const std::vector<int> turns = region.vertical ? std::vector<int>{90, 270} : std::vector<int>{0, 180};
-        // The polarity the search saw first; the other one too, as pads and glare can mislead it.
-        for (const bool light : {region.lightText, !region.lightText}) {
-            PixPtr polar(pixCopy(nullptr, darkText.get()));
-            if (polar && light)
-                pixInvert(polar.get(), polar.get());
-            if (polar && std::abs(region.tiltDegrees) > 0.7)
-                polar.reset(pixRotate(polar.get(), float(-region.tiltDegrees * M_PI / 180), L_ROTATE_AREA_MAP,
-                                      L_BRING_IN_WHITE, 0, 0));
-            if (!polar)
-                continue;
-            const double penalty =
-                kPlacePenalty * double(i) + (light == region.lightText ? 0 : kPolarityPenalty);
-            if (!attempt(polar.get(), scale, turns, region.dotted, penalty))
-                return ranked();
-            // Dots blurred together can pass for strokes, and strokes for dots: the other kind too.
-            if (light == region.lightText &&
-                !attempt(polar.get(), scale, turns, !region.dotted, penalty + kDotPenalty))
-                return ranked();
+        if (regions.empty() && !stop()) {
+            // Nothing that looks like a line of characters: the whole picture, at a size Tesseract copes
+            // with.
+            const double scale =
+                std::min(1.0, 1200.0 / std::max(pixGetWidth(grey.get()), pixGetHeight(grey.get())));
+            attempts.push_back({share(std::move(grey)), scale, {0, 90, 180, 270}, false, 0});
         }
     }
-    if (regions.empty()) {
-        // Nothing that looks like a line of characters: the whole picture, at a size Tesseract copes with.
-        const double scale =
-            std::min(1.0, 1200.0 / std::max(pixGetWidth(grey.get()), pixGetHeight(grey.get())));
-        attempt(grey.get(), scale, {0, 90, 180, 270}, false, 0);
+
+    // Each engine takes the next attempt not yet taken; the readings are then gathered in the attempts'
+    // order, so that how they were shared out never changes the ranking.
+    std::vector<std::vector<Candidate>> results(attempts.size());
+    std::atomic<size_t> next{0};
+    const bool serial = threading_ != Threading::OpenMp;
+    const auto work = [&](Engine &engine) {
+        holdOpenMpToThisThread(serial);
+        for (size_t k = next++; k < attempts.size(); k = next++) {
+            if (!engine.attempt(attempts[k], stop, results[k]))
+                break;
+        }
+    };
+    if (threading_ == Threading::TwoEngines && attempts.size() > 1 && secondEngine()) {
+        std::thread helper(work, std::ref(*engine2_));
+        work(*engine_);
+        helper.join();
+    } else {
+        work(*engine_);
     }
+    for (std::vector<Candidate> &r : results)
+        found.insert(found.end(), r.begin(), r.end());
     return ranked();
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "EngineThreads.h"
+
 #include <QImage>
 #include <QRect>
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -19,6 +22,10 @@ struct Reading
     int turn = 0;       // 0, 90, 180 or 270: clockwise quarter turns applied before reading
 };
 
+// Whether a line read under the marking looks like a date code, to be shown as one:
+//   "2315", "A23", "X2315", "2315A" -> yes;   "8", "AB", "23", "1AM", "ABCD" -> no
+bool looksLikeDateCode(const QString &line);
+
 // Photos above this are refused before they are decoded.
 inline constexpr int64_t kPhotoPixelLimit = 40'000'000;
 
@@ -29,6 +36,10 @@ QImage loadPhoto(const QString &path, QString *error);
 // Whether a picture already decoded (pasted or dragged image data) is within the pixel limit; if not, the
 // reason loadPhoto would give in *error.
 bool photoWithinLimit(const QImage &image, QString *error);
+
+// Where a marking most likely is nearest to point (image pixels), for a click on a whole board: the place to
+// read, or a null rectangle when the picture holds none or cancelled answered yes.
+QRect markingPlaceNear(const QImage &image, QPoint point, const std::function<bool()> &cancelled = {});
 
 // One loaded engine, kept for later reads (loading costs more than a read). Not thread-safe: one reader
 // per thread.
@@ -44,14 +55,36 @@ public:
     bool isAvailable(QString *error = nullptr);
 
     // Up to five readings, best first. box: the part of image the user marked, in image pixels (a null
-    // rectangle means the whole image). cancelled is polled between attempts and during each; when it returns
-    // true, read returns what it has so far (possibly nothing) promptly.
+    // rectangle means the whole image), read with a margin of most of its shorter side. cancelled is
+    // polled at every step (the region search, each preparation, during each recognition); when it returns
+    // true, read returns what it has so far (possibly nothing) promptly. So it does when the time budget runs
+    // out, and stoppedAtBudget() then says so.
     std::vector<Reading> read(const QImage &image, const QRect &box = {},
                               const std::function<bool()> &cancelled = {});
 
+    // How long one read may take before it stops with what it has: below what a user waits for, with room
+    // for the recognition under way to notice.
+    static constexpr int kDefaultBudgetMs = 3500;
+    // The budget a new reader starts with: kDefaultBudgetMs, or QUORVEL_OCR_TIME_BUDGET_MS where a build
+    // runs several times slower than the machine it was measured on (sanitizers, emulation).
+    static int defaultTimeBudget();
+    void setTimeBudget(int milliseconds) { budgetMs_ = milliseconds; }
+    // Whether the last read stopped because its time budget ran out, its readings then those found by then.
+    bool stoppedAtBudget() const { return stoppedAtBudget_; }
+
+    // The fastest measured is the default; the others stay for measuring again.
+    void setThreading(Threading threading) { threading_ = threading; }
+
 private:
     struct Engine;
+    // The second engine, loaded on first use; false when it cannot be.
+    bool secondEngine();
+
     std::unique_ptr<Engine> engine_;
+    std::unique_ptr<Engine> engine2_;
+    int budgetMs_ = defaultTimeBudget();
+    std::atomic<bool> stoppedAtBudget_ = false;
+    Threading threading_ = Threading::TwoEngines;
 };
 
 } // namespace ocr

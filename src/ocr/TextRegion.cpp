@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <map>
 #include <numeric>
 #include <vector>
 
@@ -15,6 +17,10 @@ namespace {
 constexpr double kSearchShortSide = 300;
 // Larger than any stroke on the small copy, smaller than a chip.
 constexpr int kHatSize = 31;
+// The top-hat is taken on bands of about this many pixels of the small copy.
+constexpr int kBandPixels = 400'000;
+// Lines whose polarity is judged against their box: more than the places ever chosen from them.
+constexpr int kMostJudged = 32;
 
 struct Shape
 {
@@ -39,23 +45,25 @@ struct Line
 std::vector<QRect> componentBoxes(Pix *mask)
 {
     std::vector<QRect> out;
-    Pixa *pixa = nullptr;
-    Boxa *boxa = pixConnComp(mask, &pixa, 8);
-    Numa *counts = pixa ? pixaCountPixels(pixa) : nullptr;
-    if (boxa && counts) {
-        const int n = boxaGetCount(boxa);
-        for (int i = 0; i < n; ++i) {
-            int x = 0, y = 0, w = 0, h = 0, pixels = 0;
-            boxaGetBoxGeometry(boxa, i, &x, &y, &w, &h);
-            numaGetIValue(counts, i, &pixels);
-            const bool block = pixels > 0.85 * w * h && std::min(w, h) > 0.5 * std::max(w, h);
-            if (!block)
-                out.emplace_back(x, y, w, h);
+    // Boxes alone: a picture of each of tens of thousands of shapes costs far more than the shapes.
+    Boxa *boxa = pixConnCompBB(mask, 8);
+    const int n = boxa ? boxaGetCount(boxa) : 0;
+    for (int i = 0; i < n; ++i) {
+        Box *box = boxaGetBox(boxa, i, L_CLONE);
+        int x = 0, y = 0, w = 0, h = 0;
+        boxGetGeometry(box, &x, &y, &w, &h);
+        // Only a squarish shape may be a block. Its pixels are counted within its box, where a neighbour
+        // reaching in is rare between characters, which keep apart.
+        bool block = false;
+        if (std::min(w, h) > 0.5 * std::max(w, h)) {
+            l_int32 pixels = 0;
+            block = pixCountPixelsInRect(mask, box, &pixels, nullptr) == 0 && pixels > 0.85 * w * h;
         }
+        boxDestroy(&box);
+        if (!block)
+            out.emplace_back(x, y, w, h);
     }
-    numaDestroy(&counts);
     boxaDestroy(&boxa);
-    pixaDestroy(&pixa);
     return out;
 }
 
@@ -66,8 +74,12 @@ int findRoot(std::vector<int> &parent, int i)
     return i;
 }
 
-// Shapes of like size, side by side along one axis, grouped into lines.
-std::vector<Line> groupLines(const std::vector<QRect> &boxes, bool vertical, double maxSize)
+// Shapes of like size, side by side along one axis, grouped into lines. Two shapes join only when the bigger
+// is at most 1.5 times the smaller and they are near along and across the line, so each shape is compared
+// only with those of its own or the next size class in the neighbouring cells of a grid larger than any
+// joining distance: near-linear in the number of shapes, where comparing every pair took seconds on a
+// picture of dots. Empty when stop answers yes.
+std::vector<Line> groupLines(const std::vector<QRect> &boxes, bool vertical, double maxSize, const Stop &stop)
 {
     std::vector<Shape> shapes;
     for (const QRect &b : boxes) {
@@ -81,15 +93,56 @@ std::vector<Line> groupLines(const std::vector<QRect> &boxes, bool vertical, dou
     }
     std::vector<int> parent(shapes.size());
     std::iota(parent.begin(), parent.end(), 0);
-    for (size_t i = 0; i < shapes.size(); ++i) {
-        for (size_t j = i + 1; j < shapes.size(); ++j) {
-            const Shape &a = shapes[i], &b = shapes[j];
-            const double big = std::max(a.size, b.size), small = std::min(a.size, b.size);
-            if (big > 1.5 * small || std::abs(a.across - b.across) > 0.45 * big)
-                continue;
-            const double gap = std::max(a.start, b.start) - std::min(a.end, b.end);
-            if (gap < 1.3 * big)
-                parent[size_t(findRoot(parent, int(i)))] = findRoot(parent, int(j));
+    const auto join = [&](size_t i, size_t j) {
+        const Shape &a = shapes[i], &b = shapes[j];
+        const double big = std::max(a.size, b.size), small = std::min(a.size, b.size);
+        if (big > 1.5 * small || std::abs(a.across - b.across) > 0.45 * big)
+            return;
+        const double gap = std::max(a.start, b.start) - std::min(a.end, b.end);
+        if (gap < 1.3 * big)
+            parent[size_t(findRoot(parent, int(i)))] = findRoot(parent, int(j));
+    };
+    // Sizes within 1.5 times of each other are at most one class apart.
+    const auto sizeClass = [](double size) { return int(std::floor(std::log(size) / std::log(1.5))); };
+    std::map<int, std::vector<size_t>> byClass;
+    for (size_t i = 0; i < shapes.size(); ++i)
+        byClass[sizeClass(shapes[i].size)].push_back(i);
+    size_t compared = 0;
+    for (const auto &[sizeK, members] : byClass) {
+        // Of two shapes of this class or the next, the bigger is below 1.5^(k+2): joined ones lie less than
+        // 3.5 times that apart along (gap plus half of each length) and 0.45 times that across.
+        const double bound = std::pow(1.5, sizeK + 2);
+        const double cellAlong = 3.5 * bound, cellAcross = 0.45 * bound;
+        const auto cellOf = [&](const Shape &s) {
+            return std::pair<int64_t, int64_t>(int64_t(std::floor(s.along / cellAlong)),
+                                               int64_t(std::floor(s.across / cellAcross)));
+        };
+        std::map<std::pair<int64_t, int64_t>, std::vector<size_t>> grid;
+        for (const size_t i : members)
+            grid[cellOf(shapes[i])].push_back(i);
+        if (const auto next = byClass.find(sizeK + 1); next != byClass.end()) {
+            for (const size_t i : next->second)
+                grid[cellOf(shapes[i])].push_back(i);
+        }
+        for (const size_t i : members) {
+            const auto [along, across] = cellOf(shapes[i]);
+            for (int64_t da = -1; da <= 1; ++da) {
+                for (int64_t dc = -1; dc <= 1; ++dc) {
+                    const auto cell = grid.find({along + da, across + dc});
+                    if (cell == grid.end())
+                        continue;
+                    for (const size_t j : cell->second) {
+                        if (j != i)
+                            join(i, j);
+                    }
+                    compared += cell->second.size();
+                }
+            }
+            if (compared > 100'000) {
+                compared = 0;
+                if (stop())
+                    return {};
+            }
         }
     }
     std::vector<Line> lines(shapes.size());
@@ -120,10 +173,32 @@ std::vector<Line> groupLines(const std::vector<QRect> &boxes, bool vertical, dou
     return lines;
 }
 
-// Bright marks of the small copy (after a top-hat that keeps the strokes), as foreground of a binary image.
-PixPtr marks(Pix *small, bool lightText)
+// The top-hat of small a band of columns at a time, each with the hat's reach on either side so that it
+// comes out as on the whole: a long strip takes a while, and is stopped between bands.
+PixPtr tophatInBands(Pix *small, int type, const Stop &stop)
 {
-    PixPtr hat(pixTophat(small, kHatSize, kHatSize, lightText ? L_TOPHAT_WHITE : L_TOPHAT_BLACK));
+    const int width = pixGetWidth(small), height = pixGetHeight(small);
+    const int band = std::max(4 * kHatSize, kBandPixels / std::max(1, height));
+    if (band >= width)
+        return PixPtr(pixTophat(small, kHatSize, kHatSize, type));
+    PixPtr out(pixCreateTemplate(small));
+    for (int x = 0; out && x < width; x += band) {
+        if (stop())
+            return {};
+        const int left = std::max(0, x - kHatSize), right = std::min(width, x + band + kHatSize);
+        const PixPtr part = clipPix(small, QRect(left, 0, right - left, height));
+        const PixPtr hat(part ? pixTophat(part.get(), kHatSize, kHatSize, type) : nullptr);
+        if (!hat)
+            return {};
+        pixRasterop(out.get(), x, 0, std::min(band, width - x), height, PIX_SRC, hat.get(), x - left, 0);
+    }
+    return out;
+}
+
+// Bright marks of the small copy (after a top-hat that keeps the strokes), as foreground of a binary image.
+PixPtr marks(Pix *small, bool lightText, const Stop &stop)
+{
+    PixPtr hat = tophatInBands(small, lightText ? L_TOPHAT_WHITE : L_TOPHAT_BLACK, stop);
     if (!hat)
         return {};
     pixInvert(hat.get(), hat.get());
@@ -165,7 +240,7 @@ bool mostlySame(const QRectF &a, const QRectF &b)
     return common > 0.5 * (area(a) + area(b) - common);
 }
 
-std::vector<TextRegion> linesOf(Pix *grey, int most)
+std::vector<TextRegion> linesOf(Pix *grey, int most, const Stop &stop)
 {
     const int width = pixGetWidth(grey), height = pixGetHeight(grey);
     if (width < 8 || height < 8)
@@ -173,7 +248,7 @@ std::vector<TextRegion> linesOf(Pix *grey, int most)
     const double scale =
         withinPixelBudget(std::min(4.0, kSearchShortSide / std::min(width, height)), width, height);
     PixPtr small(pixScale(grey, float(scale), float(scale)));
-    if (!small)
+    if (!small || stop())
         return {};
     const double maxSize = 0.7 * std::min(pixGetWidth(small.get()), pixGetHeight(small.get()));
 
@@ -181,15 +256,19 @@ std::vector<TextRegion> linesOf(Pix *grey, int most)
     size_t plainMost[2] = {0, 0}; // most shapes in a line of the unjoined marks, by polarity
     size_t mostMembers = 0;
     for (const bool light : {true, false}) {
-        PixPtr mask = marks(small.get(), light);
-        if (!mask)
-            continue;
+        PixPtr mask = marks(small.get(), light, stop);
+        if (!mask || stop())
+            return {};
         // Dot-matrix marks become characters once their dots are joined.
         PixPtr joined(pixCloseBrick(nullptr, mask.get(), 5, 5));
         for (Pix *m : {mask.get(), joined.get()}) {
+            if (stop())
+                return {};
             const std::vector<QRect> boxes = componentBoxes(m);
             for (const bool vertical : {false, true}) {
-                std::vector<Line> lines = groupLines(boxes, vertical, maxSize);
+                if (stop())
+                    return {};
+                std::vector<Line> lines = groupLines(boxes, vertical, maxSize, stop);
                 for (Line &line : lines) {
                     line.lightText = light;
                     line.dotted = m == joined.get();
@@ -203,10 +282,18 @@ std::vector<TextRegion> linesOf(Pix *grey, int most)
             }
         }
     }
-    // Judged against the longest line of all, whichever was found first.
+    // Judged against the longest line of all, whichever was found first. A picture of many like rows (a
+    // grid of dots) has more such lines than are ever chosen: the longest few are judged.
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [](const Line &a, const Line &b) { return a.members.size() > b.members.size(); });
+    int judged = 0;
     for (Line &line : ranked) {
-        if (line.members.size() >= 2 && line.members.size() + 1 >= mostMembers)
-            line.agrees = minorityIsLight(small.get(), line) == line.lightText;
+        if (line.members.size() < 2 || line.members.size() + 1 < mostMembers || judged == kMostJudged)
+            break;
+        if (stop())
+            return {};
+        line.agrees = minorityIsLight(small.get(), line) == line.lightText;
+        ++judged;
     }
     std::stable_sort(ranked.begin(), ranked.end(), better);
 
@@ -260,9 +347,9 @@ std::vector<TextRegion> linesOf(Pix *grey, int most)
 
 } // namespace
 
-std::vector<TextRegion> findTextRegions(Pix *grey, int most)
+std::vector<TextRegion> findTextRegions(Pix *grey, int most, const Stop &stop)
 {
-    std::vector<TextRegion> out = linesOf(grey, most);
+    std::vector<TextRegion> out = linesOf(grey, most, stop);
     // Bright pads or the chip itself can outshine faint marks on the whole picture; looked at alone, a
     // place found shows the marks it holds.
     const double whole = double(pixGetWidth(grey)) * pixGetHeight(grey);
@@ -271,10 +358,12 @@ std::vector<TextRegion> findTextRegions(Pix *grey, int most)
         const QRect r = out[i].rect;
         if (double(r.width()) * r.height() > 0.8 * whole)
             continue;
+        if (stop())
+            return out;
         const PixPtr part = clipPix(grey, r);
         if (!part)
             continue;
-        for (TextRegion inner : linesOf(part.get(), 2)) {
+        for (TextRegion inner : linesOf(part.get(), 2, stop)) {
             inner.rect.translate(r.topLeft());
             const auto same = [&](const TextRegion &o) { return mostlySame(o.rect, inner.rect); };
             if (int(out.size()) < 2 * most && std::none_of(out.begin(), out.end(), same))

@@ -22,7 +22,7 @@ struct TextRegion
 };
 
 // The likeliest places first, each a different line: up to `most` of them, then up to as many again found
-// inside those.
-std::vector<TextRegion> findTextRegions(Pix *grey, int most);
+// inside those. When stop answers yes: what was found by then, possibly nothing.
+std::vector<TextRegion> findTextRegions(Pix *grey, int most, const Stop &stop);
 
 } // namespace ocr

@@ -29,6 +29,13 @@ QString photoPath(const QMimeData &mime, PhotoGesture gesture)
     return {};
 }
 
+// A spreadsheet cell copies its text and a picture of itself: pasted into a text, the text is meant.
+bool textComesFirst(const QMimeData &mime, PhotoGesture gesture)
+{
+    return gesture == PhotoGesture::Paste && mime.hasFormat(QStringLiteral("text/plain")) &&
+           !mime.text().isEmpty();
+}
+
 } // namespace
 
 std::optional<PhotoInput> photoFromMime(const QMimeData &mime, PhotoGesture gesture)
@@ -36,7 +43,7 @@ std::optional<PhotoInput> photoFromMime(const QMimeData &mime, PhotoGesture gest
     // A file comes first: loading it checks its size before decoding, where image data is already decoded.
     if (QString path = photoPath(mime, gesture); !path.isEmpty())
         return PhotoInput{std::move(path), {}};
-    if (mime.hasImage()) {
+    if (mime.hasImage() && !textComesFirst(mime, gesture)) {
         QImage image = qvariant_cast<QImage>(mime.imageData());
         if (!image.isNull())
             return PhotoInput{{}, std::move(image)};
@@ -46,7 +53,7 @@ std::optional<PhotoInput> photoFromMime(const QMimeData &mime, PhotoGesture gest
 
 bool mayHoldPhoto(const QMimeData &mime, PhotoGesture gesture)
 {
-    return !photoPath(mime, gesture).isEmpty() || mime.hasImage();
+    return !photoPath(mime, gesture).isEmpty() || (mime.hasImage() && !textComesFirst(mime, gesture));
 }
 
 bool acceptPhotoDrag(QDragMoveEvent &event)

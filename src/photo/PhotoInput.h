@@ -4,6 +4,7 @@
 //   paste of a copied /tmp/a.png               -> path "/tmp/a.png"
 //   paste of a copied /tmp/a.txt               -> none (the text is pasted as usual)
 //   drop or paste of image data                -> that image
+//   paste of text beside image data (a cell)   -> none (the text is pasted); dropped: that image
 //   plain text, a web address                  -> none
 #pragma once
 
@@ -24,7 +25,7 @@ struct PhotoInput
 
 enum class PhotoGesture {
     Drop,  // any local file: dropping a file has no other meaning in the program
-    Paste, // only a file named as an image: a copied text file pastes its name as text
+    Paste, // only a file named as an image, or image data without text: a copied text file pastes its name
 };
 
 std::optional<PhotoInput> photoFromMime(const QMimeData &mime, PhotoGesture gesture);

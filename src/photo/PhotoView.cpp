@@ -7,7 +7,7 @@
 
 namespace {
 
-// A shorter drag is a click: it takes the box away.
+// A shorter drag is a click.
 constexpr int kSmallestBox = 4;
 
 } // namespace
@@ -28,6 +28,12 @@ void PhotoView::setImage(const QImage &image)
     box_ = QRect();
     dragging_ = QRect();
     fitted_ = QPixmap();
+    update();
+}
+
+void PhotoView::setBox(const QRect &box)
+{
+    box_ = box;
     update();
 }
 
@@ -84,8 +90,21 @@ void PhotoView::mouseReleaseEvent(QMouseEvent *event)
     const QRect drawn = QRect(dragStart_, event->position().toPoint()).normalized();
     dragging_ = QRect();
     const bool click = drawn.width() < kSmallestBox || drawn.height() < kSmallestBox;
-    const QRect box = click ? QRect() : PhotoFrame(image_.size(), size()).toImage(drawn);
+    const PhotoFrame frame(image_.size(), size());
     update();
+    if (click) {
+        const QRect under = frame.toImage(QRect(dragStart_, QSize(1, 1)));
+        if (under.isEmpty()) // beside the picture: the box goes, the whole picture is read
+            return setBoxAndSay(QRect());
+        box_ = QRect();
+        Q_EMIT clicked(under.topLeft());
+        return;
+    }
+    setBoxAndSay(frame.toImage(drawn));
+}
+
+void PhotoView::setBoxAndSay(const QRect &box)
+{
     if (box == box_)
         return;
     box_ = box;

@@ -56,12 +56,17 @@ PhotoWindow::PhotoWindow(QWidget *parent) : QWidget(parent, Qt::Window)
 
     view = new PhotoView(this);
     view->setObjectName(QStringLiteral("photoView"));
-    view->setToolTip(
-        QCoreApplication::translate("PhotoWindow", "拖动鼠标框选贴片上的字符，只识别框内部分；单击取消框选"));
+    view->setToolTip(QCoreApplication::translate(
+        "PhotoWindow", "拖动鼠标框选贴片上的字符，只识别框内部分；单击一个元件，识别离单击处最近的字符"));
 
     readingList = new QListWidget(this);
     readingList->setObjectName(QStringLiteral("readingList"));
     readingList->setFixedWidth(230);
+    // Each reading whole, a long one on two lines, never scrolled sideways out of sight.
+    readingList->setWordWrap(true);
+    readingList->setTextElideMode(Qt::ElideNone);
+    readingList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    readingList->setResizeMode(QListView::Adjust);
     readingList->setToolTip(QCoreApplication::translate("PhotoWindow", "双击或按回车键，用这个代号智能查找"));
 
     status = new QLabel(this);
@@ -94,6 +99,7 @@ PhotoWindow::PhotoWindow(QWidget *parent) : QWidget(parent, Qt::Window)
     connect(turnLeftButton, &QPushButton::clicked, this, [this] { turn(3); });
     connect(turnRightButton, &QPushButton::clicked, this, [this] { turn(1); });
     connect(view, &PhotoView::boxChanged, this, &PhotoWindow::startReading);
+    connect(view, &PhotoView::clicked, this, &PhotoWindow::startReadingNear);
     // Double-click or Enter, as the platform activates an item.
     connect(readingList, &QListWidget::itemActivated, this,
             [this](QListWidgetItem *item) { Q_EMIT readingPicked(item->data(Qt::UserRole).toString()); });
@@ -184,12 +190,22 @@ void PhotoWindow::startReading()
     setBusy(true);
 }
 
+void PhotoWindow::startReadingNear(QPoint point)
+{
+    readingList->clear();
+    job_ = service->startNear(view->image(), point);
+    status->setText(QCoreApplication::translate("PhotoWindow", "正在识别…"));
+    setBusy(true);
+}
+
 void PhotoWindow::showOutcome(const ReadingOutcome &outcome)
 {
     if (outcome.job != job_ || outcome.cancelled)
         return;
     job_ = 0;
     setBusy(false);
+    if (!outcome.place.isNull())
+        view->setBox(outcome.place);
     if (!outcome.available) {
         status->setText(
             QCoreApplication::translate("PhotoWindow", "照片识别不可用：%1").arg(outcome.unavailable));

@@ -55,6 +55,8 @@ private:
     void pasteClipboard();
     void turn(int quarterTurns);
     void startReading();
+    // A click on the picture: the marking nearest to point (image pixels).
+    void startReadingNear(QPoint point);
     void showOutcome(const ReadingOutcome &outcome);
     void setBusy(bool busy);
     // Cancels the reading awaited, if any; its outcome is ignored.

@@ -5,7 +5,7 @@ class ReadingService::Worker : public QObject
 public:
     explicit Worker(std::shared_ptr<std::atomic<std::uint64_t>> wanted) : wanted_(std::move(wanted)) {}
 
-    ReadingOutcome read(std::uint64_t job, const QImage &image, const QRect &box)
+    ReadingOutcome read(std::uint64_t job, const QImage &image, QRect box, std::optional<QPoint> near)
     {
         ReadingOutcome outcome;
         outcome.job = job;
@@ -15,6 +15,8 @@ public:
             if (!reader_)
                 reader_ = std::make_unique<ocr::MarkingReader>();
             outcome.available = reader_->isAvailable(&outcome.unavailable);
+            if (outcome.available && near)
+                box = outcome.place = ocr::markingPlaceNear(image, *near, cancelled);
             if (outcome.available)
                 outcome.readings = reader_->read(image, box, cancelled);
         }
@@ -47,6 +49,16 @@ ReadingService::~ReadingService()
 
 std::uint64_t ReadingService::start(const QImage &image, const QRect &box)
 {
+    return startJob(image, box, std::nullopt);
+}
+
+std::uint64_t ReadingService::startNear(const QImage &image, QPoint point)
+{
+    return startJob(image, {}, point);
+}
+
+std::uint64_t ReadingService::startJob(const QImage &image, const QRect &box, std::optional<QPoint> near)
+{
     const std::uint64_t job = ++lastJob_;
     wanted_->store(job);
     ++running_;
@@ -55,8 +67,8 @@ std::uint64_t ReadingService::start(const QImage &image, const QRect &box)
     // when it goes is dropped with it.
     QMetaObject::invokeMethod(
         worker,
-        [this, worker, job, image, box] {
-            ReadingOutcome outcome = worker->read(job, image, box);
+        [this, worker, job, image, box, near] {
+            ReadingOutcome outcome = worker->read(job, image, box, near);
             QMetaObject::invokeMethod(
                 this,
                 [this, outcome = std::move(outcome)] {

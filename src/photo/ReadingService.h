@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 struct ReadingOutcome
@@ -24,6 +25,7 @@ struct ReadingOutcome
     bool available = true;              // false when the engine or its model could not be loaded
     QString unavailable;                // then why
     bool cancelled = false;             // a later reading or a cancel came first: nothing is shown
+    QRect place;                        // for a reading near a point: the place read, or null for none
 };
 Q_DECLARE_METATYPE(ReadingOutcome)
 
@@ -40,6 +42,9 @@ public:
     // Starts reading image (limited to box, in image pixels, when not null); the reading before it is
     // cancelled. Returns the job number that finished() reports.
     std::uint64_t start(const QImage &image, const QRect &box);
+    // Starts reading the place nearest to point (image pixels) where a marking may be; the whole image
+    // when there is none.
+    std::uint64_t startNear(const QImage &image, QPoint point);
     void cancel();
     bool busy() const { return running_ > 0; }
 
@@ -48,6 +53,8 @@ Q_SIGNALS:
     void finished(const ReadingOutcome &outcome);
 
 private:
+    std::uint64_t startJob(const QImage &image, const QRect &box, std::optional<QPoint> near);
+
     class Worker;
     QThread thread_;
     Worker *worker_ = nullptr;

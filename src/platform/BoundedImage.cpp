@@ -1,6 +1,9 @@
 #include "BoundedImage.h"
 
+#include "PngStructure.h"
+
 #include <QCoreApplication>
+#include <QFile>
 #include <QImageReader>
 
 namespace {
@@ -41,6 +44,12 @@ QImage readBoundedImage(QImageReader &reader, int64_t maxPixels, QString *error)
     // Also a bound should a decoder produce more than its header said: at the limit, 8 bytes a pixel, as a
     // 16-bit PNG decodes to 16 bits a channel.
     reader.setAllocationLimit(int(maxPixels * 8 / (1024 * 1024)) + 1);
+    // Decoding a cut-off PNG would print the PNG library's own complaint on standard error.
+    if (QFile file(reader.fileName());
+        !reader.fileName().isEmpty() && file.open(QIODevice::ReadOnly) && pngEndsEarly(file)) {
+        setError(error, QCoreApplication::translate("BoundedImage", "不是可读的图片：文件提前结束"));
+        return {};
+    }
     QImage image = reader.read();
     if (image.isNull())
         setError(error, unreadableImage(reader));

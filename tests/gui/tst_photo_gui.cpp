@@ -22,6 +22,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -74,6 +75,7 @@ private slots:
     void droppedPhotoPickedReadingRunsTheSmartSearch();
     void boxAndQuarterTurnsReadAgain();
     void closingCancelsTheReading();
+    void aClickOnABoardReadsThePartClicked();
     void badFileAfterAPhotoKeepsItsReason_data();
     void badFileAfterAPhotoKeepsItsReason();
     void missingModelIsSaidPlainly();
@@ -177,7 +179,7 @@ void TestPhotoGui::photoButtonSitsRightOfTheSearchText()
 
 void TestPhotoGui::pasteInTheSearchText_data()
 {
-    QTest::addColumn<QString>("copied"); // "image", "image file", "text file" or "text"
+    QTest::addColumn<QString>("copied"); // "image", "image file", "text file", "text" or "text and image"
     QTest::addColumn<bool>("opensWindow");
     QTest::addColumn<QString>("pasted"); // what the search text holds afterwards ("%1": the file's name)
 
@@ -185,6 +187,8 @@ void TestPhotoGui::pasteInTheSearchText_data()
     QTest::newRow("copied image file opens the photo window") << "image file" << true << "";
     QTest::newRow("copied text file pastes its name") << "text file" << false << "%1";
     QTest::newRow("text pastes as text") << "text" << false << "1AM";
+    QTest::newRow("a spreadsheet cell's text beside its picture pastes as text")
+        << "text and image" << false << "1AM";
 }
 
 void TestPhotoGui::pasteInTheSearchText()
@@ -205,6 +209,8 @@ void TestPhotoGui::pasteInTheSearchText()
         fx->writeRaw(QStringLiteral("notes.txt"), "1AM\n");
     } else {
         mime->setText(QStringLiteral("1AM"));
+        if (copied == u"text and image")
+            mime->setImageData(photo);
     }
     if (!file.isEmpty()) {
         mime->setUrls({QUrl::fromLocalFile(file)});
@@ -371,6 +377,71 @@ void TestPhotoGui::boxAndQuarterTurnsReadAgain()
     QVERIFY(finished.count() >= 3);
     QVERIFY(!finished.last().at(0).value<ReadingOutcome>().cancelled);
     QVERIFY(!window->busyBar->isVisible());
+}
+
+void TestPhotoGui::aClickOnABoardReadsThePartClicked()
+{
+    // Two parts on a board, far apart: a click on one reads that one, shows where, and lists each reading
+    // whole within the list, a date code's long caption included.
+    QImage board(1400, 500, QImage::Format_RGB32);
+    board.fill(QColor(0x30, 0x70, 0x40));
+    const QRect left(100, 150, 360, 200), right(900, 100, 360, 300);
+    {
+        QPainter painter(&board);
+        painter.drawImage(left.topLeft(), markingPhoto(QStringLiteral("6W"), left.size()));
+        painter.fillRect(right, Qt::white);
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(80);
+        font.setBold(true);
+        painter.setFont(font);
+        painter.setPen(QColor(0x20, 0x20, 0x20));
+        painter.drawText(right, Qt::AlignCenter, QStringLiteral("1AM\n2315"));
+    }
+    auto *mime = new QMimeData;
+    mime->setImageData(board);
+    pasteInSearchText(mime);
+    PhotoWindow *window = photoWindow();
+    QVERIFY(window);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QTRY_VERIFY_WITH_TIMEOUT(!window->service->busy(), kReadingTimeout);
+
+    PhotoView *view = window->view;
+    const QPoint onRight = PhotoFrame(board.size(), view->size()).toView(right).center().toPoint();
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, onRight);
+    QVERIFY(window->busyBar->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!window->service->busy(), kReadingTimeout);
+
+    const QRect place = view->box();
+    QVERIFY2(right.intersects(place) && !left.intersects(place), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                                .arg(place.x())
+                                                                                .arg(place.y())
+                                                                                .arg(place.width())
+                                                                                .arg(place.height())));
+    QVERIFY(window->readingList->count() > 0);
+    QCOMPARE(window->readingList->item(0)->data(Qt::UserRole).toString(), QStringLiteral("1AM"));
+    // The place read is drawn on the picture.
+    const QImage drawn = view->grab().toImage();
+    const QRectF shown = PhotoFrame(view->image().size(), view->size()).toView(place);
+    bool edgeDrawn = false;
+    for (int x = qRound(shown.left()); x < qRound(shown.left()) + 30 && !edgeDrawn; ++x) {
+        for (int y = qRound(shown.top()) - 1; y <= qRound(shown.top()) + 1 && !edgeDrawn; ++y) {
+            const QRgb pixel = drawn.pixel(x, y);
+            edgeDrawn = qRed(pixel) > 200 && qGreen(pixel) < 100;
+        }
+    }
+    QVERIFY(edgeDrawn);
+    // Every reading whole: no sideways scrolling, each item as wide as the list shows at most.
+    QListWidget *list = window->readingList;
+    QVERIFY(!list->horizontalScrollBar()->isVisible());
+    for (int i = 0; i < list->count(); ++i) {
+        const QRect item = list->visualItemRect(list->item(i));
+        QVERIFY2(item.left() >= 0 && item.right() <= list->viewport()->width(),
+                 qPrintable(list->item(i)->text()));
+        const QFontMetrics metrics(list->font());
+        const QRect needed = metrics.boundingRect(QRect(0, 0, list->viewport()->width(), 1000),
+                                                  Qt::TextWordWrap, list->item(i)->text());
+        QVERIFY2(item.height() >= needed.height(), qPrintable(list->item(i)->text()));
+    }
 }
 
 void TestPhotoGui::closingCancelsTheReading()

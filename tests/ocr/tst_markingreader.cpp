@@ -1,9 +1,11 @@
 // The photo-reading engine on drawn markings: the code is among the readings, a marked box limits the
-// reading, cancelling stops it; and photos are refused cleanly when missing, no image, or too large.
+// reading, cancelling stops it at any step, a costly picture stops at the time budget; and photos are
+// refused cleanly when missing, no image, or too large.
 #include "MarkingImages.h"
 #include "PictureBombs.h"
 #include "lookup/SmartSearch.h"
 #include "ocr/MarkingReader.h"
+#include "ocr/TextRegion.h"
 
 #include <QFile>
 #include <QPainter>
@@ -17,13 +19,20 @@ class TestMarkingReader : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
+    void dateCodeLines_data();
+    void dateCodeLines();
     void readsTheCode_data();
     void readsTheCode();
     void transparentBackgroundReadsAsOnWhite_data();
     void transparentBackgroundReadsAsOnWhite();
     void theBoxLimitsTheReading();
+    void aTightBoxReadsAsALooseOne_data();
+    void aTightBoxReadsAsALooseOne();
     void cancellingStopsTheReading_data();
     void cancellingStopsTheReading();
+    void theRegionSearchStopsWhenAsked_data();
+    void theRegionSearchStopsWhenAsked();
+    void aPictureOfDotsStopsAtTheBudget();
     void photosAreRefused_data();
     void photosAreRefused();
     void aLongThinPictureStaysSmall();
@@ -47,6 +56,31 @@ void TestMarkingReader::initTestCase()
 {
     QString error;
     QVERIFY2(reader_.isAvailable(&error), qPrintable(error));
+    // Readings compared here are whole ones, however slow the machine (emulated, sanitised, busy); only the
+    // test of the budget sets one.
+    reader_.setTimeBudget(ocr::MarkingReader::kDefaultBudgetMs * 1000);
+}
+
+void TestMarkingReader::dateCodeLines_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("dateCode");
+    QTest::newRow("year and week") << "2315" << true;
+    QTest::newRow("a letter and two digits") << "A23" << true;
+    QTest::newRow("a plant letter before year and week") << "X2315" << true;
+    QTest::newRow("a letter after year and week") << "2315A" << true;
+    QTest::newRow("one stray character") << "8" << false;
+    QTest::newRow("two digits") << "23" << false;
+    QTest::newRow("letters only") << "ABCD" << false;
+    QTest::newRow("a marking-like mix") << "1AM" << false;
+    QTest::newRow("too many digits") << "231512" << false;
+}
+
+void TestMarkingReader::dateCodeLines()
+{
+    QFETCH(QString, line);
+    QFETCH(bool, dateCode);
+    QCOMPARE(ocr::looksLikeDateCode(line), dateCode);
 }
 
 void TestMarkingReader::readsTheCode_data()
@@ -113,25 +147,105 @@ void TestMarkingReader::theBoxLimitsTheReading()
     QVERIFY2(!read.contains(smartFoldLookalikes(left.code)), qPrintable(read.join(QLatin1Char(' '))));
 }
 
+void TestMarkingReader::aTightBoxReadsAsALooseOne_data()
+{
+    QTest::addColumn<int>("margin"); // pixels beyond the characters' own bounds, each side
+
+    QTest::newRow("the characters' own bounds") << 0;
+    QTest::newRow("cutting into them") << -3;
+    QTest::newRow("a loose box") << 40;
+}
+
+void TestMarkingReader::aTightBoxReadsAsALooseOne()
+{
+    QFETCH(int, margin);
+    QImage chip(600, 300, QImage::Format_RGB32);
+    chip.fill(QColor(40, 40, 40));
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(70);
+    font.setBold(true);
+    const QString code = QStringLiteral("SS14");
+    const QPoint origin(120, 180);
+    {
+        QPainter p(&chip);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        p.setFont(font);
+        p.setPen(QColor(220, 220, 220));
+        p.drawText(origin, code);
+    }
+    const QRect ink = QFontMetrics(font).tightBoundingRect(code).translated(origin);
+    const QRect box = ink.adjusted(-margin, -margin, margin, margin);
+    // Among the first three, as the search takes them, whether the box cuts into the characters or not.
+    const QStringList read = texts(reader_.read(chip, box)).mid(0, 3);
+    QEXPECT_FAIL("a loose box", "a box this loose reads 14 and 155 before SS14", Continue);
+    QVERIFY2(read.contains(smartFoldLookalikes(code)), qPrintable(read.join(QLatin1Char(' '))));
+}
+
 void TestMarkingReader::cancellingStopsTheReading_data()
 {
-    QTest::addColumn<int>("cancelAt"); // the poll that first answers yes
-    QTest::addColumn<int>("polls");    // how many polls there are in all
+    QTest::addColumn<double>("share"); // how far through the polls of a whole reading the first yes comes
 
-    QTest::newRow("before the first recognition") << 1 << 1;
-    // The engine asks while it recognises, then the reader asks once more before the next attempt.
-    QTest::newRow("during a recognition") << 2 << 3;
+    QTest::newRow("before the picture is prepared") << 0.0;
+    QTest::newRow("in the region search") << 0.01;
+    QTest::newRow("halfway through the recognitions") << 0.5;
 }
 
 void TestMarkingReader::cancellingStopsTheReading()
 {
-    QFETCH(int, cancelAt);
-    QFETCH(int, polls);
+    QFETCH(double, share);
     const markings::Marking m = markings::generate(3, markings::Difficulty::Clean);
+    int polls = 0;
+    reader_.read(m.image, {}, [&] { return ++polls < 0; });
+    const int cancelAt = std::max(1, int(polls * share));
     int asked = 0;
     const std::vector<ocr::Reading> readings = reader_.read(m.image, {}, [&] { return ++asked >= cancelAt; });
-    QVERIFY(readings.empty());
-    QCOMPARE(asked, polls);
+    // A yes is the last thing asked: whatever was under way ends there.
+    QCOMPARE(asked, cancelAt);
+    QVERIFY(asked < polls);
+    QVERIFY(readings.size() <= 5);
+    if (cancelAt == 1)
+        QVERIFY(readings.empty());
+}
+
+void TestMarkingReader::theRegionSearchStopsWhenAsked_data()
+{
+    QTest::addColumn<int>("cancelAt"); // the poll that first answers yes
+
+    QTest::newRow("before it starts") << 1;
+    QTest::newRow("between its steps") << 4;
+    QTest::newRow("while it groups thousands of dots into lines") << 24;
+}
+
+void TestMarkingReader::theRegionSearchStopsWhenAsked()
+{
+    QFETCH(int, cancelAt);
+    const QImage dots = markings::worstCase(markings::WorstCase::DotGrid);
+    const ocr::PixPtr grey = ocr::greyPix(dots);
+    QVERIFY(grey);
+    int asked = 0;
+    const auto count = [&] { return ++asked >= cancelAt; };
+    int uncancelledPolls = 0;
+    ocr::findTextRegions(grey.get(), 3, [&] { return ++uncancelledPolls < 0; });
+    // The yes comes while the search still has work to do.
+    QVERIFY2(uncancelledPolls > cancelAt, qPrintable(QString::number(uncancelledPolls)));
+    ocr::findTextRegions(grey.get(), 3, count);
+    // It returns at the next step at the latest, where it would go on polling many more times.
+    QVERIFY2(asked <= cancelAt + 2, qPrintable(QString::number(asked)));
+}
+
+void TestMarkingReader::aPictureOfDotsStopsAtTheBudget()
+{
+    // Rows upon rows of dots are thousands of character-like shapes; however much of it looks like lines of
+    // text, the reading ends within its budget and says it stopped.
+    ocr::MarkingReader reader;
+    reader.setTimeBudget(300);
+    const std::vector<ocr::Reading> readings = reader.read(markings::worstCase(markings::WorstCase::DotGrid));
+    QVERIFY(reader.stoppedAtBudget());
+    QVERIFY(readings.size() <= 5);
+    // The next reading starts afresh.
+    reader.setTimeBudget(ocr::MarkingReader::kDefaultBudgetMs * 100);
+    reader.read(markings::generate(3, markings::Difficulty::Clean).image);
+    QVERIFY(!reader.stoppedAtBudget());
 }
 
 void TestMarkingReader::photosAreRefused_data()

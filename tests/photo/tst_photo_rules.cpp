@@ -84,6 +84,11 @@ void TestPhotoRules::photosFromMime_data()
         << "file:/tmp/chip.png image" << paste << "/tmp/chip.png" << false;
     QTest::newRow("image data alone") << "image" << paste << "" << true;
     QTest::newRow("plain text") << "text" << paste << "" << false;
+    QTest::newRow("pasted text beside image data, as a cell copies: the text")
+        << "text image" << paste << "" << false;
+    QTest::newRow("dropped text beside image data: the picture") << "text image" << drop << "" << true;
+    QTest::newRow("pasted image file beside text: the file")
+        << "file:/tmp/chip.png text" << paste << "/tmp/chip.png" << false;
 }
 
 void TestPhotoRules::photosFromMime()

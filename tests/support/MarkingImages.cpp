@@ -289,4 +289,81 @@ Marking generate(uint32_t seed, Difficulty difficulty)
     return m;
 }
 
+const char *worstCaseName(WorstCase which)
+{
+    switch (which) {
+    case WorstCase::DotGrid:
+        return "dot grid 13333x300";
+    case WorstCase::LongStrip:
+        return "long strip 40000x1000";
+    case WorstCase::Noise:
+        return "noise 6000x6000";
+    case WorstCase::TextClutter:
+        return "text clutter 6000x4000";
+    case WorstCase::LargePhoto:
+        return "photo of 40 MP";
+    }
+    return "";
+}
+
+QImage worstCase(WorstCase which)
+{
+    Dice dice(uint32_t(which) + 77);
+    switch (which) {
+    case WorstCase::DotGrid: {
+        QImage image(13'333, 300, QImage::Format_Grayscale8);
+        image.fill(255);
+        for (int y = 2; y + 8 <= image.height(); y += 12) {
+            for (int x = 2; x + 4 <= image.width(); x += 8) {
+                for (int row = y; row < y + 8; ++row)
+                    std::fill_n(image.scanLine(row) + x, 4, uchar(0));
+            }
+        }
+        return image;
+    }
+    case WorstCase::LongStrip: {
+        QImage image(40'000, 1'000, QImage::Format_Grayscale8);
+        image.fill(40);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        for (double x = 50; x < image.width() - 400; x += 420)
+            drawLine(p, QStringLiteral("1AM 2315"), 0, 40, {x, 480}, QColor(220, 220, 220));
+        return image;
+    }
+    case WorstCase::Noise: {
+        QImage image(6'000, 6'000, QImage::Format_Grayscale8);
+        for (int y = 0; y < image.height(); ++y) {
+            uchar *line = image.scanLine(y);
+            for (int x = 0; x < image.width(); ++x)
+                line[x] = uchar(dice.between(0, 255));
+        }
+        return image;
+    }
+    case WorstCase::TextClutter: {
+        QImage image(6'000, 4'000, QImage::Format_RGB32);
+        image.fill(QColor(30, 100, 50));
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        for (int i = 0; i < 3'000; ++i) {
+            p.save();
+            p.translate(dice.uniform(0, image.width()), dice.uniform(0, image.height()));
+            p.rotate(90 * dice.between(0, 3));
+            const QString code = randomCode(dice, dice.between(1, 6), dice.chance(0.5));
+            drawLine(p, code, dice.between(0, dotMatrix - 1), dice.uniform(10, 60), {0, 0},
+                     QColor(230, 230, 220));
+            p.restore();
+        }
+        return image;
+    }
+    case WorstCase::LargePhoto: {
+        const QImage small = generate(5, Difficulty::Hard).image;
+        const double scale = std::sqrt(39'500'000.0 / (double(small.width()) * small.height()));
+        return small.scaled(int(small.width() * scale), int(small.height() * scale), Qt::IgnoreAspectRatio,
+                            Qt::SmoothTransformation);
+    }
+    }
+    return {};
+}
+
 } // namespace markings

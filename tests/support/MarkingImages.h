@@ -27,4 +27,18 @@ struct Marking
 
 Marking generate(uint32_t seed, Difficulty difficulty);
 
+// Pictures within the photo limit made to cost a reading the most: the benchmark times each, and the tests
+// read some to show a reading stays bounded.
+enum class WorstCase {
+    DotGrid,     // 13,333 x 300 pixels of 4 x 8-pixel dots: thousands of like shapes in rows
+    LongStrip,   // 40,000 x 1,000 pixels: a marking repeated along a strip
+    Noise,       // 6,000 x 6,000 pixels of random grey
+    TextClutter, // 6,000 x 4,000 pixels of a board's print: short codes in many sizes and turns
+    LargePhoto,  // a drawn hard marking enlarged to about 40 megapixels
+};
+inline constexpr WorstCase allWorstCases[] = {WorstCase::DotGrid, WorstCase::LongStrip, WorstCase::Noise,
+                                              WorstCase::TextClutter, WorstCase::LargePhoto};
+const char *worstCaseName(WorstCase which);
+QImage worstCase(WorstCase which);
+
 } // namespace markings

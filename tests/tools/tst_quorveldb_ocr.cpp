@@ -4,6 +4,7 @@
 #include "ToolTestSupport.h"
 #include "lookup/SmartSearch.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -69,6 +70,8 @@ void TestQuorvelDbOcr::failsWithOneLine_data()
 
     QTest::newRow("missing image") << QStringList{"NOWHERE.png"} << "no such file";
     QTest::newRow("not an image") << QStringList{"TEXT"} << "not a readable image";
+    // The decoder's own complaint would be a second line.
+    QTest::newRow("PNG cut off in its image data") << QStringList{"TRUNCATED"} << "not a readable image";
     QTest::newRow("box of three numbers") << QStringList{"IMAGE", "--box", "1,2,3"} << "--box";
     QTest::newRow("box of zero width") << QStringList{"IMAGE", "--box=0,0,0,10"} << "--box";
     QTest::newRow("box with a word") << QStringList{"IMAGE", "--box", "a,0,5,5"} << "--box";
@@ -91,6 +94,20 @@ void TestQuorvelDbOcr::failsWithOneLine()
     writeFile(text, "Marking: 1AM\n");
     arguments.replaceInStrings(QStringLiteral("IMAGE"), image);
     arguments.replaceInStrings(QStringLiteral("TEXT"), text);
+    const QString truncated = dir_.filePath(QStringLiteral("truncated.png"));
+    {
+        QImage picture(200, 150, QImage::Format_RGB32);
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x)
+                picture.setPixel(x, y, qRgb(x * y % 251, x, y));
+        }
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        writeFile(truncated, png.left(png.size() / 2));
+    }
+    arguments.replaceInStrings(QStringLiteral("TRUNCATED"), truncated);
 
     const Run run = runTool(QStringList{"ocr"} + arguments);
     QCOMPARE(run.exitCode, 1);
