@@ -1,4 +1,5 @@
 #include "SmartSearch.h"
+#include "SmartCompanion.h"
 
 #include "platform/TextRules.h"
 
@@ -590,7 +591,7 @@ std::vector<SmartHit> smartSearch(DataSet &qry1, const QString &typed)
     std::shared_ptr<const SmartCodeIndex> near;
     if (!normalised.isLong && characterCount(normalised.normal) >= 3)
         near = codeIndexOf(table, column);
-    const std::vector<SmartHit> hits = rankTyped(
+    std::vector<SmartHit> hits = rankTyped(
         typed, normalised,
         [&](const QString &code) {
             std::vector<uint32_t> rows;
@@ -603,6 +604,9 @@ std::vector<SmartHit> smartSearch(DataSet &qry1, const QString &typed)
             return rows;
         },
         near.get(), kSmartRowLimit);
+    // The user's parts beside the file's rows, first within their rank.
+    auto companion = qry1.companionTable();
+    hits = withCompanionHits(std::move(hits), typed, companion, table->rowCount());
 
     std::vector<uint32_t> rows;
     QStringList hows;
@@ -612,6 +616,7 @@ std::vector<SmartHit> smartSearch(DataSet &qry1, const QString &typed)
         rows.push_back(hit.row);
         hows.push_back(hit.how);
     }
-    qry1.openRows(std::move(table), std::move(rows), smartMatchColumn(), std::move(hows));
+    qry1.openRows(std::move(table), std::move(rows), smartMatchColumn(), std::move(hows),
+                  std::move(companion));
     return hits;
 }
