@@ -46,7 +46,12 @@ bool isReadOnlyDirectory(const QString &dir)
 
 QString writableDirectory()
 {
-    const QString appDir = applicationDirectory();
+    return writableDirectoryOf(applicationDirectory());
+}
+
+QString writableDirectoryOf(const QString &applicationDir)
+{
+    const QString appDir = withTrailingSlash(applicationDir);
     const bool installed = QFileInfo::exists(appDir + QLatin1String(kInstalledLayoutMarker));
     const bool readOnly = readOnlyCheck() ? readOnlyCheck()(appDir) : isReadOnlyDirectory(appDir);
     if (!installed && !readOnly)

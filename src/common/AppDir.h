@@ -22,6 +22,8 @@ void setApplicationDirectory(const QString &dir);
 
 // Where the program writes, with a trailing '/'. Only names it: the writer creates it on first use.
 QString writableDirectory();
+// The same rule for another application directory (quorvel-db works on one named on its command line).
+QString writableDirectoryOf(const QString &applicationDir);
 
 // Whether `dir` is an existing directory in which this process may not create files, as access(2)
 // answers: for root, permission bits do not count, only a read-only file system does. Anything else (a

@@ -40,4 +40,33 @@ struct Part
 
 inline constexpr int kMaxPhotoBytes = 256 * 1024;
 
+// The text fields in the data table's order, with their column names (the CSV header and the store's
+// columns) and their limits in UTF-16 units. The nine data columns hold what a text column of the data
+// file holds (255 characters: `quorvel-db pack` makes a longer value a memo, which the data files' tables
+// do not use); the note is the user's own and may be longer.
+struct PartField
+{
+    const char *column;
+    QString Part::*member;
+    int maxLength;
+};
+
+inline constexpr int kDataColumnLength = 255;
+inline constexpr int kNoteLength = 4000;
+
+inline constexpr PartField kFieldLimits[] = {
+    {"SMD_code", &Part::code, kDataColumnLength},
+    {"Type", &Part::type, kDataColumnLength},
+    {"Function", &Part::function, kDataColumnLength},
+    {"Short_description", &Part::description, kDataColumnLength},
+    {"Case", &Part::caseName, kDataColumnLength},
+    {"mnf", &Part::maker, kDataColumnLength},
+    {"Pinout", &Part::pinout, kDataColumnLength},
+    {"SCH", &Part::schematic, kDataColumnLength},
+    {"st", &Part::caseDrawing, kDataColumnLength},
+    {"Note", &Part::note, kNoteLength},
+};
+// The first nine of kFieldLimits: the columns a search reads, and what "identical" compares.
+inline constexpr int kDataFieldCount = 9;
+
 } // namespace myparts

@@ -1,0 +1,17 @@
+// What every store and every way in (the edit dialog, the CSV import) refuses before a part is stored.
+//
+//   code "" or blanks only          -> "元件代码不能为空"
+//   a field past kFieldLimits        -> names the column and its limit
+//   a photo past kMaxPhotoBytes      -> names the limit in KB
+#pragma once
+
+#include "Part.h"
+
+#include <QString>
+
+namespace myparts {
+
+// Why `part` cannot be stored, in the user's words, or an empty text when it can.
+QString partProblem(const Part &part);
+
+} // namespace myparts
