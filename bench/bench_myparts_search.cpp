@@ -40,8 +40,9 @@ std::vector<myparts::Part> generatedParts(size_t count)
     parts.reserve(count);
     for (const auto &row : rows.rows) {
         myparts::Part part;
-        for (size_t c = 0; c < partFields().size(); ++c)
-            part.*partFields()[c] = row[c] ? QString::fromStdString(*row[c]) : QString();
+        for (int c = 0; c < myparts::kDataFieldCount; ++c)
+            part.*myparts::kFieldLimits[c].member =
+                row[size_t(c)] ? QString::fromStdString(*row[size_t(c)]) : QString();
         parts.push_back(std::move(part));
     }
     return parts;

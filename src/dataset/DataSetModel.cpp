@@ -38,7 +38,7 @@ int DataSetModel::columnCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : static_cast<int>(shown_.size());
 }
 
-void DataSetModel::setCompanionMark(const QString &text, const QColor &background)
+void DataSetModel::setCompanionMark(const QString &text, const QVariant &background)
 {
     companionText_ = text;
     companionBackground_ = background;
@@ -71,7 +71,7 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
     case CompanionRole:
         return companion;
     case Qt::BackgroundRole:
-        return companion && companionBackground_.isValid() ? QVariant(companionBackground_) : QVariant();
+        return companion ? companionBackground_ : QVariant();
     case Qt::ToolTipRole:
         return companion && !companionText_.isEmpty() ? QVariant(companionText_) : QVariant();
     case Qt::AccessibleTextRole: {

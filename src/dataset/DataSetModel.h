@@ -11,9 +11,9 @@
 #pragma once
 
 #include <QAbstractTableModel>
-#include <QColor>
 #include <QList>
 #include <QString>
+#include <QVariant>
 
 class DataSet;
 
@@ -35,9 +35,10 @@ public:
     // True on a row of the data set's companion table (DataSet::companionRow).
     static constexpr int CompanionRole = Qt::UserRole + 1;
 
-    // How the companion's rows are told apart: their background, and a text for the tooltip and the
-    // accessibility tree ("value (text)"). Without it they look like any row.
-    void setCompanionMark(const QString &text, const QColor &background);
+    // How the companion's rows are told apart: their background (a QColor or QBrush: the model links no
+    // GUI module), and a text for the tooltip and the accessibility tree ("value (text)"). Without it they
+    // look like any row.
+    void setCompanionMark(const QString &text, const QVariant &background);
 
     // Every configured column, shown or not.
     const QList<GridColumn> &gridColumns() const { return columns_; }
@@ -64,5 +65,5 @@ private:
     QList<int> sourceColumns_; // per shown column: the data set's column, or -1
     mutable bool failureReported_ = false;
     QString companionText_;
-    QColor companionBackground_;
+    QVariant companionBackground_;
 };

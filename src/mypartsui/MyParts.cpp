@@ -46,7 +46,7 @@ const QKeySequence &windowShortcut()
 
 QString myPartMark()
 {
-    return QCoreApplication::translate("MyParts", "我的元件");
+    return QCoreApplication::translate("MyParts", "我的元件", "the mark of one row");
 }
 
 MyParts::MyParts(const MyPartsView &view, PartStoreOpener openStore)
@@ -54,7 +54,7 @@ MyParts::MyParts(const MyPartsView &view, PartStoreOpener openStore)
 {
     setObjectName(QStringLiteral("myParts"));
     view_.components.setCompanionSource([this] { return companion(); });
-    view_.grid.setCompanionMark(myPartMark(), kMarkColor);
+    view_.grid.setCompanionMark(myPartMark(), QColor(kMarkColor));
 
     // Beside the photo button, outside the layout rule: the search bar's buttons move only rightwards of it.
     windowButton_ = new QPushButton(&view_.searchBar);
@@ -224,10 +224,11 @@ myparts::Part MyParts::partFromRow(int row) const
     const DataSet &components = view_.components;
     if (!components.Active() || row < 0 || row >= components.RecordCount())
         return part;
-    for (size_t i = 0; i < partFields().size(); ++i) {
-        const int column = components.columnIndex(partColumns()[qsizetype(i)]);
+    for (int i = 0; i < myparts::kDataFieldCount; ++i) {
+        const myparts::PartField &field = myparts::kFieldLimits[i];
+        const int column = components.columnIndex(QLatin1String(field.column));
         if (column >= 0)
-            part.*partFields()[i] = components.value(row, column);
+            part.*field.member = components.value(row, column);
     }
     return part;
 }
@@ -263,7 +264,7 @@ void MyParts::addPart(const myparts::Part &prefilled, QWidget *owner)
     PartsSnapshot *parts = snapshot();
     if (!parts)
         return;
-    PartDialog dialog(owner, prefilled, defaultPartLimits());
+    PartDialog dialog(owner, prefilled);
     if (dialog.exec() != QDialog::Accepted)
         return;
     if (report([&] { parts->store().add(dialog.part()); }))
@@ -299,7 +300,7 @@ void MyParts::editPart(int64_t id, QWidget *owner)
         changed();
         return;
     }
-    PartDialog dialog(owner, *part, defaultPartLimits());
+    PartDialog dialog(owner, *part);
     if (dialog.exec() != QDialog::Accepted)
         return;
     myparts::EditResult result;
@@ -333,4 +334,14 @@ void MyParts::removePart(int64_t id, QWidget *owner)
         return;
     tellMeanwhile(owner, result);
     changed();
+}
+
+void MyParts::importCsv(QWidget *owner)
+{
+    (void)owner;
+}
+
+void MyParts::exportCsv(QWidget *owner)
+{
+    (void)owner;
 }

@@ -1,7 +1,6 @@
 #include "MyPartsWindow.h"
 
 #include "MyParts.h"
-#include "PartsTable.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -110,9 +109,8 @@ void MyPartsWindow::reload()
     model_->removeRows(0, model_->rowCount());
     for (const myparts::Part &part : parts_.allParts()) {
         QList<QStandardItem *> row;
-        for (const PartField field : partFields())
-            row << new QStandardItem(part.*field);
-        row << new QStandardItem(part.note);
+        for (const myparts::PartField &field : myparts::kFieldLimits)
+            row << new QStandardItem(part.*field.member);
         // Values are shown as text: a QStandardItem never reads its text as markup.
         row.front()->setData(QVariant::fromValue(part.id), kIdRole);
         model_->appendRow(row);

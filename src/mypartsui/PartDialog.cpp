@@ -1,6 +1,6 @@
 #include "PartDialog.h"
 
-#include "PartsTable.h"
+#include "myparts/PartCheck.h"
 
 #include <QCoreApplication>
 #include <QDialogButtonBox>
@@ -26,60 +26,26 @@ QString caption(size_t field)
     return QCoreApplication::translate("PartDialog", kCaptions[field]);
 }
 
-// The note is the user's own and no data column: long enough for a datasheet's remarks, not a file.
-constexpr int kNoteLimit = 4000;
-
 } // namespace
-
-PartLimits defaultPartLimits()
-{
-    // A data file's text columns hold 255 characters; the description is a memo.
-    PartLimits limits;
-    limits.fill(255);
-    limits[3] = 65535;
-    return limits;
-}
 
 myparts::Part trimmedPart(myparts::Part part)
 {
-    for (const PartField field : partFields())
-        part.*field = (part.*field).trimmed();
-    part.note = part.note.trimmed();
+    for (const myparts::PartField &field : myparts::kFieldLimits)
+        part.*field.member = (part.*field.member).trimmed();
     return part;
 }
 
-std::optional<QString> partProblem(const myparts::Part &typed, const PartLimits &limits)
-{
-    const myparts::Part part = trimmedPart(typed);
-    if (part.code.isEmpty())
-        return QCoreApplication::translate("PartDialog", "代号不能为空。");
-    for (size_t i = 0; i < partFields().size(); ++i) {
-        const qsizetype length = (part.*partFields()[i]).size();
-        if (length > limits[i])
-            return QCoreApplication::translate("PartDialog", "“%1”最多 %2 个字符，现在有 %3 个。")
-                .arg(caption(i))
-                .arg(limits[i])
-                .arg(length);
-    }
-    if (part.note.size() > kNoteLimit)
-        return QCoreApplication::translate("PartDialog", "“%1”最多 %2 个字符，现在有 %3 个。")
-            .arg(QCoreApplication::translate("PartDialog", "备注"))
-            .arg(kNoteLimit)
-            .arg(part.note.size());
-    return std::nullopt;
-}
-
-PartDialog::PartDialog(QWidget *parent, const myparts::Part &part, const PartLimits &limits)
-    : QDialog(parent), original_(part), limits_(limits)
+PartDialog::PartDialog(QWidget *parent, const myparts::Part &part) : QDialog(parent), original_(part)
 {
     setObjectName(QStringLiteral("partDialog"));
     setWindowTitle(part.id == 0 ? QCoreApplication::translate("PartDialog", "添加我的元件")
                                 : QCoreApplication::translate("PartDialog", "编辑我的元件"));
     auto *form = new QFormLayout;
     for (size_t i = 0; i < fields_.size(); ++i) {
-        auto *edit = new QLineEdit(part.*partFields()[i], this);
+        const myparts::PartField &field = myparts::kFieldLimits[i];
+        auto *edit = new QLineEdit(part.*field.member, this);
         // Named after the data column it fills, for tests and tools.
-        edit->setObjectName(partColumns()[qsizetype(i)]);
+        edit->setObjectName(QLatin1String(field.column));
         fields_[i] = edit;
         form->addRow(caption(i) + u':', edit);
     }
@@ -112,15 +78,15 @@ myparts::Part PartDialog::part() const
 {
     myparts::Part part = original_;
     for (size_t i = 0; i < fields_.size(); ++i)
-        part.*partFields()[i] = fields_[i]->text();
+        part.*myparts::kFieldLimits[i].member = fields_[i]->text();
     part.note = note_->toPlainText();
     return trimmedPart(std::move(part));
 }
 
 void PartDialog::accept()
 {
-    if (const auto problem = partProblem(part(), limits_)) {
-        problem_->setText(*problem);
+    if (const QString problem = myparts::partProblem(part()); !problem.isEmpty()) {
+        problem_->setText(problem);
         problem_->show();
         return;
     }

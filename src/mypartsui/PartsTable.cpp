@@ -4,33 +4,17 @@
 
 #include "dataset/CachedTable.h"
 
-const std::array<PartField, 9> &partFields()
-{
-    using myparts::Part;
-    static const std::array<PartField, 9> fields{&Part::code,        &Part::type,      &Part::function,
-                                                 &Part::description, &Part::caseName,  &Part::maker,
-                                                 &Part::pinout,      &Part::schematic, &Part::caseDrawing};
-    return fields;
-}
-
-const QStringList &partColumns()
-{
-    static const QStringList columns{"SMD_code", "Type", "Function", "Short_description", "Case", "mnf",
-                                     "Pinout",   "SCH",  "st"};
-    return columns;
-}
-
 std::shared_ptr<const dataset::CachedTable> partsTable(const std::vector<myparts::Part> &parts)
 {
     adb::TableData data;
     data.name = "my parts";
-    for (const QString &column : partColumns())
-        data.columns.push_back({column.toStdString(), adb::ColumnType::Text, 0});
+    for (int c = 0; c < myparts::kDataFieldCount; ++c)
+        data.columns.push_back({myparts::kFieldLimits[c].column, adb::ColumnType::Text, 0});
     data.data.resize(data.columns.size());
     for (size_t c = 0; c < data.columns.size(); ++c) {
         adb::ColumnData &out = data.data[c];
         for (const myparts::Part &part : parts) {
-            const QString &value = part.*partFields()[c];
+            const QString &value = part.*myparts::kFieldLimits[c].member;
             if (value.isEmpty()) {
                 out.appendNull();
             } else {

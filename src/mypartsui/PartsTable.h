@@ -7,9 +7,6 @@
 
 #include "myparts/Part.h"
 
-#include <QStringList>
-
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -21,11 +18,6 @@ class CachedTable;
 namespace myparts {
 class PartStore;
 }
-
-// The data table's columns, in the data file's order, and the part's field for each.
-const QStringList &partColumns();
-using PartField = QString myparts::Part::*;
-const std::array<PartField, 9> &partFields();
 
 std::shared_ptr<const dataset::CachedTable> partsTable(const std::vector<myparts::Part> &parts);
 

@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 
 #include "Layout.h"
+#include "MyPartsWiring.h"
 #include "common/AppDir.h"
 #include "common/Settings.h"
 #include "common/Varall.h"
@@ -330,6 +331,8 @@ void Tmainf::createControls()
         cbb1->setCurrentIndex(kSearchModeCount);
         BitBtn1Click();
     });
+
+    attachMyParts(*this);
 
     // The mode list starts at its first entry; resizes keep the user's choice.
     cbb1->setCurrentIndex(0);
