@@ -146,6 +146,81 @@ Please send this error to: %2</translation>
     </message>
 </context>
 <context>
+    <name>MyParts</name>
+    <message>
+        <source>元件代码不能为空</source>
+        <translation>The code must not be empty</translation>
+    </message>
+    <message>
+        <source>%1 超过 %2 个字符</source>
+        <translation>%1 is longer than %2 characters</translation>
+    </message>
+    <message>
+        <source>照片超过 %1 KB</source>
+        <translation>The photo is larger than %1 KB</translation>
+    </message>
+    <message>
+        <source>磁盘已满，改动没有保存</source>
+        <translation>the disk is full; the change was not saved</translation>
+    </message>
+    <message>
+        <source>无法打开或创建（所在文件夹不存在、不可写或无权访问）</source>
+        <translation>cannot be opened or created (its folder is missing, not writable or not accessible)</translation>
+    </message>
+    <message>
+        <source>文件或所在文件夹只读，不能修改</source>
+        <translation>the file or its folder is read-only; nothing can be changed</translation>
+    </message>
+    <message>
+        <source>不是数据库文件，或文件已损坏</source>
+        <translation>not a database file, or the file is damaged</translation>
+    </message>
+    <message>
+        <source>文件已损坏</source>
+        <translation>the file is damaged</translation>
+    </message>
+    <message>
+        <source>另一个程序占用文件过久，请稍后再试</source>
+        <translation>another program has kept the file busy too long; try again later</translation>
+    </message>
+    <message>
+        <source>没有访问权限</source>
+        <translation>access denied</translation>
+    </message>
+    <message>
+        <source>读写出错</source>
+        <translation>a read or write failed</translation>
+    </message>
+    <message>
+        <source>内存不足</source>
+        <translation>out of memory</translation>
+    </message>
+    <message>
+        <source>数据库出错：%1</source>
+        <translation>database error: %1</translation>
+    </message>
+    <message>
+        <source>我的元件文件 %1：%2</source>
+        <translation>My parts file %1: %2</translation>
+    </message>
+    <message>
+        <source>我的元件文件 %1：这里是一个文件夹，不是文件</source>
+        <translation>My parts file %1: a folder stands there, not a file</translation>
+    </message>
+    <message>
+        <source>我的元件文件 %1：由更新版本的程序写入，本版本不能使用</source>
+        <translation>My parts file %1: written by a newer version of the program, which this version cannot use</translation>
+    </message>
+    <message>
+        <source>我的元件文件 %1：不是本程序的文件，没有改动它</source>
+        <translation>My parts file %1: not a file of this program; it was left unchanged</translation>
+    </message>
+    <message>
+        <source>第 %1 个元件（%2）：%3</source>
+        <translation>part %1 (%2): %3</translation>
+    </message>
+</context>
+<context>
     <name>PhotoWindow</name>
     <message>
         <source>从照片识别贴片代号</source>

@@ -5,6 +5,8 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
+
 namespace myparts::sqlite {
 namespace {
 
@@ -12,15 +14,31 @@ namespace {
 // hung writer is reported rather than waited on for ever.
 constexpr int kBusyTimeoutMs = 5000;
 
-QString reasonOf(int code)
+// A write the system refused for want of room (or of quota, or past the file-size limit) is a full disk
+// to the user, whichever of SQLite's codes it came as.
+bool outOfRoom(int code, int systemError)
 {
+    const int primary = code & 0xff;
+    if (primary == SQLITE_FULL)
+        return true;
+    if (primary != SQLITE_IOERR)
+        return false;
+#ifdef EDQUOT
+    if (systemError == EDQUOT)
+        return true;
+#endif
+    return systemError == ENOSPC || systemError == EFBIG;
+}
+
+QString reasonOf(int code, int systemError)
+{
+    if (outOfRoom(code, systemError))
+        return QCoreApplication::translate("MyParts", "磁盘已满，改动没有保存");
     switch (code & 0xff) {
     case SQLITE_CANTOPEN:
         return QCoreApplication::translate("MyParts", "无法打开或创建（所在文件夹不存在、不可写或无权访问）");
     case SQLITE_READONLY:
         return QCoreApplication::translate("MyParts", "文件或所在文件夹只读，不能修改");
-    case SQLITE_FULL:
-        return QCoreApplication::translate("MyParts", "磁盘已满，改动没有保存");
     case SQLITE_NOTADB:
         return QCoreApplication::translate("MyParts", "不是数据库文件，或文件已损坏");
     case SQLITE_CORRUPT:
@@ -90,8 +108,8 @@ int Connection::changes() const
 
 void Connection::fail(int code) const
 {
-    throw MyPartsError(
-        QCoreApplication::translate("MyParts", "我的元件文件 %1：%2").arg(path_, reasonOf(code)));
+    throw MyPartsError(QCoreApplication::translate("MyParts", "我的元件文件 %1：%2")
+                           .arg(path_, reasonOf(code, db_ ? sqlite3_system_errno(db_) : 0)));
 }
 
 void Connection::check(int code) const
