@@ -53,7 +53,10 @@ MyParts::MyParts(const MyPartsView &view, PartStoreOpener openStore)
     : QObject(&view.window), view_(view), openStore_(std::move(openStore))
 {
     setObjectName(QStringLiteral("myParts"));
-    view_.components.setCompanionSource([this] { return companion(); });
+    // The data set may outlive this object (the window deletes its children in the order made).
+    view_.components.setCompanionSource([self = QPointer<MyParts>(this)] {
+        return self ? self->companion() : std::shared_ptr<const dataset::CachedTable>();
+    });
     view_.grid.setCompanionMark(myPartMark(), QColor(kMarkColor));
 
     // Beside the photo button, outside the layout rule: the search bar's buttons move only rightwards of it.
@@ -119,10 +122,7 @@ MyParts::MyParts(const MyPartsView &view, PartStoreOpener openStore)
     });
 }
 
-MyParts::~MyParts()
-{
-    view_.components.setCompanionSource({});
-}
+MyParts::~MyParts() = default;
 
 bool MyParts::report(const std::function<void()> &step)
 {
