@@ -6,6 +6,8 @@
 #include "myparts/SqlitePartStore.h"
 #include "mypartsui/MyParts.h"
 
+#include <QPushButton>
+
 void attachMyParts(Tmainf &w)
 {
     new MyParts({w, *w.qry1, *w.ds1, *w.dbgrd1, *w.grp1, *w.grp3, *w.edt1, *w.cbb1, *w.BitBtn4,

@@ -118,8 +118,8 @@ void TestMyPartsGui::search(int mode, const QString &text)
         return;
     }
     w->cbb1->setCurrentIndex(mode);
-    w->edt1->clear();
-    QTest::keyClicks(w->edt1, text);
+    // Typed as one text: key clicks take Latin-1 only.
+    w->edt1->setText(text);
     QTest::mouseClick(w->BitBtn1, Qt::LeftButton);
 }
 
@@ -135,12 +135,12 @@ QStringList TestMyPartsGui::shown() const
 
 QMenu *TestMyPartsGui::gridMenu(int row)
 {
+    // The menu of an earlier request, still open: an action's trigger() does not close it.
+    qDeleteAll(w->dbgrd1->findChildren<QMenu *>(QStringLiteral("gridMenu")));
     const QRect cell = w->dbgrd1->visualRect(w->ds1->index(row, 0));
     emit w->dbgrd1->customContextMenuRequested(cell.center());
     QMenu *menu = w->dbgrd1->findChild<QMenu *>(QStringLiteral("gridMenu"));
-    if (menu)
-        QTest::qWaitForWindowExposed(menu);
-    return menu;
+    return menu && QTest::qWaitForWindowExposed(menu) ? menu : nullptr;
 }
 
 void TestMyPartsGui::answerDialog(const std::function<void(PartDialog &)> &fill)
