@@ -93,10 +93,9 @@ int main(int argc, char **argv)
     without.setConnectionString(connection);
     // The data file read and its code column's indexes built before anything is measured.
     without.cachedTable(QStringLiteral("data"))->readAll();
+    // The generated parts stand for what the store hands over; they are held across both measurements.
     const double restingMb = heldMegabytes();
     std::shared_ptr<const dataset::CachedTable> mine = partsTable(parts);
-    parts.clear();
-    parts.shrink_to_fit();
     DataSet with;
     with.setConnectionString(connection);
     with.setCompanionSource([&] { return mine; });
