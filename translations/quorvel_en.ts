@@ -284,6 +284,173 @@ Please send this error to: %2</translation>
         <source>Photo 不是 base64 编码的 PNG 图片</source>
         <translation>Photo is not a PNG picture in base64</translation>
     </message>
+    <message>
+        <source>我的元件</source>
+        <translation>My parts</translation>
+    </message>
+    <message>
+        <source>我的元件（%1）</source>
+        <translation>My parts (%1)</translation>
+    </message>
+    <message>
+        <source>我的元件</source>
+        <comment>the mark of one row</comment>
+        <translation>My part</translation>
+    </message>
+    <message>
+        <source>把“%1”添加到我的元件…</source>
+        <translation>Add “%1” to my parts…</translation>
+    </message>
+    <message>
+        <source>添加到我的元件…</source>
+        <translation>Add to my parts…</translation>
+    </message>
+    <message>
+        <source>编辑…</source>
+        <translation>Edit…</translation>
+    </message>
+    <message>
+        <source>删除…</source>
+        <translation>Remove…</translation>
+    </message>
+    <message>
+        <source>这个元件已被另一处删除，没有保存。</source>
+        <translation>This part was removed elsewhere; nothing was saved.</translation>
+    </message>
+    <message>
+        <source>这个元件已被另一处修改，没有保存；请重新打开后再改。</source>
+        <translation>This part was changed elsewhere; nothing was saved. Open it again to edit it.</translation>
+    </message>
+    <message>
+        <source>删除我的元件“%1”？</source>
+        <translation>Remove my part “%1”?</translation>
+    </message>
+    <message>
+        <source>删除我的元件“%1”（%2）？</source>
+        <translation>Remove my part “%1” (%2)?</translation>
+    </message>
+</context>
+<context>
+    <name>MyPartsWindow</name>
+    <message>
+        <source>代号</source>
+        <translation>Code</translation>
+    </message>
+    <message>
+        <source>型号</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>功能</source>
+        <translation>Function</translation>
+    </message>
+    <message>
+        <source>参数描述</source>
+        <translation>Description</translation>
+    </message>
+    <message>
+        <source>封装</source>
+        <translation>Case</translation>
+    </message>
+    <message>
+        <source>生产厂家</source>
+        <translation>Maker</translation>
+    </message>
+    <message>
+        <source>引脚代号</source>
+        <translation>Pinout</translation>
+    </message>
+    <message>
+        <source>原理图</source>
+        <translation>Schematic</translation>
+    </message>
+    <message>
+        <source>封装图</source>
+        <translation>Case drawing</translation>
+    </message>
+    <message>
+        <source>备注</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>我的元件</source>
+        <translation>My parts</translation>
+    </message>
+    <message>
+        <source>筛选</source>
+        <translation>Filter</translation>
+    </message>
+    <message>
+        <source>添加…</source>
+        <translation>Add…</translation>
+    </message>
+    <message>
+        <source>编辑…</source>
+        <translation>Edit…</translation>
+    </message>
+    <message>
+        <source>删除…</source>
+        <translation>Remove…</translation>
+    </message>
+    <message>
+        <source>导入CSV…</source>
+        <translation>Import CSV…</translation>
+    </message>
+    <message>
+        <source>导出CSV…</source>
+        <translation>Export CSV…</translation>
+    </message>
+</context>
+<context>
+    <name>PartDialog</name>
+    <message>
+        <source>代号</source>
+        <translation>Code</translation>
+    </message>
+    <message>
+        <source>型号</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>功能</source>
+        <translation>Function</translation>
+    </message>
+    <message>
+        <source>参数描述</source>
+        <translation>Description</translation>
+    </message>
+    <message>
+        <source>封装</source>
+        <translation>Case</translation>
+    </message>
+    <message>
+        <source>生产厂家</source>
+        <translation>Maker</translation>
+    </message>
+    <message>
+        <source>引脚代号</source>
+        <translation>Pinout</translation>
+    </message>
+    <message>
+        <source>原理图</source>
+        <translation>Schematic</translation>
+    </message>
+    <message>
+        <source>封装图</source>
+        <translation>Case drawing</translation>
+    </message>
+    <message>
+        <source>备注</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>添加我的元件</source>
+        <translation>Add my part</translation>
+    </message>
+    <message>
+        <source>编辑我的元件</source>
+        <translation>Edit my part</translation>
+    </message>
 </context>
 <context>
     <name>PhotoWindow</name>

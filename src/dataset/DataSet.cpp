@@ -15,6 +15,32 @@ namespace {
 // details of the first row and the grid's first screens.
 constexpr size_t kShownRows = 256;
 
+// The file's matches followed by the companion's, as rows of the file's table followed by the companion's
+// (std::nullopt: every row of both).
+std::optional<std::vector<uint32_t>> withCompanionRows(std::optional<std::vector<uint32_t>> rows,
+                                                       size_t tableRows,
+                                                       std::optional<std::vector<uint32_t>> companionRows,
+                                                       size_t companionTotal)
+{
+    if (!rows && !companionRows)
+        return std::nullopt;
+    if (companionRows && companionRows->empty())
+        return rows;
+    if (!rows) {
+        rows.emplace(tableRows);
+        for (size_t r = 0; r < tableRows; ++r)
+            (*rows)[r] = static_cast<uint32_t>(r);
+    }
+    if (companionRows) {
+        for (const uint32_t r : *companionRows)
+            rows->push_back(static_cast<uint32_t>(tableRows + r));
+    } else {
+        for (size_t r = 0; r < companionTotal; ++r)
+            rows->push_back(static_cast<uint32_t>(tableRows + r));
+    }
+    return rows;
+}
+
 } // namespace
 
 QString Field::AsString() const
@@ -31,7 +57,10 @@ bool Field::IsNull() const
     return row < 0 || dataSet_->isNull(row, column_);
 }
 
-DataSet::DataSet(QObject *parent) : QObject(parent) {}
+DataSet::DataSet(QObject *parent) : QObject(parent)
+{
+    nullColumn_.appendNull();
+}
 
 DataSet::~DataSet() = default;
 
@@ -104,13 +133,22 @@ void DataSet::Open()
 
     auto table = TableCache::instance().table(settings.dataSource, settings.password, statement.table,
                                               statement.column);
+    auto companion = companionTable();
     std::optional<std::vector<uint32_t>> rows;
     if (value) {
         const int column = table->columnIndex(statement.column);
         if (column < 0)
             dataset::throwMissingColumn(settings.dataSource, statement.table, statement.column);
-        const QByteArray pattern = value->toUtf8();
-        rows = table->filter(column, LikePattern(std::string_view(pattern.constData(), pattern.size())));
+        const QByteArray bytes = value->toUtf8();
+        const LikePattern pattern(std::string_view(bytes.constData(), bytes.size()));
+        rows = table->filter(column, pattern);
+        if (companion) {
+            const int companionColumn = companion->columnIndex(statement.column);
+            rows = withCompanionRows(std::move(rows), table->rowCount(),
+                                     companionColumn < 0 ? std::vector<uint32_t>()
+                                                         : companion->filter(companionColumn, pattern),
+                                     companion->rowCount());
+        }
     }
     auto shown = readShownRows(*table, rows, 0);
 
@@ -119,6 +157,7 @@ void DataSet::Open()
     shownRows_.clear();
     if (shown)
         shownRows_.emplace(0, std::move(*shown));
+    takeCompanion(std::move(companion));
     currentRow_ = RecordCount() > 0 ? 0 : -1;
     emit activeChanged(true);
     emit dataChanged();
@@ -133,16 +172,41 @@ std::shared_ptr<const dataset::CachedTable> DataSet::cachedTable(const QString &
     return TableCache::instance().table(settings.dataSource, settings.password, tableName, searchedColumn);
 }
 
+std::shared_ptr<const dataset::CachedTable> DataSet::companionTable() const
+{
+    return companionSource_ ? companionSource_() : nullptr;
+}
+
+void DataSet::takeCompanion(std::shared_ptr<const dataset::CachedTable> companion)
+{
+    companion_ = std::move(companion);
+    companionColumns_.clear();
+    if (!companion_)
+        return;
+    for (int c = 0; c < table_->columnCount(); ++c)
+        companionColumns_.push_back(companion_->columnIndex(table_->columnName(c)));
+}
+
+int DataSet::companionRow(int row) const
+{
+    if (!companion_ || row < 0 || row >= RecordCount())
+        return -1;
+    const size_t index = tableRow(row);
+    return index < table_->rowCount() ? -1 : static_cast<int>(index - table_->rowCount());
+}
+
 void DataSet::openRows(std::shared_ptr<const dataset::CachedTable> table, std::vector<uint32_t> rows,
-                       const QString &extraColumn, QStringList extraValues)
+                       const QString &extraColumn, QStringList extraValues,
+                       std::shared_ptr<const dataset::CachedTable> companion)
 {
     if (!table)
         throw DataSetError(QCoreApplication::translate("DataSet", "没有要打开的表。"));
+    const size_t total = table->rowCount() + (companion ? companion->rowCount() : 0);
     for (const uint32_t row : rows) {
-        if (row >= table->rowCount())
+        if (row >= total)
             throw DataSetError(QCoreApplication::translate("DataSet", "行号 %1 超出表的范围（共 %2 行）。")
                                    .arg(row)
-                                   .arg(table->rowCount()));
+                                   .arg(total));
     }
     if (!extraColumn.isEmpty() && extraValues.size() != qsizetype(rows.size()))
         throw DataSetError(
@@ -154,6 +218,7 @@ void DataSet::openRows(std::shared_ptr<const dataset::CachedTable> table, std::v
     rows_ = std::move(chosen);
     if (shown)
         shownRows_.emplace(0, std::move(*shown));
+    takeCompanion(std::move(companion));
     extraColumn_ = extraColumn;
     extraValues_ = extraColumn.isEmpty() ? QStringList() : std::move(extraValues);
     currentRow_ = RecordCount() > 0 ? 0 : -1;
@@ -168,6 +233,8 @@ void DataSet::Close()
     table_.reset();
     rows_.reset();
     shownRows_.clear();
+    companion_.reset();
+    companionColumns_.clear();
     extraColumn_.clear();
     extraValues_.clear();
     currentRow_ = -1;
@@ -200,7 +267,9 @@ int DataSet::RecordCount() const
 {
     if (!table_)
         return 0;
-    return static_cast<int>(rows_ ? rows_->size() : table_->rowCount());
+    if (rows_)
+        return static_cast<int>(rows_->size());
+    return static_cast<int>(table_->rowCount() + (companion_ ? companion_->rowCount() : 0));
 }
 
 Field DataSet::FieldByName(const QString &name) const
@@ -250,9 +319,9 @@ QString DataSet::value(int row, int column) const
     return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
-std::optional<adb::TableData> DataSet::readShownRows(const dataset::CachedTable &table,
-                                                     const std::optional<std::vector<uint32_t>> &rows,
-                                                     size_t block)
+std::optional<DataSet::ShownBlock> DataSet::readShownRows(const dataset::CachedTable &table,
+                                                          const std::optional<std::vector<uint32_t>> &rows,
+                                                          size_t block)
 {
     if (table.allRead())
         return std::nullopt;
@@ -265,24 +334,51 @@ std::optional<adb::TableData> DataSet::readShownRows(const dataset::CachedTable 
     const size_t end = std::min(rows->size(), first + kShownRows);
     if (first >= end)
         return std::nullopt;
-    return table.readRows(
-        std::vector<uint32_t>(rows->begin() + std::ptrdiff_t(first), rows->begin() + std::ptrdiff_t(end)));
+    ShownBlock shown;
+    std::vector<uint32_t> fileRows;
+    fileRows.reserve(end - first);
+    // The companion's rows are in memory already: only the file's are read.
+    bool companionRows = false;
+    for (size_t i = first; i < end; ++i) {
+        if ((*rows)[i] < table.rowCount())
+            fileRows.push_back((*rows)[i]);
+        else
+            companionRows = true;
+    }
+    if (companionRows) {
+        uint32_t position = 0;
+        for (size_t i = first; i < end; ++i)
+            shown.positions.push_back((*rows)[i] < table.rowCount() ? position++ : 0);
+    }
+    if (!fileRows.empty())
+        shown.data = table.readRows(fileRows);
+    return shown;
 }
 
 std::pair<const adb::ColumnData *, size_t> DataSet::cell(int row, int column) const
 {
+    const size_t index = tableRow(row);
+    if (index >= table_->rowCount()) {
+        const int source = companionColumns_[static_cast<size_t>(column)];
+        if (source < 0)
+            return {&nullColumn_, 0};
+        return {&companion_->column(source), index - table_->rowCount()};
+    }
     if (const adb::ColumnData *data = table_->readColumn(column))
-        return {data, tableRow(row)};
+        return {data, index};
     // Only a result of chosen rows gets here: the listing read every column at Open.
     const size_t block = static_cast<size_t>(row) / kShownRows;
     auto found = shownRows_.find(block);
     if (found == shownRows_.end()) {
         auto rows = readShownRows(*table_, rows_, block);
         if (!rows) // every column was read meanwhile
-            return {&table_->column(column), tableRow(row)};
+            return {&table_->column(column), index};
         found = shownRows_.emplace(block, std::move(*rows)).first;
     }
-    return {&found->second.column(static_cast<size_t>(column)), static_cast<size_t>(row) % kShownRows};
+    const ShownBlock &shown = found->second;
+    const size_t inBlock = static_cast<size_t>(row) % kShownRows;
+    return {&shown.data.column(static_cast<size_t>(column)),
+            shown.positions.empty() ? inBlock : shown.positions[inBlock]};
 }
 
 bool DataSet::isNull(int row, int column) const

@@ -25,6 +25,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -85,8 +86,23 @@ public:
     // dataChanged(). The statement is kept, so Close() then Open() runs it instead.
     //   qry1.openRows(table, {7, 2}, "匹配方式", {"完全一致", "倒置阅读"});
     //   qry1.FieldByName("匹配方式").AsString()   -> "完全一致" (row 7 of the table is current)
+    // With a companion table, row table->rowCount() + k names the companion's row k.
     void openRows(std::shared_ptr<const dataset::CachedTable> table, std::vector<uint32_t> rows,
-                  const QString &extraColumn = QString(), QStringList extraValues = {});
+                  const QString &extraColumn = QString(), QStringList extraValues = {},
+                  std::shared_ptr<const dataset::CachedTable> companion = nullptr);
+
+    // Rows of another table that every result takes after the file's own: the user's parts beside the
+    // data file's. Open filters them with the same pattern and appends the matches; the companion's
+    // columns are found by name (one it lacks reads NULL). The source is asked at every Open, so it can
+    // hand a fresher table each time; it returns nullptr for none.
+    using CompanionSource = std::function<std::shared_ptr<const dataset::CachedTable>()>;
+    void setCompanionSource(CompanionSource source) { companionSource_ = std::move(source); }
+    // A fresh answer of the source (nullptr without one), for searches that choose their rows.
+    std::shared_ptr<const dataset::CachedTable> companionTable() const;
+    // The companion's row that result row `row` shows, or -1 for a row of the file (or none).
+    int companionRow(int row) const;
+    // The companion of the open result (nullptr for none).
+    const std::shared_ptr<const dataset::CachedTable> &openCompanion() const { return companion_; }
     // Releases the result; emits activeChanged(false) when it was open.
     void Close();
     // Moves to the first row; emits dataChanged() every time, as the grid's data source reports it.
@@ -123,13 +139,21 @@ signals:
     void activeChanged(bool active);
 
 private:
+    // The row in the file's table followed by the companion's.
     size_t tableRow(int row) const { return rows_ ? (*rows_)[row] : static_cast<size_t>(row); }
+    void takeCompanion(std::shared_ptr<const dataset::CachedTable> companion);
     // Every column of block `block` of the result's rows while `table` has not read all its columns (the
     // first block before the data set takes the result, so that a damaged file fails the Open as it
     // always has); the listing reads every column instead.
-    static std::optional<adb::TableData> readShownRows(const dataset::CachedTable &table,
-                                                       const std::optional<std::vector<uint32_t>> &rows,
-                                                       size_t block);
+    struct ShownBlock
+    {
+        adb::TableData data;
+        // Per result row of the block, its row in `data`; empty when they are the same (no companion rows).
+        std::vector<uint32_t> positions;
+    };
+    static std::optional<ShownBlock> readShownRows(const dataset::CachedTable &table,
+                                                   const std::optional<std::vector<uint32_t>> &rows,
+                                                   size_t block);
     // The column holding the value of result row `row` in `column` (a table column), and its row there.
     std::pair<const adb::ColumnData *, size_t> cell(int row, int column) const;
     void statementChanged();
@@ -146,8 +170,12 @@ private:
     std::shared_ptr<const dataset::CachedTable> table_;
     std::optional<std::vector<uint32_t>> rows_; // std::nullopt: every row of the table
     // Blocks of result rows read whole as they are shown, while the table has not read all its columns.
-    mutable std::map<size_t, adb::TableData> shownRows_;
-    QString extraColumn_; // set only by openRows
+    mutable std::map<size_t, ShownBlock> shownRows_;
+    CompanionSource companionSource_;
+    std::shared_ptr<const dataset::CachedTable> companion_;
+    std::vector<int> companionColumns_; // per column of table_: the companion's column, or -1
+    adb::ColumnData nullColumn_;        // one NULL: a column the companion lacks
+    QString extraColumn_;               // set only by openRows
     QStringList extraValues_;
     int currentRow_ = -1;
     mutable quint64 valuesRead_ = 0;

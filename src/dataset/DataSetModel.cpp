@@ -38,21 +38,50 @@ int DataSetModel::columnCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : static_cast<int>(shown_.size());
 }
 
+void DataSetModel::setCompanionMark(const QString &text, const QVariant &background)
+{
+    companionText_ = text;
+    companionBackground_ = background;
+    if (rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
 QVariant DataSetModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || role != Qt::DisplayRole)
+    if (!index.isValid())
         return QVariant();
-    const int source = sourceColumns_.value(index.column(), -1);
-    if (source < 0)
-        return QString();
-    try {
-        return dataSet_->value(index.row(), source);
-    } catch (const DataSetError &error) {
-        if (!failureReported_) {
-            failureReported_ = true;
-            emit readFailed(error.message());
+    const auto display = [&]() -> QString {
+        const int source = sourceColumns_.value(index.column(), -1);
+        if (source < 0)
+            return QString();
+        try {
+            return dataSet_->value(index.row(), source);
+        } catch (const DataSetError &error) {
+            if (!failureReported_) {
+                failureReported_ = true;
+                emit readFailed(error.message());
+            }
+            return QString();
         }
-        return QString();
+    };
+    if (role == Qt::DisplayRole)
+        return display();
+    const bool companion = dataSet_->companionRow(index.row()) >= 0;
+    switch (role) {
+    case CompanionRole:
+        return companion;
+    case Qt::BackgroundRole:
+        return companion ? companionBackground_ : QVariant();
+    case Qt::ToolTipRole:
+        return companion && !companionText_.isEmpty() ? QVariant(companionText_) : QVariant();
+    case Qt::AccessibleTextRole: {
+        if (!companion || companionText_.isEmpty())
+            return QVariant();
+        const QString value = display();
+        return value.isEmpty() ? companionText_ : value + QStringLiteral(" (") + companionText_ + u')';
+    }
+    default:
+        return QVariant();
     }
 }
 

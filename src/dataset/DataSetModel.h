@@ -13,6 +13,7 @@
 #include <QAbstractTableModel>
 #include <QList>
 #include <QString>
+#include <QVariant>
 
 class DataSet;
 
@@ -30,6 +31,14 @@ class DataSetModel : public QAbstractTableModel
 
 public:
     DataSetModel(DataSet *dataSet, QList<GridColumn> columns, QObject *parent = nullptr);
+
+    // True on a row of the data set's companion table (DataSet::companionRow).
+    static constexpr int CompanionRole = Qt::UserRole + 1;
+
+    // How the companion's rows are told apart: their background (a QColor or QBrush: the model links no
+    // GUI module), and a text for the tooltip and the accessibility tree ("value (text)"). Without it they
+    // look like any row.
+    void setCompanionMark(const QString &text, const QVariant &background);
 
     // Every configured column, shown or not.
     const QList<GridColumn> &gridColumns() const { return columns_; }
@@ -55,4 +64,6 @@ private:
     QList<int> shown_;         // per shown column: its index in columns_
     QList<int> sourceColumns_; // per shown column: the data set's column, or -1
     mutable bool failureReported_ = false;
+    QString companionText_;
+    QVariant companionBackground_;
 };

@@ -1,4 +1,5 @@
 #include "SmartSearch.h"
+#include "SmartCompanion.h"
 
 #include "dataset/CachedTable.h"
 #include "dataset/CaseFold.h"
@@ -16,6 +17,28 @@ std::string foldedCode(const QString &code)
 }
 
 } // namespace
+
+std::vector<SmartHit> smartRankTable(const dataset::CachedTable &table, int column, const SmartText &text,
+                                     size_t limit)
+{
+    const dataset::ExactIndex &exact = table.exactIndex(column);
+    const dataset::NeighbourIndex *near = nullptr;
+    if (!text.isLong && smartCharacterCount(text.normal, 3) >= 3)
+        near = &table.neighbourIndex(column);
+    return smartRank(
+        text,
+        [&](const QString &code) {
+            std::vector<uint32_t> rows;
+            exact.lookup(foldedCode(code), rows);
+            return rows;
+        },
+        [&](const QString &prefix) {
+            std::vector<uint32_t> rows;
+            table.sortedIndex(column).lookupPrefix(foldedCode(prefix), rows);
+            return rows;
+        },
+        near, limit);
+}
 
 QString smartSearchCaption()
 {
@@ -44,24 +67,10 @@ std::vector<SmartHit> smartSearch(DataSet &qry1, const QString &typed)
     const int column = table->columnIndex(columnName);
     if (column < 0)
         dataset::throwMissingColumn(qry1.dataSource(), tableName, columnName);
-    const dataset::ExactIndex &exact = table->exactIndex(column);
     const SmartText text(typed);
-    const dataset::NeighbourIndex *near = nullptr;
-    if (!text.isLong && smartCharacterCount(text.normal, 3) >= 3)
-        near = &table->neighbourIndex(column);
-    const std::vector<SmartHit> hits = smartRank(
-        text,
-        [&](const QString &code) {
-            std::vector<uint32_t> rows;
-            exact.lookup(foldedCode(code), rows);
-            return rows;
-        },
-        [&](const QString &prefix) {
-            std::vector<uint32_t> rows;
-            table->sortedIndex(column).lookupPrefix(foldedCode(prefix), rows);
-            return rows;
-        },
-        near, kSmartRowLimit);
+    std::vector<SmartHit> hits = smartRankTable(*table, column, text, kSmartRowLimit);
+    // The user's parts beside the file's rows, first within their rank.
+    hits = withCompanionHits(std::move(hits), text, qry1.companionTable(), table->rowCount());
 
     std::vector<uint32_t> rows;
     QStringList hows;

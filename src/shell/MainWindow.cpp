@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 
 #include "Layout.h"
+#include "MyPartsWiring.h"
 #include "common/AppDir.h"
 #include "common/Settings.h"
 #include "lookup/DataFiles.h"
@@ -92,6 +93,8 @@ void Tmainf::connectControls()
         searchMode->setCurrentIndex(kSearchModeCount);
         runSearch();
     });
+
+    attachMyParts(*this);
 }
 
 // Each step may throw; the first exception ends the handler and is reported once.

@@ -1,5 +1,7 @@
 // quorvel-db lookup and decode: the real binary on an application directory made with our writer.
 #include "access/writer/AccessWriter.h"
+#include "myparts/MyPartsPath.h"
+#include "myparts/SqlitePartStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,6 +48,7 @@ private slots:
     void initTestCase();
     void lookup_data();
     void lookup();
+    void lookupFindsTheUsersParts();
     void lookupErrors_data();
     void lookupErrors();
     void applicationDirectoryWithSeparators_data();
@@ -83,46 +86,48 @@ void TestLookupTool::lookup_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("output");
 
-    const QString header = QStringLiteral("rank,how,SMD_code,Type,Function,Case,mnf,Short_description\n");
+    const QString header =
+        QStringLiteral("rank,how,SMD_code,Type,Function,Case,mnf,Short_description,source\n");
     QTest::newRow("ranked best first, fields quoted, NULL empty")
         << "IAM"
         << header +
                QStringLiteral("2,\"近似字符 I→1\",\"1AM\",\"MMBT3904\",\"NPN transistor\",\"SOT-23\",\"ONS\","
-                              "\"40V \"\"NPN\"\", 200mA\"\n"
-                              "2,\"近似字符 I→1\",\"1am\",\"Y\",\"F\",\"C\",\"M\",\"q\"\n");
+                              "\"40V \"\"NPN\"\", 200mA\",\"data\"\n"
+                              "2,\"近似字符 I→1\",\"1am\",\"Y\",\"F\",\"C\",\"M\",\"q\",\"data\"\n");
     QTest::newRow("exact in table order, then prefix")
         << "1AM"
-        << header +
-               QStringLiteral("1,\"完全一致\",\"1AM\",\"MMBT3904\",\"NPN transistor\",\"SOT-23\",\"ONS\","
-                              "\"40V \"\"NPN\"\", 200mA\"\n"
-                              "1,\"完全一致\",\"1am\",\"Y\",\"F\",\"C\",\"M\",\"q\"\n"
-                              "6,\"代号开头相同\",\"1AM6\",\"X6\",\"二极管\",\"SOD-123\",\"DIO\",\"\"\n");
+        << header + QStringLiteral(
+                        "1,\"完全一致\",\"1AM\",\"MMBT3904\",\"NPN transistor\",\"SOT-23\",\"ONS\","
+                        "\"40V \"\"NPN\"\", 200mA\",\"data\"\n"
+                        "1,\"完全一致\",\"1am\",\"Y\",\"F\",\"C\",\"M\",\"q\",\"data\"\n"
+                        "6,\"代号开头相同\",\"1AM6\",\"X6\",\"二极管\",\"SOD-123\",\"DIO\",\"\",\"data\"\n");
     QTest::newRow("upside down") << "M9"
                                  << header +
                                         QStringLiteral("4,\"倒置阅读\",\"6W\",\"BAV99W\",,\"SOT-323\",\"\","
-                                                       "\"dual\"\n");
+                                                       "\"dual\",\"data\"\n");
     QTest::newRow("no rows: header only") << "ZZZ" << header;
     QTest::newRow("a date code beside the code")
         << "1AM 2318"
         << header + QStringLiteral(
                         "5,\"去掉字符 2318\",\"1AM\",\"MMBT3904\",\"NPN transistor\",\"SOT-23\",\"ONS\","
-                        "\"40V \"\"NPN\"\", 200mA\"\n"
-                        "5,\"去掉字符 2318\",\"1am\",\"Y\",\"F\",\"C\",\"M\",\"q\"\n");
+                        "\"40V \"\"NPN\"\", 200mA\",\"data\"\n"
+                        "5,\"去掉字符 2318\",\"1am\",\"Y\",\"F\",\"C\",\"M\",\"q\",\"data\"\n");
     QTest::newRow("a joined date word and a look-alike")
         << "IAM-2315"
-        << header +
-               QStringLiteral("5,\"去掉字符 2315，近似字符 I→1\",\"1AM\",\"MMBT3904\",\"NPN transistor\","
-                              "\"SOT-23\",\"ONS\",\"40V \"\"NPN\"\", 200mA\"\n"
-                              "5,\"去掉字符 2315，近似字符 I→1\",\"1am\",\"Y\",\"F\",\"C\",\"M\",\"q\"\n");
+        << header + QStringLiteral(
+                        "5,\"去掉字符 2315，近似字符 I→1\",\"1AM\",\"MMBT3904\",\"NPN transistor\","
+                        "\"SOT-23\",\"ONS\",\"40V \"\"NPN\"\", 200mA\",\"data\"\n"
+                        "5,\"去掉字符 2315，近似字符 I→1\",\"1am\",\"Y\",\"F\",\"C\",\"M\",\"q\",\"data\"\n");
     QTest::newRow("upside down, A read as V")
         << "WV1"
         << header +
                QStringLiteral("4,\"倒置阅读\",\"1AM\",\"MMBT3904\",\"NPN transistor\",\"SOT-23\",\"ONS\","
-                              "\"40V \"\"NPN\"\", 200mA\"\n"
-                              "4,\"倒置阅读\",\"1am\",\"Y\",\"F\",\"C\",\"M\",\"q\"\n");
+                              "\"40V \"\"NPN\"\", 200mA\",\"data\"\n"
+                              "4,\"倒置阅读\",\"1am\",\"Y\",\"F\",\"C\",\"M\",\"q\",\"data\"\n");
     QTest::newRow("one character missing")
         << "1M6"
-        << header + QStringLiteral("7,\"少一个字符\",\"1AM6\",\"X6\",\"二极管\",\"SOD-123\",\"DIO\",\"\"\n");
+        << header + QStringLiteral(
+                        "7,\"少一个字符\",\"1AM6\",\"X6\",\"二极管\",\"SOD-123\",\"DIO\",\"\",\"data\"\n");
     QTest::newRow("a pasted 100,000 characters: looked up whole") << QString(100000, u'1') << header;
 }
 
@@ -133,6 +138,54 @@ void TestLookupTool::lookup()
     QVERIFY2(result.exitCode == 0, qPrintable(result.err));
     QTEST(result.out, "output");
     QCOMPARE(result.err, QString());
+}
+
+void TestLookupTool::lookupFindsTheUsersParts()
+{
+    // Without a parts file none is made: a lookup writes nothing.
+    QVERIFY(runTool({QStringLiteral("lookup"), dir_.path(), QStringLiteral("1AM")}).exitCode == 0);
+    QVERIFY(!QFile::exists(myparts::myPartsPath(dir_.path() + u'/')));
+
+    QTemporaryDir app;
+    QVERIFY(QFile::copy(dir_.filePath(QStringLiteral("data.kzx")), app.filePath(QStringLiteral("data.kzx"))));
+    writeSettings(app.path(), kPassword);
+    {
+        myparts::SqlitePartStore store(myparts::myPartsPath(app.path() + u'/'));
+        myparts::Part part;
+        part.code = QStringLiteral("1am");
+        part.type = QStringLiteral("MINE");
+        part.caseName = QStringLiteral("SOT-23");
+        part.description = QStringLiteral("my \"own\"");
+        store.add(part);
+    }
+    const Result result = runTool({QStringLiteral("lookup"), app.path(), QStringLiteral("1AM")});
+    QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+    QCOMPARE(result.err, QString());
+    // First within its rank, marked in the last column; its empty fields NULL, as the file's.
+    QCOMPARE(
+        result.out,
+        QStringLiteral("rank,how,SMD_code,Type,Function,Case,mnf,Short_description,source\n"
+                       "1,\"完全一致\",\"1am\",\"MINE\",,\"SOT-23\",,\"my \"\"own\"\"\",\"mine\"\n"
+                       "1,\"完全一致\",\"1AM\",\"MMBT3904\",\"NPN transistor\",\"SOT-23\",\"ONS\","
+                       "\"40V \"\"NPN\"\", 200mA\",\"data\"\n"
+                       "1,\"完全一致\",\"1am\",\"Y\",\"F\",\"C\",\"M\",\"q\",\"data\"\n"
+                       "6,\"代号开头相同\",\"1AM6\",\"X6\",\"二极管\",\"SOD-123\",\"DIO\",\"\",\"data\"\n"));
+
+    // A damaged parts file: said on stderr, left as it is, and the data file still searched.
+    const QString path = myparts::myPartsPath(app.path() + u'/');
+    for (const QString &suffix : {QStringLiteral("-wal"), QStringLiteral("-shm")})
+        QFile::remove(path + suffix);
+    QFile damaged(path);
+    QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    damaged.write(QByteArray(4096, 'x'));
+    damaged.close();
+    const Result broken = runTool({QStringLiteral("lookup"), app.path(), QStringLiteral("6W")});
+    QCOMPARE(broken.exitCode, 0);
+    QVERIFY2(broken.err.contains(QStringLiteral("my-parts.sqlite")), qPrintable(broken.err));
+    QVERIFY(broken.out.endsWith(QStringLiteral("\"dual\",\"data\"\n")));
+    QFile kept(path);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray(4096, 'x'));
 }
 
 void TestLookupTool::lookupErrors_data()

@@ -1,6 +1,7 @@
 // quorvel-db lookup DIR TEXT: the ranked candidates of the program's seventh search mode for TEXT, found in
-// DIR/data.kzx with the password of DIR/settings.ini, through the program's own data set and search. CSV
-// in the form of `export`: rank (1 to 7) bare, the other fields quoted, NULL an empty field.
+// DIR/data.kzx with the password of DIR/settings.ini and among the user's parts of DIR, through the
+// program's own data set and search. CSV in the form of `export`: rank (1 to 7) bare, the other fields
+// quoted, NULL an empty field; the last column says where a row comes from, "data" or "mine".
 #include "Command.h"
 #include "access/reader/CsvExport.h"
 
@@ -8,9 +9,14 @@
 #include "dataset/ConnectionString.h"
 #include "dataset/DataSet.h"
 #include "lookup/SmartSearch.h"
+#include "myparts/MyPartsPath.h"
+#include "myparts/SqlitePartStore.h"
+#include "mypartsui/PartsTable.h"
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <cstdio>
 
 namespace quorveldb {
 
@@ -40,6 +46,22 @@ void checkPasswordNotMissing(const QString &directory, const Settings &settings)
             .arg(settingsFile));
 }
 
+// The user's parts of the application directory, or none: a missing file is not made (a lookup writes
+// nothing), and a store that fails is said on stderr while the data file is still searched, as the program
+// does.
+std::shared_ptr<const dataset::CachedTable> myPartsOf(const QString &directory)
+{
+    const QString path = myparts::myPartsPath(directory);
+    if (!QFileInfo::exists(path))
+        return nullptr;
+    try {
+        return partsTable(myparts::SqlitePartStore(path).all());
+    } catch (const myparts::MyPartsError &error) {
+        std::fprintf(stderr, "%s\n", error.message().toUtf8().constData());
+        return nullptr;
+    }
+}
+
 } // namespace
 
 int runLookup(const CommandLine &commandLine)
@@ -55,6 +77,8 @@ int runLookup(const CommandLine &commandLine)
     DataSet query;
     query.setConnectionString(
         Make_connection_string(directory, QStringLiteral("data.kzx"), settings.databasePassword));
+    const auto mine = myPartsOf(directory);
+    query.setCompanionSource([&mine] { return mine; });
     const std::vector<SmartHit> hits = smartSearch(query, QString::fromStdString(commandLine.arguments[1]));
 
     const char *const fields[] = {"SMD_code", "Type", "Function", "Case", "mnf", "Short_description"};
@@ -68,6 +92,7 @@ int runLookup(const CommandLine &commandLine)
         query.FieldByName(QString::fromLatin1(field));
         sources.push_back(query.columnIndex(QString::fromLatin1(field)));
     }
+    table.columns.push_back({"source", adb::ColumnType::Text, 0});
     table.data.resize(table.columns.size());
     for (size_t row = 0; row < hits.size(); ++row) {
         table.data[0].append(std::to_string(hits[row].rank));
@@ -78,6 +103,7 @@ int runLookup(const CommandLine &commandLine)
             else
                 table.data[i + 2].append(query.value(int(row), sources[i]).toStdString());
         }
+        table.data.back().append(query.companionRow(int(row)) >= 0 ? "mine" : "data");
     }
     writeOut(adb::exportCsv(table));
     return 0;

@@ -1,0 +1,147 @@
+// The user's parts beside a data file: every kind of search (exact, prefix, contains, smart) on ROWS
+// generated rows with PARTS generated parts of the user, against the same search without them, measured
+// turn about in one run (the machine is shared: only ratios of the same run are judged); and the memory the
+// parts' table and what the searches build over it hold.
+//
+//   bench_myparts_search [ROWS [PARTS]]
+#include "ComponentTable.h"
+#include "Timing.h"
+#include "dataset/CachedTable.h"
+#include "dataset/ConnectionString.h"
+#include "dataset/DataSet.h"
+#include "lookup/SearchRules.h"
+#include "lookup/SmartSearch.h"
+#include "mypartsui/PartsTable.h"
+
+#include "access/writer/AccessWriter.h"
+
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <malloc.h>
+
+namespace {
+
+double heldMegabytes()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
+}
+
+std::vector<myparts::Part> generatedParts(size_t count)
+{
+    const adb::WriteTable rows = bench::componentTable(count, 2);
+    std::vector<myparts::Part> parts;
+    parts.reserve(count);
+    for (const auto &row : rows.rows) {
+        myparts::Part part;
+        for (int c = 0; c < myparts::kDataFieldCount; ++c)
+            part.*myparts::kFieldLimits[c].member =
+                row[size_t(c)] ? QString::fromStdString(*row[size_t(c)]) : QString();
+        parts.push_back(std::move(part));
+    }
+    return parts;
+}
+
+// Medians of `runs` runs of each, taken turn about after one warm-up each.
+std::pair<double, double> sideBySide(const std::function<void()> &a, const std::function<void()> &b, int runs)
+{
+    a();
+    b();
+    std::vector<double> as, bs;
+    for (int i = 0; i < runs; ++i) {
+        as.push_back(bench::millisecondsOf(a));
+        bs.push_back(bench::millisecondsOf(b));
+    }
+    std::sort(as.begin(), as.end());
+    std::sort(bs.begin(), bs.end());
+    return {as[as.size() / 2], bs[bs.size() / 2]};
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const size_t rowCount = argc > 1 ? std::stoul(argv[1]) : 1000000;
+    const size_t partCount = argc > 2 ? std::stoul(argv[2]) : 100000;
+    QTemporaryDir dir;
+    std::printf("Generating %zu rows and %zu parts...\n", rowCount, partCount);
+    {
+        const adb::WriteTable rows = bench::componentTable(rowCount);
+        adb::Error error;
+        if (!adb::writeFile(dir.filePath(QStringLiteral("data.kzx")).toStdString(), {rows}, {}, &error)) {
+            std::fprintf(stderr, "cannot write: %s\n", error.message.c_str());
+            return 1;
+        }
+    }
+    std::vector<myparts::Part> parts = generatedParts(partCount);
+    const QString connection =
+        Make_connection_string(dir.path() + u'/', QStringLiteral("data.kzx"), QString());
+
+    bool allMet = true;
+    const auto target = [&](const std::string &what, bool met) {
+        std::printf("%-72s %s\n", what.c_str(), met ? "met" : "NOT MET");
+        allMet = allMet && met;
+    };
+
+    DataSet without;
+    without.setConnectionString(connection);
+    // The data file read and its code column's indexes built before anything is measured.
+    without.cachedTable(QStringLiteral("data"))->readAll();
+    // The generated parts stand for what the store hands over; they are held across both measurements.
+    const double restingMb = heldMegabytes();
+    std::shared_ptr<const dataset::CachedTable> mine = partsTable(parts);
+    DataSet with;
+    with.setConnectionString(connection);
+    with.setCompanionSource([&] { return mine; });
+
+    // A code stored in both, the start of one, a parameter, and a misread code.
+    const auto table = without.cachedTable(QStringLiteral("data"));
+    const adb::ColumnData &codes = table->column(table->columnIndex(QStringLiteral("SMD_code")));
+    const QString code = QString::fromStdString(std::string(codes.value(rowCount / 2)));
+    struct Search
+    {
+        const char *name;
+        int mode; // kSearchModeCount: the smart search
+        QString text;
+    };
+    const Search searches[] = {
+        {"exact", 0, code},
+        {"prefix", 0, code.left(2) + u'%'},
+        {"contains", 5, QStringLiteral("Vz=5.1V")},
+        {"smart", kSearchModeCount, code + u'X'},
+    };
+    std::printf("\n%-10s %10s %10s %12s %12s %8s\n", "search", "rows", "rows+mine", "ms", "ms+mine", "ratio");
+    for (const Search &search : searches) {
+        const auto run = [&](DataSet &set) {
+            return [&] {
+                if (search.mode == kSearchModeCount) {
+                    smartSearch(set, search.text);
+                    return;
+                }
+                const auto filter = Search_filter(search.mode, search.text);
+                set.Close();
+                set.setSql(QStringLiteral("select * from data where ") + filter->column +
+                           QStringLiteral(" like :p"));
+                set.setParameter(QStringLiteral("p"), filter->pattern);
+                set.Open();
+            };
+        };
+        const auto [ms, msMine] = sideBySide(run(without), run(with), 21);
+        std::printf("%-10s %10d %10d %12.3f %12.3f %8.2f\n", search.name, without.RecordCount(),
+                    with.RecordCount(), ms, msMine, msMine / ms);
+        target(std::string(search.name) + " search with the parts / without: at most 1.3",
+               msMine <= 1.3 * ms);
+    }
+    with.Close();
+    const double heldMb = heldMegabytes() - restingMb;
+    std::printf("\nheld by %zu parts' table and what the searches built over it: %.1f MB\n", partCount,
+                heldMb);
+    target("memory of the parts: at most 60 MB", heldMb <= 60);
+    return allMet ? 0 : 1;
+}

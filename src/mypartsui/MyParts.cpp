@@ -1,0 +1,347 @@
+#include "MyParts.h"
+
+#include "MyPartsWindow.h"
+#include "PartDialog.h"
+#include "PartsTable.h"
+
+#include "lookup/DataFiles.h"
+#include "lookup/SmartSearch.h"
+#include "myparts/PartStore.h"
+#include "platform/Dialogs.h"
+
+#include "dataset/CachedTable.h"
+#include "dataset/DataSet.h"
+#include "dataset/DataSetModel.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QShortcut>
+#include <QStyle>
+#include <QTableView>
+
+namespace {
+
+// Pale yellow: a user's row stands out from the grid's white and its selection's blue alike.
+const QColor kMarkColor(0xff, 0xf0, 0xa8);
+
+QString caption()
+{
+    return QCoreApplication::translate("MyParts", "我的元件");
+}
+
+const QKeySequence &windowShortcut()
+{
+    static const QKeySequence keys(Qt::CTRL | Qt::Key_M);
+    return keys;
+}
+
+} // namespace
+
+QString myPartMark()
+{
+    return QCoreApplication::translate("MyParts", "我的元件", "the mark of one row");
+}
+
+MyParts::MyParts(const MyPartsView &view, PartStoreOpener openStore)
+    : QObject(&view.window), view_(view), openStore_(std::move(openStore))
+{
+    setObjectName(QStringLiteral("myParts"));
+    // The data set may outlive this object (the window deletes its children in the order made).
+    view_.components.setCompanionSource([self = QPointer<MyParts>(this)] {
+        return self ? self->companion() : std::shared_ptr<const dataset::CachedTable>();
+    });
+    view_.grid.setCompanionMark(myPartMark(), QColor(kMarkColor));
+
+    // Beside the photo button, outside the layout rule: the search bar's buttons move only rightwards of it.
+    windowButton_ = new QPushButton(&view_.searchBar);
+    windowButton_->setObjectName(QStringLiteral("myPartsButton"));
+    windowButton_->setIcon(view_.searchBar.style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    windowButton_->setGeometry(view_.photoButton.x() + view_.photoButton.width() + 2, view_.photoButton.y(),
+                               view_.photoButton.width(), view_.photoButton.height());
+    windowButton_->setToolTip(QCoreApplication::translate("MyParts", "我的元件（%1）")
+                                  .arg(windowShortcut().toString(QKeySequence::NativeText)));
+    windowButton_->setAccessibleName(caption());
+    connect(windowButton_, &QPushButton::clicked, this, &MyParts::showWindow);
+    auto *shortcut = new QShortcut(windowShortcut(), &view_.window);
+    connect(shortcut, &QShortcut::activated, this, &MyParts::showWindow);
+
+    // Right of the code's value, where the panel has room: no control of the panel moves.
+    detailMark_ = new QLabel(myPartMark(), &view_.details);
+    detailMark_->setObjectName(QStringLiteral("myPartMark"));
+    detailMark_->setTextFormat(Qt::PlainText);
+    detailMark_->setAlignment(Qt::AlignCenter);
+    QFont small = detailMark_->font();
+    small.setPixelSize(10);
+    detailMark_->setFont(small);
+    detailMark_->setAutoFillBackground(true);
+    QPalette palette = detailMark_->palette();
+    palette.setColor(QPalette::Window, kMarkColor);
+    palette.setColor(QPalette::WindowText, Qt::black);
+    detailMark_->setPalette(palette);
+    detailMark_->setGeometry(280, 38, 44, 17);
+    detailMark_->hide();
+
+    // In the maker logo's place, blank while nothing was found.
+    offer_ = new QPushButton(&view_.details);
+    offer_->setObjectName(QStringLiteral("offerAddButton"));
+    offer_->setFlat(true);
+    offer_->setCursor(Qt::PointingHandCursor);
+    QPalette link = offer_->palette();
+    link.setColor(QPalette::ButtonText, link.color(QPalette::Link));
+    offer_->setPalette(link);
+    offer_->setGeometry(12, 275, 307, 22);
+    offer_->hide();
+    connect(offer_, &QPushButton::clicked, this, [this] {
+        myparts::Part part;
+        part.code = view_.searchText.text().trimmed();
+        addPart(part, &view_.window);
+    });
+
+    connect(&view_.components, &DataSet::activeChanged, this, [this](bool active) {
+        if (active)
+            rememberSearch();
+        showOffer();
+    });
+    connect(&view_.components, &DataSet::dataChanged, this, &MyParts::showRowMark);
+    connect(&view_.components, &DataSet::activeChanged, this, &MyParts::showRowMark);
+
+    view_.gridView.setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(&view_.gridView, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        auto *menu = new QMenu(&view_.gridView);
+        menu->setObjectName(QStringLiteral("gridMenu"));
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        addGridActions(*menu, view_.gridView.indexAt(at).row());
+        menu->popup(view_.gridView.viewport()->mapToGlobal(at));
+    });
+}
+
+MyParts::~MyParts() = default;
+
+bool MyParts::report(const std::function<void()> &step)
+{
+    try {
+        step();
+        return true;
+    } catch (const myparts::MyPartsError &error) {
+        // Once: a damaged file must not answer every search with a box.
+        if (error.message() != lastReported_) {
+            lastReported_ = error.message();
+            Dialogs::errorBox(error.message());
+        }
+        return false;
+    }
+}
+
+PartsSnapshot *MyParts::snapshot()
+{
+    if (!snapshot_)
+        report([this] { snapshot_ = std::make_unique<PartsSnapshot>(openStore_()); });
+    return snapshot_.get();
+}
+
+std::shared_ptr<const dataset::CachedTable> MyParts::companion()
+{
+    std::shared_ptr<const dataset::CachedTable> table;
+    if (PartsSnapshot *parts = snapshot())
+        report([&] { table = parts->table(); });
+    return table;
+}
+
+std::vector<myparts::Part> MyParts::allParts()
+{
+    std::vector<myparts::Part> parts;
+    if (PartsSnapshot *s = snapshot())
+        report([&] { parts = s->store().all(); });
+    return parts;
+}
+
+void MyParts::changed()
+{
+    emit partsChanged();
+    if (shown_ == Shown::Nothing)
+        return;
+    // The grid shows what it showed, with the change.
+    if (shown_ == Shown::Listing) {
+        Dialogs::reportExceptions(view_.listAll);
+        return;
+    }
+    const QString text = shownText_;
+    view_.searchMode.setCurrentIndex(shownMode_);
+    view_.searchText.setText(text);
+    view_.search();
+}
+
+void MyParts::rememberSearch()
+{
+    if (view_.components.sql() == allRowsStatement()) {
+        shown_ = Shown::Listing;
+    } else {
+        shown_ = Shown::Search;
+        shownText_ = view_.searchText.text();
+        shownMode_ = view_.searchMode.currentIndex();
+    }
+}
+
+void MyParts::showRowMark()
+{
+    const DataSet &components = view_.components;
+    detailMark_->setVisible(components.Active() && components.companionRow(components.RecNo()) >= 0);
+}
+
+void MyParts::showOffer()
+{
+    const DataSet &components = view_.components;
+    const QString code = view_.searchText.text().trimmed();
+    const bool nothingFound = components.Active() && components.RecordCount() == 0 && shown_ == Shown::Search;
+    if (nothingFound && !code.isEmpty()) {
+        offer_->setText(QCoreApplication::translate("MyParts", "把“%1”添加到我的元件…").arg(code));
+        offer_->show();
+        offer_->raise();
+    } else {
+        offer_->hide();
+    }
+}
+
+void MyParts::showWindow()
+{
+    if (!window_)
+        window_ = new MyPartsWindow(*this, &view_.window);
+    window_->show();
+    window_->raise();
+    window_->activateWindow();
+}
+
+myparts::Part MyParts::partFromRow(int row) const
+{
+    myparts::Part part;
+    const DataSet &components = view_.components;
+    if (!components.Active() || row < 0 || row >= components.RecordCount())
+        return part;
+    for (int i = 0; i < myparts::kDataFieldCount; ++i) {
+        const myparts::PartField &field = myparts::kFieldLimits[i];
+        const int column = components.columnIndex(QLatin1String(field.column));
+        if (column >= 0)
+            part.*field.member = components.value(row, column);
+    }
+    return part;
+}
+
+int64_t MyParts::idAtRow(int row) const
+{
+    const DataSet &components = view_.components;
+    const int mine = components.companionRow(row);
+    if (mine < 0 || !snapshot_)
+        return 0;
+    return snapshot_->idAt(components.openCompanion().get(), mine);
+}
+
+void MyParts::addGridActions(QMenu &menu, int row)
+{
+    if (row < 0)
+        return;
+    QAction *add = menu.addAction(QCoreApplication::translate("MyParts", "添加到我的元件…"));
+    add->setObjectName(QStringLiteral("addToMyParts"));
+    connect(add, &QAction::triggered, this, [this, row] { addPart(partFromRow(row), &view_.window); });
+    if (const int64_t id = idAtRow(row)) {
+        QAction *edit = menu.addAction(QCoreApplication::translate("MyParts", "编辑…"));
+        edit->setObjectName(QStringLiteral("editMyPart"));
+        connect(edit, &QAction::triggered, this, [this, id] { editPart(id, &view_.window); });
+        QAction *remove = menu.addAction(QCoreApplication::translate("MyParts", "删除…"));
+        remove->setObjectName(QStringLiteral("removeMyPart"));
+        connect(remove, &QAction::triggered, this, [this, id] { removePart(id, &view_.window); });
+    }
+}
+
+void MyParts::addPart(const myparts::Part &prefilled, QWidget *owner)
+{
+    PartsSnapshot *parts = snapshot();
+    if (!parts)
+        return;
+    PartDialog dialog(owner, prefilled);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    if (report([&] { parts->store().add(dialog.part()); }))
+        changed();
+}
+
+namespace {
+
+void tellMeanwhile(QWidget *owner, const myparts::EditResult &result)
+{
+    using Outcome = myparts::EditResult::Outcome;
+    if (result.outcome == Outcome::RemovedMeanwhile)
+        Dialogs::warning(owner, caption(),
+                         QCoreApplication::translate("MyParts", "这个元件已被另一处删除，没有保存。"));
+    else if (result.outcome == Outcome::ChangedMeanwhile)
+        Dialogs::warning(
+            owner, caption(),
+            QCoreApplication::translate("MyParts", "这个元件已被另一处修改，没有保存；请重新打开后再改。"));
+}
+
+} // namespace
+
+void MyParts::editPart(int64_t id, QWidget *owner)
+{
+    PartsSnapshot *parts = snapshot();
+    if (!parts || id == 0)
+        return;
+    std::optional<myparts::Part> part;
+    if (!report([&] { part = parts->store().find(id); }))
+        return;
+    if (!part) {
+        tellMeanwhile(owner, {myparts::EditResult::Outcome::RemovedMeanwhile, std::nullopt});
+        changed();
+        return;
+    }
+    PartDialog dialog(owner, *part);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    myparts::EditResult result;
+    if (!report([&] { result = parts->store().update(dialog.part()); }))
+        return;
+    tellMeanwhile(owner, result);
+    changed();
+}
+
+void MyParts::removePart(int64_t id, QWidget *owner)
+{
+    PartsSnapshot *parts = snapshot();
+    if (!parts || id == 0)
+        return;
+    std::optional<myparts::Part> part;
+    if (!report([&] { part = parts->store().find(id); }))
+        return;
+    if (!part) {
+        tellMeanwhile(owner, {myparts::EditResult::Outcome::RemovedMeanwhile, std::nullopt});
+        changed();
+        return;
+    }
+    const QString question =
+        part->type.isEmpty()
+            ? QCoreApplication::translate("MyParts", "删除我的元件“%1”？").arg(part->code)
+            : QCoreApplication::translate("MyParts", "删除我的元件“%1”（%2）？").arg(part->code, part->type);
+    if (Dialogs::question(owner, caption(), question) != Dialogs::Answer::Yes)
+        return;
+    myparts::EditResult result;
+    if (!report([&] { result = parts->store().remove(part->id, part->version); }))
+        return;
+    tellMeanwhile(owner, result);
+    changed();
+}
+
+void MyParts::importCsv(QWidget *owner)
+{
+    (void)owner;
+}
+
+void MyParts::exportCsv(QWidget *owner)
+{
+    (void)owner;
+}

@@ -1,0 +1,131 @@
+#include "MyPartsWindow.h"
+
+#include "MyParts.h"
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSortFilterProxyModel>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kIdRole = Qt::UserRole + 1;
+
+const char *const kHeaders[] = {
+    QT_TRANSLATE_NOOP("MyPartsWindow", "代号"),     QT_TRANSLATE_NOOP("MyPartsWindow", "型号"),
+    QT_TRANSLATE_NOOP("MyPartsWindow", "功能"),     QT_TRANSLATE_NOOP("MyPartsWindow", "参数描述"),
+    QT_TRANSLATE_NOOP("MyPartsWindow", "封装"),     QT_TRANSLATE_NOOP("MyPartsWindow", "生产厂家"),
+    QT_TRANSLATE_NOOP("MyPartsWindow", "引脚代号"), QT_TRANSLATE_NOOP("MyPartsWindow", "原理图"),
+    QT_TRANSLATE_NOOP("MyPartsWindow", "封装图"),   QT_TRANSLATE_NOOP("MyPartsWindow", "备注"),
+};
+
+QPushButton *button(QWidget *parent, const char *name, const QString &text)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(QLatin1String(name));
+    return b;
+}
+
+} // namespace
+
+MyPartsWindow::MyPartsWindow(MyParts &parts, QWidget *parent) : QWidget(parent, Qt::Window), parts_(parts)
+{
+    setObjectName(QStringLiteral("myPartsWindow"));
+    setWindowTitle(QCoreApplication::translate("MyPartsWindow", "我的元件"));
+    resize(760, 420);
+
+    filter_ = new QLineEdit(this);
+    filter_->setObjectName(QStringLiteral("filter"));
+    filter_->setPlaceholderText(QCoreApplication::translate("MyPartsWindow", "筛选"));
+    filter_->setClearButtonEnabled(true);
+
+    model_ = new QStandardItemModel(this);
+    QStringList headers;
+    for (const char *header : kHeaders)
+        headers << QCoreApplication::translate("MyPartsWindow", header);
+    model_->setHorizontalHeaderLabels(headers);
+    filtered_ = new QSortFilterProxyModel(this);
+    filtered_->setSourceModel(model_);
+    filtered_->setFilterKeyColumn(-1);
+    filtered_->setFilterCaseSensitivity(Qt::CaseInsensitive);
+    connect(filter_, &QLineEdit::textChanged, filtered_, &QSortFilterProxyModel::setFilterFixedString);
+
+    table_ = new QTableView(this);
+    table_->setObjectName(QStringLiteral("parts"));
+    table_->setModel(filtered_);
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table_->setSelectionMode(QAbstractItemView::SingleSelection);
+    table_->setSortingEnabled(true);
+    table_->sortByColumn(0, Qt::AscendingOrder);
+    table_->verticalHeader()->setVisible(false);
+    table_->verticalHeader()->setDefaultSectionSize(20);
+
+    auto *add = button(this, "add", QCoreApplication::translate("MyPartsWindow", "添加…"));
+    edit_ = button(this, "edit", QCoreApplication::translate("MyPartsWindow", "编辑…"));
+    remove_ = button(this, "remove", QCoreApplication::translate("MyPartsWindow", "删除…"));
+    auto *importCsv = button(this, "importCsv", QCoreApplication::translate("MyPartsWindow", "导入CSV…"));
+    auto *exportCsv = button(this, "exportCsv", QCoreApplication::translate("MyPartsWindow", "导出CSV…"));
+    connect(add, &QPushButton::clicked, this, [this] { parts_.addPart(myparts::Part{}, this); });
+    connect(edit_, &QPushButton::clicked, this, [this] { parts_.editPart(selectedId(), this); });
+    connect(table_, &QTableView::doubleClicked, this, [this] { parts_.editPart(selectedId(), this); });
+    connect(remove_, &QPushButton::clicked, this, [this] { parts_.removePart(selectedId(), this); });
+    connect(importCsv, &QPushButton::clicked, this, [this] { parts_.importCsv(this); });
+    connect(exportCsv, &QPushButton::clicked, this, [this] { parts_.exportCsv(this); });
+    const auto selectionChanged = [this] {
+        edit_->setEnabled(selectedId() != 0);
+        remove_->setEnabled(selectedId() != 0);
+    };
+    connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this, selectionChanged);
+    connect(filtered_, &QAbstractItemModel::modelReset, this, selectionChanged);
+    connect(filtered_, &QAbstractItemModel::layoutChanged, this, selectionChanged);
+    connect(&parts_, &MyParts::partsChanged, this, &MyPartsWindow::reload);
+
+    auto *buttons = new QHBoxLayout;
+    for (QPushButton *b : {add, edit_, remove_, importCsv, exportCsv})
+        buttons->addWidget(b);
+    buttons->addStretch();
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(filter_);
+    layout->addWidget(table_);
+    layout->addLayout(buttons);
+    selectionChanged();
+}
+
+void MyPartsWindow::showEvent(QShowEvent *event)
+{
+    reload();
+    QWidget::showEvent(event);
+}
+
+void MyPartsWindow::reload()
+{
+    const int64_t selected = selectedId();
+    model_->removeRows(0, model_->rowCount());
+    for (const myparts::Part &part : parts_.allParts()) {
+        QList<QStandardItem *> row;
+        for (const myparts::PartField &field : myparts::kFieldLimits)
+            row << new QStandardItem(part.*field.member);
+        // Values are shown as text: a QStandardItem never reads its text as markup.
+        row.front()->setData(QVariant::fromValue(part.id), kIdRole);
+        model_->appendRow(row);
+    }
+    table_->resizeColumnsToContents();
+    for (int row = 0; row < filtered_->rowCount(); ++row) {
+        if (filtered_->index(row, 0).data(kIdRole).toLongLong() == selected) {
+            table_->selectRow(row);
+            break;
+        }
+    }
+}
+
+int64_t MyPartsWindow::selectedId() const
+{
+    const QModelIndexList rows = table_->selectionModel()->selectedRows();
+    return rows.isEmpty() ? 0 : rows.front().data(kIdRole).toLongLong();
+}

@@ -1,0 +1,397 @@
+// The user's parts on the real main window: found by every search beside the data file's rows, marked in
+// the grid and the details, added from the grid's context menu and from an empty result, edited and
+// removed with a confirmation, and a change of another copy (a second store on the same file) seen at the
+// next search. A damaged store is reported once, and the data file is still searched.
+#include "AppFixture.h"
+#include "dataset/DataSet.h"
+#include "dataset/DataSetModel.h"
+#include "myparts/MyPartsPath.h"
+#include "myparts/SqlitePartStore.h"
+#include "mypartsui/MyPartsWindow.h"
+#include "mypartsui/PartDialog.h"
+#include "shell/MainWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+const std::vector<Row> kComponents = {
+    {"1AM", "MMBT3904", "NPN三极管", "NPN 40V", "SOT-23", "NXP", "A", "-", "-"},
+    {"1AM6", "BC846", "NPN三极管", "NPN 65V", "SOT-23", "NXP", "", "-", "-"},
+    {"W1", "BAT54", "肖特基二极管", "30V", "SOD-123", "NXP", "", "-", "-"},
+};
+
+constexpr int kSmartMode = 6;
+constexpr int kAllData = -1;
+
+myparts::Part part(const QString &code, const QString &type, const QString &description = {})
+{
+    myparts::Part p;
+    p.code = code;
+    p.type = type;
+    p.function = QStringLiteral("NPN三极管");
+    p.description = description;
+    p.caseName = QStringLiteral("SOT-23");
+    p.maker = QStringLiteral("NXP");
+    return p;
+}
+
+} // namespace
+
+class TestMyPartsGui : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void everyModeFindsTheParts_data();
+    void everyModeFindsTheParts();
+    void markedInTheGridAndTheDetails();
+    void addFromTheGridsContextMenu();
+    void editAndRemoveWithConfirmation();
+    void emptyResultOffersToAdd();
+    void anotherCopysChangeAtTheNextSearch();
+    void windowFromTheButtonAndTheShortcut();
+    void damagedStoreIsReportedOnce();
+
+private:
+    void search(int mode, const QString &text);
+    // "code|data" or "code|mine" per grid row.
+    QStringList shown() const;
+    QMenu *gridMenu(int row);
+    // Runs `fill` on the edit dialog once it is shown, then presses OK.
+    void answerDialog(const std::function<void(PartDialog &)> &fill);
+    myparts::SqlitePartStore &otherCopy();
+
+    std::unique_ptr<App_fixture> fx;
+    std::unique_ptr<Tmainf> w;
+    std::unique_ptr<myparts::SqlitePartStore> other_;
+    bool dialogSeen_ = false;
+};
+
+void TestMyPartsGui::init()
+{
+    fx = std::make_unique<App_fixture>();
+    fx->writeComponents(kComponents);
+    fx->writeMakers({{"NXP", "恩智浦半导体", "https://www.nxp.example/"}});
+    fx->writePins({{"A", "B 基极", "E 发射极", "C 集电极", "", "", "", "", ""}});
+    fx->activate();
+    w = std::make_unique<Tmainf>();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    dialogSeen_ = false;
+}
+
+void TestMyPartsGui::cleanup()
+{
+    other_.reset();
+    w.reset();
+    fx.reset();
+}
+
+myparts::SqlitePartStore &TestMyPartsGui::otherCopy()
+{
+    if (!other_)
+        other_ = std::make_unique<myparts::SqlitePartStore>(myparts::myPartsPath(fx->dir()));
+    return *other_;
+}
+
+void TestMyPartsGui::search(int mode, const QString &text)
+{
+    if (mode == kAllData) {
+        QTest::mouseClick(w->BitBtn3, Qt::LeftButton);
+        return;
+    }
+    w->cbb1->setCurrentIndex(mode);
+    // Typed as one text: key clicks take Latin-1 only.
+    w->edt1->setText(text);
+    QTest::mouseClick(w->BitBtn1, Qt::LeftButton);
+}
+
+QStringList TestMyPartsGui::shown() const
+{
+    QStringList rows;
+    for (int row = 0; row < w->ds1->rowCount(); ++row)
+        rows << w->ds1->index(row, 0).data().toString() +
+                    (w->ds1->index(row, 0).data(DataSetModel::CompanionRole).toBool() ? u"|mine"_qs
+                                                                                      : u"|data"_qs);
+    return rows;
+}
+
+QMenu *TestMyPartsGui::gridMenu(int row)
+{
+    // The menu of an earlier request, still open: an action's trigger() does not close it.
+    qDeleteAll(w->dbgrd1->findChildren<QMenu *>(QStringLiteral("gridMenu")));
+    const QRect cell = w->dbgrd1->visualRect(w->ds1->index(row, 0));
+    emit w->dbgrd1->customContextMenuRequested(cell.center());
+    QMenu *menu = w->dbgrd1->findChild<QMenu *>(QStringLiteral("gridMenu"));
+    return menu && QTest::qWaitForWindowExposed(menu) ? menu : nullptr;
+}
+
+void TestMyPartsGui::answerDialog(const std::function<void(PartDialog &)> &fill)
+{
+    QTimer::singleShot(0, this, [this, fill] {
+        auto *dialog = qobject_cast<PartDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        dialogSeen_ = true;
+        fill(*dialog);
+        QTest::mouseClick(dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok),
+                          Qt::LeftButton);
+        // A refused part leaves the dialog open: close it so that the test goes on and fails.
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+}
+
+void TestMyPartsGui::everyModeFindsTheParts_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("rows");
+
+    QTest::newRow("1 code, letter case folded: data first")
+        << 0 << "1am" << QStringList{"1AM|data", "1am|mine"};
+    QTest::newRow("2 type") << 1 << "MINE3904" << QStringList{"1am|mine"};
+    QTest::newRow("3 function") << 2 << "NPN三极管"
+                                << QStringList{"1AM|data", "1AM6|data", "1am|mine", "W2|mine"};
+    QTest::newRow("4 case") << 3 << "sot-23" << QStringList{"1AM|data", "1AM6|data", "1am|mine", "W2|mine"};
+    QTest::newRow("5 maker") << 4 << "NXP"
+                             << QStringList{"1AM|data", "1AM6|data", "W1|data", "1am|mine", "W2|mine"};
+    QTest::newRow("6 description contains") << 5 << "40V" << QStringList{"1AM|data", "1am|mine"};
+    QTest::newRow("7 smart: the part first within its rank")
+        << kSmartMode << "1AM" << QStringList{"1am|mine", "1AM|data", "1AM6|data"};
+    QTest::newRow("7 smart: a part one character away") << kSmartMode << "W3" << QStringList{};
+    QTest::newRow("7 smart: dropped letter") << kSmartMode << "W2X" << QStringList{"W2|mine"};
+    QTest::newRow("all data: the parts after the rows")
+        << kAllData << "" << QStringList{"1AM|data", "1AM6|data", "W1|data", "1am|mine", "W2|mine"};
+}
+
+void TestMyPartsGui::everyModeFindsTheParts()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, text);
+    QFETCH(QStringList, rows);
+    otherCopy().add(part(QStringLiteral("1am"), QStringLiteral("MINE3904"), QStringLiteral("my 40V")));
+    otherCopy().add(part(QStringLiteral("W2"), QStringLiteral("MINE54")));
+    search(mode, text);
+    QVERIFY2(fx->boxes.isEmpty(), qPrintable(fx->boxes.value(0).text));
+    QCOMPARE(shown(), rows);
+    QCOMPARE(w->grp1->title(), QStringLiteral("元器件详细信息-当前 %1 条数据").arg(rows.size()));
+}
+
+void TestMyPartsGui::markedInTheGridAndTheDetails()
+{
+    otherCopy().add(part(QStringLiteral("1AM"), QStringLiteral("MINE3904")));
+    search(0, QStringLiteral("1AM"));
+    QCOMPARE(shown(), (QStringList{"1AM|data", "1AM|mine"}));
+
+    const QModelIndex mine = w->ds1->index(1, 1);
+    QCOMPARE(mine.data(Qt::ToolTipRole).toString(), QStringLiteral("我的元件"));
+    QCOMPARE(mine.data(Qt::AccessibleTextRole).toString(), QStringLiteral("MINE3904 (我的元件)"));
+    QVERIFY(!w->ds1->index(0, 1).data(Qt::AccessibleTextRole).isValid());
+
+    // Drawn: the part's row in the mark's colour beside the text, the file's row (not current) white.
+    const QColor markColor = mine.data(Qt::BackgroundRole).value<QColor>();
+    QVERIFY(markColor.isValid());
+    const auto colourAt = [this](int row) {
+        const QRect cell = w->dbgrd1->visualRect(w->ds1->index(row, 3));
+        const QImage shot = w->dbgrd1->viewport()->grab(cell).toImage();
+        return shot.pixelColor(shot.width() - 3, shot.height() / 2);
+    };
+    QCOMPARE(colourAt(1), markColor);
+    w->dbgrd1->setFocus();
+    QTest::keyClick(w->dbgrd1, Qt::Key_Down);
+    QTRY_COMPARE(w->qry1->RecNo(), 1);
+    QCOMPARE(colourAt(0), QColor(Qt::white));
+
+    // The details' mark: shown on the part, beside the code and clear of every control of the panel.
+    QLabel *mark = w->grp1->findChild<QLabel *>(QStringLiteral("myPartMark"));
+    QVERIFY(mark);
+    QTRY_VERIFY(mark->isVisible());
+    QCOMPARE(mark->text(), QStringLiteral("我的元件"));
+    for (QWidget *control : w->grp1->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (control != mark && control->isVisible() &&
+            control->objectName() != QLatin1String("offerAddButton"))
+            QVERIFY2(!control->geometry().intersects(mark->geometry()), qPrintable(control->objectName()));
+    }
+    QVERIFY(w->grp1->rect().contains(mark->geometry()));
+    const QImage panel = w->grp1->grab(mark->geometry()).toImage();
+    QCOMPARE(panel.pixelColor(1, 1), markColor);
+    QCOMPARE(w->lbl4->geometry(), QRect(111, 38, 166, 17));
+    QCOMPARE(w->lbl5->text(), QStringLiteral("MINE3904"));
+
+    QTest::keyClick(w->dbgrd1, Qt::Key_Up);
+    QTRY_VERIFY(!mark->isVisible());
+}
+
+void TestMyPartsGui::addFromTheGridsContextMenu()
+{
+    search(0, QStringLiteral("W1"));
+    QCOMPARE(shown(), QStringList{"W1|data"});
+    QMenu *menu = gridMenu(0);
+    QVERIFY(menu);
+    // A row of the file can only be added, not edited.
+    QVERIFY(menu->findChild<QAction *>(QStringLiteral("editMyPart")) == nullptr);
+    QAction *add = menu->findChild<QAction *>(QStringLiteral("addToMyParts"));
+    QVERIFY(add);
+    QCOMPARE(add->text(), QStringLiteral("添加到我的元件…"));
+    QString prefilledType;
+    answerDialog([&](PartDialog &dialog) {
+        prefilledType = dialog.findChild<QLineEdit *>(QStringLiteral("Type"))->text();
+        QLineEdit *code = dialog.findChild<QLineEdit *>(QStringLiteral("SMD_code"));
+        code->setText(QStringLiteral("  w1  "));
+        dialog.findChild<QLineEdit *>(QStringLiteral("Type"))->setText(QStringLiteral("MY-BAT54"));
+    });
+    add->trigger();
+    QVERIFY(dialogSeen_);
+    QCOMPARE(prefilledType, QStringLiteral("BAT54"));
+    // The search ran again at once: the part beside the row, its code trimmed.
+    QCOMPARE(shown(), (QStringList{"W1|data", "w1|mine"}));
+    QCOMPARE(w->ds1->index(1, 1).data().toString(), QStringLiteral("MY-BAT54"));
+    search(1, QStringLiteral("my-bat54"));
+    QCOMPARE(shown(), QStringList{"w1|mine"});
+}
+
+void TestMyPartsGui::editAndRemoveWithConfirmation()
+{
+    otherCopy().add(part(QStringLiteral("ZZ9"), QStringLiteral("OLDTYPE")));
+    search(0, QStringLiteral("ZZ9"));
+    QCOMPARE(shown(), QStringList{"ZZ9|mine"});
+
+    QMenu *menu = gridMenu(0);
+    QVERIFY(menu);
+    QAction *edit = menu->findChild<QAction *>(QStringLiteral("editMyPart"));
+    QVERIFY(edit);
+    answerDialog([](PartDialog &dialog) {
+        QCOMPARE(dialog.findChild<QLineEdit *>(QStringLiteral("Type"))->text(), QStringLiteral("OLDTYPE"));
+        dialog.findChild<QLineEdit *>(QStringLiteral("Type"))->setText(QStringLiteral("NEWTYPE"));
+    });
+    edit->trigger();
+    QVERIFY(dialogSeen_);
+    QCOMPARE(w->ds1->index(0, 1).data().toString(), QStringLiteral("NEWTYPE"));
+    QCOMPARE(w->lbl5->text(), QStringLiteral("NEWTYPE"));
+
+    // Remove, answered No: the confirmation names the part, and it stays.
+    fx->answer = Dialogs::Answer::No;
+    menu = gridMenu(0);
+    menu->findChild<QAction *>(QStringLiteral("removeMyPart"))->trigger();
+    QCOMPARE(fx->boxes.size(), 1);
+    QCOMPARE(fx->boxes[0].kind, Dialogs::Kind::Question);
+    QCOMPARE(fx->boxes[0].text, QStringLiteral("删除我的元件“ZZ9”（NEWTYPE）？"));
+    QCOMPARE(shown(), QStringList{"ZZ9|mine"});
+
+    fx->answer = Dialogs::Answer::Yes;
+    menu = gridMenu(0);
+    menu->findChild<QAction *>(QStringLiteral("removeMyPart"))->trigger();
+    QCOMPARE(fx->boxes.size(), 2);
+    QCOMPARE(shown(), QStringList{});
+    QVERIFY(otherCopy().all().empty());
+}
+
+void TestMyPartsGui::emptyResultOffersToAdd()
+{
+    QPushButton *offer = w->grp1->findChild<QPushButton *>(QStringLiteral("offerAddButton"));
+    QVERIFY(offer);
+    QVERIFY(!offer->isVisible());
+    search(0, QStringLiteral(" Q7X "));
+    QCOMPARE(shown(), QStringList{});
+    QVERIFY(offer->isVisible());
+    QCOMPARE(offer->text(), QStringLiteral("把“Q7X”添加到我的元件…"));
+    QVERIFY(fx->boxes.isEmpty());
+    answerDialog([](PartDialog &dialog) {
+        QCOMPARE(dialog.findChild<QLineEdit *>(QStringLiteral("SMD_code"))->text(), QStringLiteral("Q7X"));
+    });
+    QTest::mouseClick(offer, Qt::LeftButton);
+    QVERIFY(dialogSeen_);
+    QCOMPARE(shown(), QStringList{"Q7X|mine"});
+    QVERIFY(!offer->isVisible());
+
+    // The code is required: the dialog says so and stays open.
+    search(0, QStringLiteral("NOPE"));
+    QString problem;
+    answerDialog([&](PartDialog &dialog) {
+        dialog.findChild<QLineEdit *>(QStringLiteral("SMD_code"))->setText(QStringLiteral("   "));
+        QTimer::singleShot(0, &dialog,
+                           [&] { problem = dialog.findChild<QLabel *>(QStringLiteral("problem"))->text(); });
+    });
+    QTest::mouseClick(offer, Qt::LeftButton);
+    QCOMPARE(shown(), QStringList{});
+    QCOMPARE(otherCopy().all().size(), size_t(1));
+}
+
+void TestMyPartsGui::anotherCopysChangeAtTheNextSearch()
+{
+    search(0, QStringLiteral("K5"));
+    QCOMPARE(shown(), QStringList{});
+    otherCopy().add(part(QStringLiteral("K5"), QStringLiteral("FROM-ANOTHER-COPY")));
+    search(0, QStringLiteral("K5"));
+    QCOMPARE(shown(), QStringList{"K5|mine"});
+    const myparts::Part stored = otherCopy().all().front();
+    otherCopy().remove(stored.id, stored.version);
+    search(0, QStringLiteral("K5"));
+    QCOMPARE(shown(), QStringList{});
+}
+
+void TestMyPartsGui::windowFromTheButtonAndTheShortcut()
+{
+    QPushButton *button = w->grp3->findChild<QPushButton *>(QStringLiteral("myPartsButton"));
+    QVERIFY(button);
+    QVERIFY(button->isVisible());
+    // Beside the photo button, clear of the search text, the photo button and the search button.
+    QCOMPARE(button->geometry(), QRect(442, 44, 23, 21));
+    for (QWidget *control : {static_cast<QWidget *>(w->edt1), static_cast<QWidget *>(w->BitBtn4),
+                             static_cast<QWidget *>(w->BitBtn1)})
+        QVERIFY2(!control->geometry().intersects(button->geometry()), qPrintable(control->objectName()));
+    QCOMPARE(button->toolTip(), QStringLiteral("我的元件（Ctrl+M）"));
+
+    otherCopy().add(part(QStringLiteral("A1"), QStringLiteral("ALPHA")));
+    otherCopy().add(part(QStringLiteral("B2"), QStringLiteral("BETA")));
+    QTest::mouseClick(button, Qt::LeftButton);
+    auto *window = w->findChild<MyPartsWindow *>(QStringLiteral("myPartsWindow"));
+    QVERIFY(window);
+    QTRY_VERIFY(window->isVisible());
+    auto *table = window->findChild<QTableView *>(QStringLiteral("parts"));
+    QCOMPARE(table->model()->rowCount(), 2);
+    QTest::keyClicks(window->findChild<QLineEdit *>(QStringLiteral("filter")), QStringLiteral("bet"));
+    QCOMPARE(table->model()->rowCount(), 1);
+    QCOMPARE(table->model()->index(0, 0).data().toString(), QStringLiteral("B2"));
+
+    window->close();
+    QVERIFY(!window->isVisible());
+    w->activateWindow();
+    QTest::keySequence(w.get(), QKeySequence(Qt::CTRL | Qt::Key_M));
+    QTRY_VERIFY(window->isVisible());
+}
+
+void TestMyPartsGui::damagedStoreIsReportedOnce()
+{
+    fx->writeRaw(QStringLiteral("my-parts.sqlite"), QByteArray(8192, 'x'));
+    search(0, QStringLiteral("1AM"));
+    QCOMPARE(shown(), QStringList{"1AM|data"});
+    QCOMPARE(fx->boxes.size(), 1);
+    QCOMPARE(fx->boxes[0].kind, Dialogs::Kind::Error);
+    search(kSmartMode, QStringLiteral("1AM"));
+    search(kAllData, QString());
+    QCOMPARE(shown(), (QStringList{"1AM|data", "1AM6|data", "W1|data"}));
+    QCOMPARE(fx->boxes.size(), 1);
+    QCOMPARE(fx->dir() + QStringLiteral("my-parts.sqlite"), myparts::myPartsPath(fx->dir()));
+}
+
+QTEST_MAIN(TestMyPartsGui)
+#include "tst_myparts_gui.moc"
