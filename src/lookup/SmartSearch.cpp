@@ -491,13 +491,14 @@ QList<SmartCandidate> SmartCodeIndex::candidates(const QString &typedText) const
 namespace {
 
 std::vector<SmartHit> rankTyped(const QString &typedText, const Typed &typed, const SmartRows &exactRows,
-                                const SmartRows &prefixRows, const SmartCodeIndex *near, size_t limit)
+                                const SmartRows &prefixRows, const SmartCodeIndex *near, size_t limit,
+                                const SmartRowFilter &keep = {})
 {
     std::vector<SmartHit> hits;
     std::unordered_set<uint32_t> seen;
     // False once the limit is reached.
     const auto takeRow = [&](uint32_t row, int rank, const QString &how) {
-        if (seen.insert(row).second)
+        if (seen.insert(row).second && (!keep || keep(row)))
             hits.push_back({row, rank, how});
         return hits.size() < limit;
     };
@@ -576,7 +577,7 @@ std::string foldedCode(const QString &code)
 
 } // namespace
 
-std::vector<SmartHit> smartSearch(DataSet &qry1, const QString &typed)
+std::vector<SmartHit> smartSearch(DataSet &qry1, const QString &typed, const SmartRowFilter &keep)
 {
     const QString tableName = QStringLiteral("data");
     const QString columnName = QStringLiteral("SMD_code");
@@ -602,7 +603,7 @@ std::vector<SmartHit> smartSearch(DataSet &qry1, const QString &typed)
             table->sortedIndex(column).lookupPrefix(foldedCode(prefix), rows);
             return rows;
         },
-        near.get(), kSmartRowLimit);
+        near.get(), kSmartRowLimit, keep);
 
     std::vector<uint32_t> rows;
     QStringList hows;

@@ -151,4 +151,7 @@ std::vector<SmartHit> smartRank(const QString &typed, const SmartRows &exactRows
 //   if (cbb1->currentIndex() == kSearchModeCount)
 //       smartSearch(*qry1, edt1->text());                   // then as after qry1->Open()
 // A grid column {smartMatchColumn(), smartMatchColumn(), width, true} shows only in this mode.
-std::vector<SmartHit> smartSearch(DataSet &qry1, const QString &typed);
+// `keep`, when given, narrows the result (Narrowing.h): a row of the table it refuses is left out and does
+// not count toward the limit.
+using SmartRowFilter = std::function<bool(uint32_t row)>;
+std::vector<SmartHit> smartSearch(DataSet &qry1, const QString &typed, const SmartRowFilter &keep = {});

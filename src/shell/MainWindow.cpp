@@ -1,6 +1,8 @@
 #include "MainWindow.h"
 
 #include "Layout.h"
+#include "ResultActions.h"
+#include "SearchHistoryMenu.h"
 #include "common/AppDir.h"
 #include "common/Settings.h"
 #include "common/Varall.h"
@@ -314,6 +316,8 @@ void Tmainf::createControls()
                     Dialogs::reportExceptions([&] { qry1->MoveBy(current.row() - qry1->RecNo()); });
             });
     connect(dbgrd1, &QTableView::clicked, this, &Tmainf::dbgrd1CellClick);
+    new ResultActions(*dbgrd1, *qry1);
+    new SearchHistoryMenu(*edt1, *cbb1, *BitBtn1);
 
     connect(BitBtn1, &QPushButton::clicked, this, &Tmainf::BitBtn1Click);
     connect(BitBtn3, &QPushButton::clicked, this,

@@ -53,6 +53,7 @@ int runQuery(const CommandLine &commandLine);
 int runLookup(const CommandLine &commandLine);
 int runDecode(const CommandLine &commandLine);
 int runOcr(const CommandLine &commandLine);
+int runPackage(const CommandLine &commandLine);
 
 // The password from --password-file (the file's content, one trailing line break dropped), else from the
 // environment variable QUORVEL_DB_PASSWORD, else empty. Never from a plain argument.
