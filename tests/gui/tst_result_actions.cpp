@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -86,7 +87,10 @@ void TestResultActions::choose(int row, const char *action)
 {
     const QRect cell = w->dbgrd1->visualRect(w->ds1->index(row, 0));
     QTest::mouseClick(w->dbgrd1->viewport(), Qt::LeftButton, {}, cell.center());
-    QTest::mouseClick(w->dbgrd1->viewport(), Qt::RightButton, {}, cell.center());
+    // The context-menu request a right click makes (the offscreen platform makes none of its own).
+    QContextMenuEvent request(QContextMenuEvent::Mouse, cell.center(),
+                              w->dbgrd1->viewport()->mapToGlobal(cell.center()));
+    QApplication::sendEvent(w->dbgrd1->viewport(), &request);
     auto *menu = w->dbgrd1->findChild<QMenu *>("resultMenu");
     QVERIFY(menu);
     QTRY_VERIFY(menu->isVisible());
@@ -102,7 +106,7 @@ void TestResultActions::answerFileDialog(const QString &path)
         if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
             poll->deleteLater();
             dialog->selectFile(path);
-            dialog->accept();
+            static_cast<QDialog *>(dialog)->accept();
         }
     });
     poll->start(20);
