@@ -15,7 +15,7 @@ const char *const functions[] = {
 };
 const char *const cases[] = {"SOT-23", "SOT-323",   "SOD-123", "SOD-323", "SOT-223", "SC-70",
                              "SOT-89", "DFN2020-6", "SOT-563", "TSOP-6",  "SMA",     "SMB"};
-const char *const makers[] = {"AXL", "BRV", "CDN", "DKT", "ELM", "FRX", "GNV", "HLT", "IKS", "JPR"};
+const char *const makers[] = {"NXP", "BRV", "CDN", "DKT", "ELM", "FRX", "GNV", "HLT", "IKS", "JPR"};
 const char *const parameters[] = {
     "Vceo=40V",   "Ic=200mA",   "hFE=100-300",   "fT=300MHz",         "Pd=225mW", "Vf=0.38V@1A",  "If=1A",
     "Vr=40V",     "Vz=5.1V",    "Izt=5mA",       "Rds(on)=1.2Ω@4.5V", "Id=2.6A",  "Vgs(th)=0.8V", "Iq=1µA",

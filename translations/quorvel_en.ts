@@ -402,6 +402,88 @@ Please send this error to: %2</translation>
     </message>
 </context>
 <context>
+    <name>Narrowing</name>
+    <message>
+        <source>尺寸 %1 无效：%2，未用于筛选</source>
+        <translation>size %1 refused: %2; not used to narrow</translation>
+    </message>
+    <message>
+        <source>尺寸 %1 → 没有这样大小的封装</source>
+        <translation>size %1 → no package of that size</translation>
+    </message>
+    <message>
+        <source>尺寸 %1 → %2</source>
+        <translation>size %1 → %2</translation>
+    </message>
+    <message>
+        <source>封装 %1</source>
+        <translation>package %1</translation>
+    </message>
+    <message>
+        <source>厂家 %1</source>
+        <translation>maker %1</translation>
+    </message>
+    <message>
+        <source> …… 另 %1 项</source>
+        <translation> … %1 more</translation>
+    </message>
+    <message>
+        <source>只有前 %1 个词用于筛选</source>
+        <translation>only the first %1 words narrow</translation>
+    </message>
+    <message>
+        <source>%1 → “%2”筛去了剩下的全部元器件</source>
+        <translation>%1 → “%2” left no component</translation>
+    </message>
+</context>
+<context>
+    <name>Packages</name>
+    <message>
+        <source>缺少%1</source>
+        <translation>no %1</translation>
+    </message>
+    <message>
+        <source>%1“%2”不是毫米数</source>
+        <translation>%1 “%2” is not a number of millimetres</translation>
+    </message>
+    <message>
+        <source>%1必须大于 0</source>
+        <translation>%1 must be more than 0</translation>
+    </message>
+    <message>
+        <source>%1超过 %2 mm</source>
+        <translation>%1 is over %2 mm</translation>
+    </message>
+    <message>
+        <source>长度</source>
+        <translation>length</translation>
+    </message>
+    <message>
+        <source>宽度</source>
+        <translation>width</translation>
+    </message>
+    <message>
+        <source>封装表第 %1 行：%2</source>
+        <translation>package table, line %1: %2</translation>
+    </message>
+    <message>
+        <source>表头不对</source>
+        <translation>wrong header</translation>
+    </message>
+    <message>
+        <source>应有 7 个字段，不加引号</source>
+        <translation>7 fields expected, without quotes</translation>
+    </message>
+    <message>
+        <source>名称、尺寸或引脚数不对</source>
+        <translation>bad name, size or pin count</translation>
+    </message>
+    <message>
+        <source>名称“%1”重复</source>
+        <translation>name “%1” given twice</translation>
+    </message>
+</context>
+<context>
     <name>PartDialog</name>
     <message>
         <source>代号</source>
@@ -536,6 +618,44 @@ Please send this error to: %2</translation>
     </message>
 </context>
 <context>
+    <name>ResultActions</name>
+    <message>
+        <source>复制代码</source>
+        <translation>Copy code</translation>
+    </message>
+    <message>
+        <source>复制型号</source>
+        <translation>Copy type</translation>
+    </message>
+    <message>
+        <source>复制整行</source>
+        <translation>Copy row</translation>
+    </message>
+    <message>
+        <source>导出为 CSV 文件…</source>
+        <translation>Export as CSV…</translation>
+    </message>
+    <message>
+        <source>在网上搜索数据手册</source>
+        <translation>Search the web for the datasheet</translation>
+    </message>
+    <message>
+        <source>导出查询结果</source>
+        <translation>Export the result</translation>
+    </message>
+    <message>
+        <source>CSV 文件 (*.csv)</source>
+        <translation>CSV files (*.csv)</translation>
+    </message>
+</context>
+<context>
+    <name>ResultText</name>
+    <message>
+        <source>无法写入 %1：%2</source>
+        <translation>Cannot write %1: %2</translation>
+    </message>
+</context>
+<context>
     <name>Search</name>
     <message>
         <source>提示</source>
@@ -572,6 +692,17 @@ Please send this error to: %2</translation>
     <message>
         <source>6、按参数模糊查找</source>
         <translation>6. In the description</translation>
+    </message>
+</context>
+<context>
+    <name>SearchHistoryMenu</name>
+    <message>
+        <source>查询记录 (Alt+↓)</source>
+        <translation>Past searches (Alt+↓)</translation>
+    </message>
+    <message>
+        <source>记住查询记录</source>
+        <translation>Remember searches</translation>
     </message>
 </context>
 <context>

@@ -265,5 +265,18 @@ English for any other.
 其他为英文。
 </translation>
     </message>
+    <message>
+        <source>not a body size: %1 (%2)</source>
+        <translation>不是本体尺寸：%1（%2）</translation>
+    </message>
+    <message>
+        <source>  package prints, as CSV, the rows of the package table for a package name or alias (letter case,
+          blanks and dashes ignored) or for a measured body size in mm (&quot;2.9x1.3&quot;, either way round,
+          within 0.15 mm or 8 %, whichever is larger)
+</source>
+        <translation>  package 以 CSV 打印封装表中与封装名称或别名（不分大小写，忽略空格和短横线）相符的行，
+          或与量得的本体尺寸（毫米，如 &quot;2.9x1.3&quot;，长宽可互换，误差 0.15 mm 或 8 %，取较大者）相符的行
+</translation>
+    </message>
 </context>
 </TS>

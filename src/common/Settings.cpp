@@ -10,6 +10,7 @@ Settings Settings::defaults()
     s.infoFileUrl = QStringLiteral("http://www.quorvel.example/soft/Freeinfo.ini");
     s.makerHomePage = QStringLiteral("http://www.quorvel.example/");
     s.supportAddress = QStringLiteral("support@quorvel.example");
+    s.datasheetSearchUrl = QStringLiteral("https://duckduckgo.com/?q=%1+datasheet+pdf");
     s.bannerText = QCoreApplication::translate(
         "Settings",
         "Quorvel 贴片元器件代码查询：输入印在元件上的贴片代码，即可查到型号、功能、封装与引脚定义");
@@ -32,6 +33,7 @@ Settings Settings::load(const QString &appDir)
     take("MakerHomePage", s.makerHomePage);
     take("SupportAddress", s.supportAddress);
     take("BannerText", s.bannerText);
+    take("DatasheetSearchUrl", s.datasheetSearchUrl);
     s.language = parseLanguage(ini.ReadString(section, QStringLiteral("Language")));
     return s;
 }

@@ -17,6 +17,7 @@ struct Settings
     QString makerHomePage;
     QString supportAddress;
     QString bannerText;
+    QString datasheetSearchUrl;       // %1 stands for a part's type, URL-encoded
     std::optional<Language> language; // Language=zh|en; none: the system locale's
 
     static Settings defaults();

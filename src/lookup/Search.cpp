@@ -3,6 +3,7 @@
 #include "DataFiles.h"
 #include "Details.h"
 #include "LookupView.h"
+#include "Narrowing.h"
 #include "SearchRules.h"
 #include "SmartSearch.h"
 #include "ValueCode.h"
@@ -57,7 +58,10 @@ void searchComponents(const SearchView &search, const DetailView &details, const
         search.busyText = busyText();
         showBusyPanel(search.busyPanel, search.window, search.busyText);
         if (search.searchMode.currentIndex() == kSearchModeCount) {
-            smartSearch(components, search.searchText.text());
+            // Narrowing words say in lbl16 what they did; a search without them leaves it as typing set it.
+            if (const QString summary = narrowedSmartSearch(components, search.searchText.text()).summary;
+                !summary.isEmpty())
+                search.valueReading.setText(summary);
         } else {
             if (const auto filter =
                     Search_filter(search.searchMode.currentIndex(), search.searchText.text())) {

@@ -4,14 +4,14 @@
 
 std::vector<SmartHit> withCompanionHits(std::vector<SmartHit> fileHits, const SmartText &typed,
                                         const std::shared_ptr<const dataset::CachedTable> &companion,
-                                        size_t fileRows, size_t limit)
+                                        size_t fileRows, size_t limit, const SmartRowFilter &keep)
 {
     if (!companion || companion->rowCount() == 0)
         return fileHits;
     const int column = companion->columnIndex(QStringLiteral("SMD_code"));
     if (column < 0)
         return fileHits;
-    std::vector<SmartHit> mine = smartRankTable(*companion, column, typed, limit);
+    std::vector<SmartHit> mine = smartRankTable(*companion, column, typed, limit, keep);
     if (mine.empty())
         return fileHits;
 

@@ -16,11 +16,12 @@ class CachedTable;
 
 // The ranked rows of one table's code column, as smartSearch ranks the data file's.
 std::vector<SmartHit> smartRankTable(const dataset::CachedTable &table, int column, const SmartText &text,
-                                     size_t limit);
+                                     size_t limit, const SmartRowFilter &keep = {});
 
 // `fileHits` ranked over a table of `fileRows` rows; the companion's hits join them with row fileRows + k
 // for its row k, first within each rank, at most `limit` in all. Without a companion (or one without an
 // SMD_code column) the file's hits are returned as they are.
 std::vector<SmartHit> withCompanionHits(std::vector<SmartHit> fileHits, const SmartText &typed,
                                         const std::shared_ptr<const dataset::CachedTable> &companion,
-                                        size_t fileRows, size_t limit = kSmartRowLimit);
+                                        size_t fileRows, size_t limit = kSmartRowLimit,
+                                        const SmartRowFilter &keep = {});

@@ -59,13 +59,13 @@ std::vector<SmartHit> smartRank(const QString &typed, const SmartRows &exactRows
 
 std::vector<SmartHit> smartRank(const SmartText &typed, const SmartRows &exactRows,
                                 const SmartRows &prefixRows, const dataset::NeighbourIndex *near,
-                                size_t limit)
+                                size_t limit, const SmartKeep &keep)
 {
     std::vector<SmartHit> hits;
     std::unordered_set<uint32_t> seen;
     // False once the limit is reached.
     const auto takeRow = [&](uint32_t row, int rank, const QString &how) {
-        if (seen.insert(row).second)
+        if (seen.insert(row).second && (!keep || keep(row)))
             hits.push_back({row, rank, how});
         return hits.size() < limit;
     };

@@ -29,12 +29,15 @@ struct SmartHit
 // (letter case ignored both).
 using SmartRows = std::function<std::vector<uint32_t>(const QString &code)>;
 
+// Whether a row found may be shown; a row refused does not count toward the limit.
+using SmartKeep = std::function<bool(uint32_t row)>;
+
 // The ranked rows, in order, at most `limit`; rank 7 only with the codes' neighbour index.
 std::vector<SmartHit> smartRank(const QString &typed, const SmartRows &exactRows, const SmartRows &prefixRows,
                                 const dataset::NeighbourIndex *near = nullptr, size_t limit = kSmartRowLimit);
 std::vector<SmartHit> smartRank(const SmartText &typed, const SmartRows &exactRows,
                                 const SmartRows &prefixRows, const dataset::NeighbourIndex *near,
-                                size_t limit);
+                                size_t limit, const SmartKeep &keep = {});
 
 // The text as the prefix rank looks it up: the normal form of 2 or more characters, else "".
 QString smartPrefixOf(const SmartText &typed);

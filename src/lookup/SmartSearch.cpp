@@ -19,7 +19,7 @@ std::string foldedCode(const QString &code)
 } // namespace
 
 std::vector<SmartHit> smartRankTable(const dataset::CachedTable &table, int column, const SmartText &text,
-                                     size_t limit)
+                                     size_t limit, const SmartRowFilter &keep)
 {
     const dataset::ExactIndex &exact = table.exactIndex(column);
     const dataset::NeighbourIndex *near = nullptr;
@@ -37,7 +37,7 @@ std::vector<SmartHit> smartRankTable(const dataset::CachedTable &table, int colu
             table.sortedIndex(column).lookupPrefix(foldedCode(prefix), rows);
             return rows;
         },
-        near, limit);
+        near, limit, keep ? SmartKeep([&](uint32_t row) { return keep(table, row); }) : SmartKeep());
 }
 
 QString smartSearchCaption()
@@ -56,7 +56,7 @@ QString smartLongTextNote()
         .arg(kSmartCodeLimit);
 }
 
-std::vector<SmartHit> smartSearch(DataSet &qry1, const QString &typed)
+std::vector<SmartHit> smartSearch(DataSet &qry1, const QString &typed, const SmartRowFilter &keep)
 {
     static_assert(kSmartCodeLimit + 1 <= qsizetype(dataset::NeighbourIndex::kMaxLength),
                   "rank 7 finds codes one character longer than the longest text it takes");
@@ -68,9 +68,10 @@ std::vector<SmartHit> smartSearch(DataSet &qry1, const QString &typed)
     if (column < 0)
         dataset::throwMissingColumn(qry1.dataSource(), tableName, columnName);
     const SmartText text(typed);
-    std::vector<SmartHit> hits = smartRankTable(*table, column, text, kSmartRowLimit);
+    std::vector<SmartHit> hits = smartRankTable(*table, column, text, kSmartRowLimit, keep);
     // The user's parts beside the file's rows, first within their rank.
-    hits = withCompanionHits(std::move(hits), text, qry1.companionTable(), table->rowCount());
+    hits = withCompanionHits(std::move(hits), text, qry1.companionTable(), table->rowCount(), kSmartRowLimit,
+                             keep);
 
     std::vector<uint32_t> rows;
     QStringList hows;

@@ -64,6 +64,9 @@
 #include <QString>
 
 class DataSet;
+namespace dataset {
+class CachedTable;
+}
 
 // The mode list's seventh entry, and the name and title of the column that says how a row matched.
 QString smartSearchCaption();
@@ -82,4 +85,7 @@ QString smartLongTextNote();
 //   if (cbb1->currentIndex() == kSearchModeCount)
 //       smartSearch(*qry1, edt1->text());                   // then as after qry1->Open()
 // A grid column {smartMatchColumn(), smartMatchColumn(), width, true} shows only in this mode.
-std::vector<SmartHit> smartSearch(DataSet &qry1, const QString &typed);
+// `keep`, when given, narrows the result (Narrowing.h): a row it refuses, of the data file's table or of the
+// user's parts beside it, is left out and does not count toward the limit.
+using SmartRowFilter = std::function<bool(const dataset::CachedTable &table, uint32_t row)>;
+std::vector<SmartHit> smartSearch(DataSet &qry1, const QString &typed, const SmartRowFilter &keep = {});

@@ -2,6 +2,8 @@
 
 #include "Layout.h"
 #include "MyPartsWiring.h"
+#include "ResultActions.h"
+#include "SearchHistoryMenu.h"
 #include "common/AppDir.h"
 #include "common/Settings.h"
 #include "lookup/DataFiles.h"
@@ -82,6 +84,8 @@ void Tmainf::connectControls()
     connect(allDataButton, &QPushButton::clicked, this,
             [this] { Dialogs::reportExceptions([this] { listAll(); }); });
     connect(packageButton, &QPushButton::clicked, this, &Tmainf::showPackageWindow);
+    new ResultActions(*grid, *components);
+    new SearchHistoryMenu(*searchText, *searchMode, *searchButton);
     // Enter in the search text runs the search exactly as a click would.
     connect(searchText, &QLineEdit::returnPressed, this, &Tmainf::runSearch);
     connect(searchText, &QLineEdit::textChanged, this, [this] { showValueReading(searchView()); });

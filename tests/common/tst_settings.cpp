@@ -11,6 +11,7 @@ class TestSettings : public QObject
     Q_OBJECT
 private slots:
     void missingFileMeansDefaultsAndNoPassword();
+    void datasheetSearchUrlIsADeploymentSetting();
     void values_data();
     void values();
 };
@@ -25,7 +26,22 @@ void TestSettings::missingFileMeansDefaultsAndNoPassword()
     QCOMPARE(loaded.makerHomePage, defaults.makerHomePage);
     QCOMPARE(loaded.supportAddress, defaults.supportAddress);
     QCOMPARE(loaded.bannerText, defaults.bannerText);
+    QCOMPARE(loaded.datasheetSearchUrl, defaults.datasheetSearchUrl);
     QVERIFY(!defaults.infoFileUrl.isEmpty() && !defaults.bannerText.isEmpty());
+    // The datasheet search opens only http and https addresses, and needs the type's place.
+    QVERIFY(defaults.datasheetSearchUrl.startsWith(QLatin1String("https://")));
+    QVERIFY(defaults.datasheetSearchUrl.contains(QLatin1String("%1")));
+}
+
+void TestSettings::datasheetSearchUrlIsADeploymentSetting()
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("settings.ini")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[Settings]\nDatasheetSearchUrl=https://parts.example/find?t=%1\n");
+    file.close();
+    QCOMPARE(Settings::load(dir.path() + QLatin1Char('/')).datasheetSearchUrl,
+             QStringLiteral("https://parts.example/find?t=%1"));
 }
 
 void TestSettings::values_data()

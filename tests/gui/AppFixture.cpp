@@ -96,6 +96,8 @@ void App_fixture::activate()
         return request.kind == Dialogs::Kind::Question ? answer : Dialogs::Answer::Ok;
     });
     setOpenHandler([this](const QUrl &url) { opened.append(url); });
+    // The user's own settings (search history) in this directory, never the tester's.
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir() + QStringLiteral("config")));
 }
 
 void useOffscreenScreen(const QTemporaryDir &configDir, QSize size)

@@ -53,7 +53,8 @@ public:
     void writeRaw(const QString &relativePath, const QByteArray &bytes);
     void remove(const QString &relativePath);
 
-    // Points the program at this directory with this password; records boxes and opened addresses.
+    // Points the program at this directory with this password; records boxes and opened addresses; the
+    // user's own settings go into its folder config/.
     void activate();
 
     struct Box

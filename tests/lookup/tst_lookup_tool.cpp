@@ -1,4 +1,5 @@
-// quorvel-db lookup and decode: the real binary on an application directory made with our writer.
+// quorvel-db lookup (narrowing words too), package and decode: the real binary on an application directory
+// made with our writer.
 #include "access/writer/AccessWriter.h"
 #include "myparts/MyPartsPath.h"
 #include "myparts/SqlitePartStore.h"
@@ -55,6 +56,10 @@ private slots:
     void applicationDirectoryWithSeparators();
     void decode_data();
     void decode();
+    void narrowedLookup_data();
+    void narrowedLookup();
+    void package_data();
+    void package();
 
 private:
     QTemporaryDir dir_;
@@ -259,6 +264,78 @@ void TestLookupTool::applicationDirectoryWithSeparators()
     QCOMPARE(result.exitCode, 0);
     QVERIFY(result.out.contains(QStringLiteral("MMBT3904")));
     QCOMPARE(result.out, expected.out);
+}
+
+void TestLookupTool::narrowedLookup_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("codes"); // SMD_code of each row printed
+    QTest::addColumn<QString>("said");      // on standard error
+    QTest::newRow("by package alias") << "1AM to236ab" << QStringList{"\"1AM\""} << "封装 SOT-23\n";
+    QTest::newRow("by size") << "1AM 2.9 x 1.3mm" << QStringList{"\"1AM\""}
+                             << "尺寸 2.9×1.3 → SOT-23, SOT-143\n";
+    QTest::newRow("by maker, package and maker")
+        << "1am dio sod123" << QStringList{"\"1AM6\""} << "厂家 DIO · 封装 SOD-123\n";
+    QTest::newRow("the word that left no row")
+        << "1AM ons SOD-123" << QStringList{}
+        << "厂家 ONS · 封装 SOD-123 → “SOD-123”筛去了剩下的全部元器件\n";
+    QTest::newRow("a refused size") << "1AM6 -1x2" << QStringList{"\"1AM6\"", "\"1AM\"", "\"1am\""}
+                                    << "尺寸 -1x2 无效：长度“-1”不是毫米数，未用于筛选\n";
+}
+
+void TestLookupTool::narrowedLookup()
+{
+    QFETCH(QString, typed);
+    QFETCH(QStringList, codes);
+    QFETCH(QString, said);
+    const Result result = runTool({QStringLiteral("lookup"), dir_.path(), typed, "--lang", "zh"});
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.err, said);
+    QStringList lines = result.out.split(u'\n', Qt::SkipEmptyParts);
+    QVERIFY(!lines.isEmpty());
+    lines.removeFirst();
+    QStringList printed;
+    for (const QString &line : lines)
+        printed.push_back(line.section(u',', 2, 2));
+    QCOMPARE(printed, codes);
+}
+
+void TestLookupTool::package_data()
+{
+    QTest::addColumn<QString>("asked");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("names"); // first field of each row; or the error's words
+    QTest::newRow("a name") << "SOT-23" << 0 << QStringList{"SOT-23"};
+    QTest::newRow("an alias, any case, no dash") << "sc76" << 0 << QStringList{"SOD-323"};
+    QTest::newRow("a size, turned") << "1.3x2.9mm" << 0 << QStringList{"SOT-23", "SOT-143"};
+    QTest::newRow("a size of no package") << "40x30" << 0 << QStringList{};
+    QTest::newRow("an unknown name") << "SOT-99" << 0 << QStringList{};
+    QTest::newRow("a size that is no body") << "0x0" << 1 << QStringList{"0x0", "0"};
+}
+
+void TestLookupTool::package()
+{
+    QFETCH(QString, asked);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, names);
+    const Result result = runTool({QStringLiteral("package"), asked});
+    QCOMPARE(result.exitCode, exitCode);
+    if (exitCode != 0) {
+        QCOMPARE(result.out, QString());
+        for (const QString &word : names)
+            QVERIFY2(result.err.contains(word), qPrintable(result.err));
+        return;
+    }
+    QCOMPARE(result.err, QString());
+    QStringList lines = result.out.split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.value(0), QStringLiteral("name,aliases,length_mm,width_mm,height_mm,pins,standard"));
+    lines.removeFirst();
+    QStringList printed;
+    for (const QString &line : lines)
+        printed.push_back(line.section(u',', 0, 0));
+    QCOMPARE(printed, names);
+    if (asked == "SOT-23")
+        QCOMPARE(lines, QStringList{"SOT-23,TO-236AB;SOT-23-3;TO-236,2.9,1.3,1,3,JEDEC TO-236AB"});
 }
 
 void TestLookupTool::decode_data()

@@ -58,6 +58,7 @@ int runMine(const CommandLine &commandLine);
 // What follows "quorvel-db mine".
 inline constexpr char kMineForms[] = "list|add|edit ID|remove ID|import CSV [--dry-run]|export [CSV] "
                                      "(--dir DIR | --file FILE) [--code TEXT ...] [--version N]";
+int runPackage(const CommandLine &commandLine);
 
 // The password from --password-file (the file's content, one trailing line break dropped), else from the
 // environment variable QUORVEL_DB_PASSWORD, else empty. Never from a plain argument.

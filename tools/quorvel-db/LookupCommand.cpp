@@ -8,6 +8,7 @@
 #include "common/Settings.h"
 #include "dataset/ConnectionString.h"
 #include "dataset/DataSet.h"
+#include "lookup/Narrowing.h"
 #include "lookup/SmartSearch.h"
 #include "myparts/MyPartsPath.h"
 #include "myparts/SqlitePartStore.h"
@@ -79,7 +80,12 @@ int runLookup(const CommandLine &commandLine)
         Make_connection_string(directory, QStringLiteral("data.kzx"), settings.databasePassword));
     const auto mine = myPartsOf(directory);
     query.setCompanionSource([&mine] { return mine; });
-    const std::vector<SmartHit> hits = smartSearch(query, QString::fromStdString(commandLine.arguments[1]));
+    const NarrowedSearch narrowed =
+        narrowedSmartSearch(query, QString::fromStdString(commandLine.arguments[1]));
+    const std::vector<SmartHit> &hits = narrowed.hits;
+    // What the narrowing words did, as the program's lbl16 says it, beside the CSV.
+    if (!narrowed.summary.isEmpty())
+        std::fprintf(stderr, "%s\n", narrowed.summary.toLocal8Bit().constData());
 
     const char *const fields[] = {"SMD_code", "Type", "Function", "Case", "mnf", "Short_description"};
     adb::TableData table;

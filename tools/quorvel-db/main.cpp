@@ -42,6 +42,7 @@ const Command commands[] = {
      runMine,
      {"--dir", "--file", "--code", "--type", "--function", "--description", "--case", "--maker", "--pinout",
       "--sch", "--st", "--note", "--photo", "--version"}},
+    {"package", "NAME|SIZE", {}, runPackage},
 };
 
 QString usage()
@@ -63,6 +64,12 @@ QString help()
         text += QStringLiteral("  quorvel-db %1 %2\n")
                     .arg(QLatin1String(command.name), QLatin1String(command.usage));
     text += QStringLiteral("  quorvel-db --help | --version\n\n");
+    text += QCoreApplication::translate(
+        "quorvel-db",
+        "  package prints, as CSV, the rows of the package table for a package name or alias (letter case,\n"
+        "          blanks and dashes ignored) or for a measured body size in mm (\"2.9x1.3\", either way "
+        "round,\n"
+        "          within 0.15 mm or 8 %, whichever is larger)\n");
     text += QCoreApplication::translate(
         "quorvel-db",
         "  pack    packs CSV files (UTF-8, header line) into a new Access-format data file, one table each;\n"
