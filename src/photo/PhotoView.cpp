@@ -31,6 +31,15 @@ void PhotoView::setImage(const QImage &image)
     update();
 }
 
+void PhotoView::setFrame(const QImage &image)
+{
+    if (image.size() != image_.size())
+        return setImage(image);
+    image_ = image;
+    fitted_ = QPixmap();
+    update();
+}
+
 QRectF PhotoView::pictureRect() const
 {
     return PhotoFrame(image_.size(), size()).target();
