@@ -127,6 +127,22 @@
         <translation>--box 在 %1 x %2 像素的图片之外</translation>
     </message>
     <message>
+        <source>%1 needs a value</source>
+        <translation>%1 后须有一个值</translation>
+    </message>
+    <message>
+        <source>%1: no such file</source>
+        <translation>%1：文件不存在</translation>
+    </message>
+    <message>
+        <source>%1: not a readable video</source>
+        <translation>%1：不是可读取的视频</translation>
+    </message>
+    <message>
+        <source>this build of quorvel-db reads no videos</source>
+        <translation>这个版本的 quorvel-db 不能读取视频</translation>
+    </message>
+    <message>
         <source>  pack    packs CSV files (UTF-8, header line) into a new Access-format data file, one table each;
           --encode also RC4-encodes its pages
   export  prints a table as CSV
@@ -140,7 +156,10 @@
           tab-separated
   ocr     reads a part&apos;s marking from a photo: up to five readings best first, one a line,
           text&lt;TAB&gt;confidence (0 to 100)&lt;TAB&gt;turn (0, 90, 180 or 270 degrees clockwise); nothing
-          when nothing was read; --box limits the reading to that rectangle of the image&apos;s pixels
+          when nothing was read; --box limits the reading to that rectangle of the image&apos;s pixels;
+          --video reads a video file (H.264 in MP4, MJPEG in AVI ...) as the live view reads a camera:
+          one line seconds&lt;TAB&gt;text&lt;TAB&gt;confidence each time the steady reading changes (the code
+          that at least 3 of the last 5 frames read), nothing when none was steady
 
 The password (at most 20 characters, letter case counts) comes from --password-file FILE (the
 file&apos;s content, one trailing line break dropped), else from the environment variable
@@ -161,7 +180,10 @@ English for any other.
   decode  把 TEXT 当作电阻、电容或电感的数值代码读出：类别、数值与规则，以制表符分隔
   ocr     从元件照片读出代号：最多五个结果，最可信的在前，每行一个，
           代号&lt;TAB&gt;可信度（0 到 100）&lt;TAB&gt;转角（顺时针 0、90、180 或 270 度）；
-          什么也没读出时不输出；--box 只读图片中该矩形（像素）内的部分
+          什么也没读出时不输出；--box 只读图片中该矩形（像素）内的部分；
+          --video 像实时画面读摄像头那样读视频文件（MP4 中的 H.264、AVI 中的 MJPEG 等）：
+          稳定读数（最近 5 帧中至少 3 帧读出的代号）每变一次输出一行 秒数&lt;TAB&gt;代号&lt;TAB&gt;可信度；
+          没有稳定读数时不输出
 
 密码（最多 20 个字符，区分大小写）取自 --password-file FILE（文件内容，去掉末尾的一个换行），
 否则取自环境变量 QUORVEL_DB_PASSWORD，决不取自普通参数。
@@ -169,10 +191,6 @@ English for any other.
 语言：--lang zh 或 --lang en，否则按区域设置（LC_ALL、LC_MESSAGES、LANG）：zh_* 为中文，
 其他为英文。
 </translation>
-    </message>
-    <message>
-        <source>%1 needs a value</source>
-        <translation>%1 后须有一个值</translation>
     </message>
 </context>
 </TS>
