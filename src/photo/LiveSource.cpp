@@ -71,8 +71,10 @@ void LiveSource::startFile(const QString &path)
         }
     });
     running_ = true;
+    // A file the back-end cannot open fails inside setSource, which stops this source there and then.
     player_->setSource(QUrl::fromLocalFile(path));
-    player_->play();
+    if (running_)
+        player_->play();
 }
 
 void LiveSource::stop()

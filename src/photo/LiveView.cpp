@@ -179,6 +179,12 @@ void LiveView::startLive()
     source->startCamera(camera, resolutionChoice->currentData().toSize());
 }
 
+void LiveView::startVideo(const QString &path)
+{
+    setLive(true);
+    source->startFile(path);
+}
+
 void LiveView::setLive(bool live)
 {
     live_ = live;

@@ -32,6 +32,9 @@ public:
     void photoOpened();
     // Stops the camera and the reading at once (the window closes).
     void stop();
+    // Plays a recording in place of the camera, through the same frame path (how tests and the benchmark
+    // feed the window).
+    void startVideo(const QString &path);
 
     QComboBox *cameraChoice = nullptr;
     QComboBox *resolutionChoice = nullptr;

@@ -68,7 +68,8 @@ void TestQuorvelDbOcrVideo::followsTheSteadyReading()
             QVERIFY2(code == smartFoldLookalikes(first.code) && cutSeen < 0, qPrintable(run.out));
         codes << code;
     }
-    QVERIFY2(codes.contains(smartFoldLookalikes(first.code)), qPrintable(first.code + " not in:\n" + run.out));
+    QVERIFY2(codes.contains(smartFoldLookalikes(first.code)),
+             qPrintable(first.code + " not in:\n" + run.out));
     QVERIFY2(cutSeen >= plan.firstSeconds, qPrintable(second.code + " not after the cut in:\n" + run.out));
 }
 

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #ifdef QUORVEL_LIVE_VIEW
+#include "QuietStderr.h"
 #include "photo/LiveReader.h"
 #include "photo/LiveSource.h"
 #include "photo/ReadingService.h"
@@ -82,9 +83,13 @@ int readVideo(const QString &path, const QRect &box)
         if (ended)
             loop.quit();
     });
-    source.startFile(file.absoluteFilePath());
-    loop.exec();
-    reader.stop();
+    {
+        const QuietStderr quiet;
+        source.startFile(file.absoluteFilePath());
+        loop.exec();
+        reader.stop();
+        source.stop();
+    }
     if (!failure.isEmpty())
         throw ToolError(failure);
     return 0;

@@ -199,6 +199,9 @@ std::unique_ptr<QCoreApplication> makeApplication(int &argc, char **argv)
     if (playsVideo(argc, argv)) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         chooseMediaBackend();
+        // Qt's warnings about the missing display session and the media plugin's debugging are no concern
+        // of the tool's user; its own messages do not go through Qt's.
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
         return std::make_unique<QGuiApplication>(argc, argv);
     }
 #endif
