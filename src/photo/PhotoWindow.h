@@ -46,6 +46,7 @@ public:
     QPushButton *turnRightButton = nullptr;
     ReadingService *service = nullptr;
     LiveView *live = nullptr; // null where the build has no live view
+    bool liveRunning() const;
 
     // Lists readings, best first, for the user to pick from.
     void showReadings(const std::vector<ocr::Reading> &readings);
