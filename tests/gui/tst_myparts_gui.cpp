@@ -114,21 +114,21 @@ myparts::SqlitePartStore &TestMyPartsGui::otherCopy()
 void TestMyPartsGui::search(int mode, const QString &text)
 {
     if (mode == kAllData) {
-        QTest::mouseClick(w->BitBtn3, Qt::LeftButton);
+        QTest::mouseClick(w->allDataButton, Qt::LeftButton);
         return;
     }
-    w->cbb1->setCurrentIndex(mode);
+    w->searchMode->setCurrentIndex(mode);
     // Typed as one text: key clicks take Latin-1 only.
-    w->edt1->setText(text);
-    QTest::mouseClick(w->BitBtn1, Qt::LeftButton);
+    w->searchText->setText(text);
+    QTest::mouseClick(w->searchButton, Qt::LeftButton);
 }
 
 QStringList TestMyPartsGui::shown() const
 {
     QStringList rows;
-    for (int row = 0; row < w->ds1->rowCount(); ++row)
-        rows << w->ds1->index(row, 0).data().toString() +
-                    (w->ds1->index(row, 0).data(DataSetModel::CompanionRole).toBool() ? u"|mine"_qs
+    for (int row = 0; row < w->resultModel->rowCount(); ++row)
+        rows << w->resultModel->index(row, 0).data().toString() +
+                    (w->resultModel->index(row, 0).data(DataSetModel::CompanionRole).toBool() ? u"|mine"_qs
                                                                                       : u"|data"_qs);
     return rows;
 }
@@ -136,10 +136,10 @@ QStringList TestMyPartsGui::shown() const
 QMenu *TestMyPartsGui::gridMenu(int row)
 {
     // The menu of an earlier request, still open: an action's trigger() does not close it.
-    qDeleteAll(w->dbgrd1->findChildren<QMenu *>(QStringLiteral("gridMenu")));
-    const QRect cell = w->dbgrd1->visualRect(w->ds1->index(row, 0));
-    emit w->dbgrd1->customContextMenuRequested(cell.center());
-    QMenu *menu = w->dbgrd1->findChild<QMenu *>(QStringLiteral("gridMenu"));
+    qDeleteAll(w->grid->findChildren<QMenu *>(QStringLiteral("gridMenu")));
+    const QRect cell = w->grid->visualRect(w->resultModel->index(row, 0));
+    emit w->grid->customContextMenuRequested(cell.center());
+    QMenu *menu = w->grid->findChild<QMenu *>(QStringLiteral("gridMenu"));
     return menu && QTest::qWaitForWindowExposed(menu) ? menu : nullptr;
 }
 
@@ -192,7 +192,7 @@ void TestMyPartsGui::everyModeFindsTheParts()
     search(mode, text);
     QVERIFY2(fx->boxes.isEmpty(), qPrintable(fx->boxes.value(0).text));
     QCOMPARE(shown(), rows);
-    QCOMPARE(w->grp1->title(), QStringLiteral("元器件详细信息-当前 %1 条数据").arg(rows.size()));
+    QCOMPARE(w->detailPanel->title(), QStringLiteral("元器件详细信息-当前 %1 条数据").arg(rows.size()));
 }
 
 void TestMyPartsGui::markedInTheGridAndTheDetails()
@@ -201,42 +201,42 @@ void TestMyPartsGui::markedInTheGridAndTheDetails()
     search(0, QStringLiteral("1AM"));
     QCOMPARE(shown(), (QStringList{"1AM|data", "1AM|mine"}));
 
-    const QModelIndex mine = w->ds1->index(1, 1);
+    const QModelIndex mine = w->resultModel->index(1, 1);
     QCOMPARE(mine.data(Qt::ToolTipRole).toString(), QStringLiteral("我的元件"));
     QCOMPARE(mine.data(Qt::AccessibleTextRole).toString(), QStringLiteral("MINE3904 (我的元件)"));
-    QVERIFY(!w->ds1->index(0, 1).data(Qt::AccessibleTextRole).isValid());
+    QVERIFY(!w->resultModel->index(0, 1).data(Qt::AccessibleTextRole).isValid());
 
     // Drawn: the part's row in the mark's colour beside the text, the file's row (not current) white.
     const QColor markColor = mine.data(Qt::BackgroundRole).value<QColor>();
     QVERIFY(markColor.isValid());
     const auto colourAt = [this](int row) {
-        const QRect cell = w->dbgrd1->visualRect(w->ds1->index(row, 3));
-        const QImage shot = w->dbgrd1->viewport()->grab(cell).toImage();
+        const QRect cell = w->grid->visualRect(w->resultModel->index(row, 3));
+        const QImage shot = w->grid->viewport()->grab(cell).toImage();
         return shot.pixelColor(shot.width() - 3, shot.height() / 2);
     };
     QCOMPARE(colourAt(1), markColor);
-    w->dbgrd1->setFocus();
-    QTest::keyClick(w->dbgrd1, Qt::Key_Down);
-    QTRY_COMPARE(w->qry1->RecNo(), 1);
+    w->grid->setFocus();
+    QTest::keyClick(w->grid, Qt::Key_Down);
+    QTRY_COMPARE(w->components->RecNo(), 1);
     QCOMPARE(colourAt(0), QColor(Qt::white));
 
     // The details' mark: shown on the part, beside the code and clear of every control of the panel.
-    QLabel *mark = w->grp1->findChild<QLabel *>(QStringLiteral("myPartMark"));
+    QLabel *mark = w->detailPanel->findChild<QLabel *>(QStringLiteral("myPartMark"));
     QVERIFY(mark);
     QTRY_VERIFY(mark->isVisible());
     QCOMPARE(mark->text(), QStringLiteral("我的元件"));
-    for (QWidget *control : w->grp1->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+    for (QWidget *control : w->detailPanel->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
         if (control != mark && control->isVisible() &&
             control->objectName() != QLatin1String("offerAddButton"))
             QVERIFY2(!control->geometry().intersects(mark->geometry()), qPrintable(control->objectName()));
     }
-    QVERIFY(w->grp1->rect().contains(mark->geometry()));
-    const QImage panel = w->grp1->grab(mark->geometry()).toImage();
+    QVERIFY(w->detailPanel->rect().contains(mark->geometry()));
+    const QImage panel = w->detailPanel->grab(mark->geometry()).toImage();
     QCOMPARE(panel.pixelColor(1, 1), markColor);
-    QCOMPARE(w->lbl4->geometry(), QRect(111, 38, 166, 17));
-    QCOMPARE(w->lbl5->text(), QStringLiteral("MINE3904"));
+    QCOMPARE(w->partCode->geometry(), QRect(111, 38, 166, 17));
+    QCOMPARE(w->partType->text(), QStringLiteral("MINE3904"));
 
-    QTest::keyClick(w->dbgrd1, Qt::Key_Up);
+    QTest::keyClick(w->grid, Qt::Key_Up);
     QTRY_VERIFY(!mark->isVisible());
 }
 
@@ -263,7 +263,7 @@ void TestMyPartsGui::addFromTheGridsContextMenu()
     QCOMPARE(prefilledType, QStringLiteral("BAT54"));
     // The search ran again at once: the part beside the row, its code trimmed.
     QCOMPARE(shown(), (QStringList{"W1|data", "w1|mine"}));
-    QCOMPARE(w->ds1->index(1, 1).data().toString(), QStringLiteral("MY-BAT54"));
+    QCOMPARE(w->resultModel->index(1, 1).data().toString(), QStringLiteral("MY-BAT54"));
     search(1, QStringLiteral("my-bat54"));
     QCOMPARE(shown(), QStringList{"w1|mine"});
 }
@@ -284,8 +284,8 @@ void TestMyPartsGui::editAndRemoveWithConfirmation()
     });
     edit->trigger();
     QVERIFY(dialogSeen_);
-    QCOMPARE(w->ds1->index(0, 1).data().toString(), QStringLiteral("NEWTYPE"));
-    QCOMPARE(w->lbl5->text(), QStringLiteral("NEWTYPE"));
+    QCOMPARE(w->resultModel->index(0, 1).data().toString(), QStringLiteral("NEWTYPE"));
+    QCOMPARE(w->partType->text(), QStringLiteral("NEWTYPE"));
 
     // Remove, answered No: the confirmation names the part, and it stays.
     fx->answer = Dialogs::Answer::No;
@@ -306,7 +306,7 @@ void TestMyPartsGui::editAndRemoveWithConfirmation()
 
 void TestMyPartsGui::emptyResultOffersToAdd()
 {
-    QPushButton *offer = w->grp1->findChild<QPushButton *>(QStringLiteral("offerAddButton"));
+    QPushButton *offer = w->detailPanel->findChild<QPushButton *>(QStringLiteral("offerAddButton"));
     QVERIFY(offer);
     QVERIFY(!offer->isVisible());
     search(0, QStringLiteral(" Q7X "));
@@ -350,13 +350,13 @@ void TestMyPartsGui::anotherCopysChangeAtTheNextSearch()
 
 void TestMyPartsGui::windowFromTheButtonAndTheShortcut()
 {
-    QPushButton *button = w->grp3->findChild<QPushButton *>(QStringLiteral("myPartsButton"));
+    QPushButton *button = w->searchBar->findChild<QPushButton *>(QStringLiteral("myPartsButton"));
     QVERIFY(button);
     QVERIFY(button->isVisible());
     // Beside the photo button, clear of the search text, the photo button and the search button.
     QCOMPARE(button->geometry(), QRect(442, 44, 23, 21));
-    for (QWidget *control : {static_cast<QWidget *>(w->edt1), static_cast<QWidget *>(w->BitBtn4),
-                             static_cast<QWidget *>(w->BitBtn1)})
+    for (QWidget *control : {static_cast<QWidget *>(w->searchText), static_cast<QWidget *>(w->photoButton),
+                             static_cast<QWidget *>(w->searchButton)})
         QVERIFY2(!control->geometry().intersects(button->geometry()), qPrintable(control->objectName()));
     QCOMPARE(button->toolTip(), QStringLiteral("我的元件（Ctrl+M）"));
 

@@ -86,24 +86,24 @@ void TestNarrowingGui::narrowedOnTheGrid()
     QFETCH(QStringList, types);
     QFETCH(QString, label);
 
-    w->cbb1->setCurrentIndex(kSmartMode);
-    w->edt1->clear();
-    QTest::keyClicks(w->edt1, typed);
-    QTest::mouseClick(w->BitBtn1, Qt::LeftButton);
+    w->searchMode->setCurrentIndex(kSmartMode);
+    w->searchText->clear();
+    QTest::keyClicks(w->searchText, typed);
+    QTest::mouseClick(w->searchButton, Qt::LeftButton);
 
     QVERIFY(fx->boxes.isEmpty());
     QStringList shown;
-    for (int row = 0; row < w->ds1->rowCount(); ++row)
-        shown << w->ds1->index(row, 1).data().toString();
+    for (int row = 0; row < w->resultModel->rowCount(); ++row)
+        shown << w->resultModel->index(row, 1).data().toString();
     QCOMPARE(shown, types);
-    QCOMPARE(w->grp1->title(), QStringLiteral("元器件详细信息-当前 %1 条数据").arg(types.size()));
-    QCOMPARE(w->lbl5->text(), types.value(0));
+    QCOMPARE(w->detailPanel->title(), QStringLiteral("元器件详细信息-当前 %1 条数据").arg(types.size()));
+    QCOMPARE(w->partType->text(), types.value(0));
 
-    QCOMPARE(w->lbl16->text(), label);
-    QCOMPARE(w->lbl16->textFormat(), Qt::PlainText);
-    QVERIFY(w->lbl16->isVisible());
+    QCOMPARE(w->valueReading->text(), label);
+    QCOMPARE(w->valueReading->textFormat(), Qt::PlainText);
+    QVERIFY(w->valueReading->isVisible());
     // The note is drawn: the label holds more than its background.
-    const QImage drawn = w->lbl16->grab().toImage();
+    const QImage drawn = w->valueReading->grab().toImage();
     QSet<QRgb> colours;
     for (int y = 0; y < drawn.height(); ++y) {
         for (int x = 0; x < drawn.width(); ++x)

@@ -77,21 +77,21 @@ void TestResultActions::cleanup()
 
 void TestResultActions::search(const QString &text)
 {
-    w->cbb1->setCurrentIndex(5); // the description contains the text
-    w->edt1->clear();
-    QTest::keyClicks(w->edt1, text);
-    QTest::mouseClick(w->BitBtn1, Qt::LeftButton);
+    w->searchMode->setCurrentIndex(5); // the description contains the text
+    w->searchText->clear();
+    QTest::keyClicks(w->searchText, text);
+    QTest::mouseClick(w->searchButton, Qt::LeftButton);
 }
 
 void TestResultActions::choose(int row, const char *action)
 {
-    const QRect cell = w->dbgrd1->visualRect(w->ds1->index(row, 0));
-    QTest::mouseClick(w->dbgrd1->viewport(), Qt::LeftButton, {}, cell.center());
+    const QRect cell = w->grid->visualRect(w->resultModel->index(row, 0));
+    QTest::mouseClick(w->grid->viewport(), Qt::LeftButton, {}, cell.center());
     // The context-menu request a right click makes (the offscreen platform makes none of its own).
     QContextMenuEvent request(QContextMenuEvent::Mouse, cell.center(),
-                              w->dbgrd1->viewport()->mapToGlobal(cell.center()));
-    QApplication::sendEvent(w->dbgrd1->viewport(), &request);
-    auto *menu = w->dbgrd1->findChild<QMenu *>("resultMenu");
+                              w->grid->viewport()->mapToGlobal(cell.center()));
+    QApplication::sendEvent(w->grid->viewport(), &request);
+    auto *menu = w->grid->findChild<QMenu *>("resultMenu");
     QVERIFY(menu);
     QTRY_VERIFY(menu->isVisible());
     QAction *entry = menu->findChild<QAction *>(action);
@@ -115,10 +115,10 @@ void TestResultActions::answerFileDialog(const QString &path)
 void TestResultActions::ctrlCCopiesTheSelectedRowWithTitles()
 {
     search("V");
-    QCOMPARE(w->ds1->rowCount(), 3);
-    w->dbgrd1->setFocus();
-    QTest::keyClick(w->dbgrd1, Qt::Key_Down);
-    QTest::keySequence(w->dbgrd1, QKeySequence::Copy);
+    QCOMPARE(w->resultModel->rowCount(), 3);
+    w->grid->setFocus();
+    QTest::keyClick(w->grid, Qt::Key_Down);
+    QTest::keySequence(w->grid, QKeySequence::Copy);
     QCOMPARE(QApplication::clipboard()->text(),
              kTitles + "1AM\tMMBT3904\tNPN三极管\t40V, \"fast\"\tSOT-23\tON\n");
 }

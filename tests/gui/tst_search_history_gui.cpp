@@ -65,18 +65,18 @@ void TestSearchHistoryGui::cleanup()
 
 void TestSearchHistoryGui::search(int mode, const QString &text, bool enter)
 {
-    w->cbb1->setCurrentIndex(mode);
-    w->edt1->clear();
-    QTest::keyClicks(w->edt1, text);
+    w->searchMode->setCurrentIndex(mode);
+    w->searchText->clear();
+    QTest::keyClicks(w->searchText, text);
     if (enter)
-        QTest::keyClick(w->edt1, Qt::Key_Return);
+        QTest::keyClick(w->searchText, Qt::Key_Return);
     else
-        QTest::mouseClick(w->BitBtn1, Qt::LeftButton);
+        QTest::mouseClick(w->searchButton, Qt::LeftButton);
 }
 
 QMenu *TestSearchHistoryGui::list()
 {
-    return w->edt1->findChild<QMenu *>("historyMenu");
+    return w->searchText->findChild<QMenu *>("historyMenu");
 }
 
 QStringList TestSearchHistoryGui::entries()
@@ -95,49 +95,49 @@ void TestSearchHistoryGui::pickingAnEntryRunsItInItsMode()
     search(0, "1AM", false);
     search(6, "1A sot23", true);
     search(0, "1A", false);
-    w->edt1->setFocus();
-    QTest::keyClick(w->edt1, Qt::Key_Down, Qt::AltModifier);
+    w->searchText->setFocus();
+    QTest::keyClick(w->searchText, Qt::Key_Down, Qt::AltModifier);
     QTRY_VERIFY(list() && list()->isVisible());
-    const QString smart = w->cbb1->itemText(6);
-    const QString byCode = w->cbb1->itemText(0);
+    const QString smart = w->searchMode->itemText(6);
+    const QString byCode = w->searchMode->itemText(0);
     QCOMPARE(entries(), (QStringList{"1A    " + byCode, "1A sot23    " + smart, "1AM    " + byCode}));
     QTest::mouseClick(list(), Qt::LeftButton, {}, list()->actionGeometry(list()->actions()[1]).center());
-    QTRY_COMPARE(w->cbb1->currentIndex(), 6);
-    QCOMPARE(w->edt1->text(), QStringLiteral("1A sot23"));
-    QTRY_COMPARE(w->ds1->rowCount(), 2);
-    QCOMPARE(w->lbl16->text(), QStringLiteral("封装 SOT-23"));
+    QTRY_COMPARE(w->searchMode->currentIndex(), 6);
+    QCOMPARE(w->searchText->text(), QStringLiteral("1A sot23"));
+    QTRY_COMPARE(w->resultModel->rowCount(), 2);
+    QCOMPARE(w->valueReading->text(), QStringLiteral("封装 SOT-23"));
 }
 
 void TestSearchHistoryGui::theArrowShowsTheList()
 {
     search(1, "BC846A", false);
-    auto *arrow = w->edt1->findChild<QAction *>("historyButton");
+    auto *arrow = w->searchText->findChild<QAction *>("historyButton");
     QVERIFY(arrow);
     // The arrow is drawn inside the box, at its end.
     QToolButton *button = nullptr;
-    for (QToolButton *b : w->edt1->findChildren<QToolButton *>()) {
+    for (QToolButton *b : w->searchText->findChildren<QToolButton *>()) {
         if (b->defaultAction() == arrow)
             button = b;
     }
     QVERIFY(button && button->isVisible());
-    QVERIFY(w->edt1->rect().contains(button->geometry()));
-    QVERIFY(button->geometry().center().x() > w->edt1->width() / 2);
+    QVERIFY(w->searchText->rect().contains(button->geometry()));
+    QVERIFY(button->geometry().center().x() > w->searchText->width() / 2);
     QTest::mouseClick(button, Qt::LeftButton);
     QTRY_VERIFY(list() && list()->isVisible());
-    QCOMPARE(entries(), QStringList{"BC846A    " + w->cbb1->itemText(1)});
+    QCOMPARE(entries(), QStringList{"BC846A    " + w->searchMode->itemText(1)});
 }
 
 void TestSearchHistoryGui::turnedOffTheListIsEmpty()
 {
     search(0, "1AM", false);
-    QTest::keyClick(w->edt1, Qt::Key_Down, Qt::AltModifier);
+    QTest::keyClick(w->searchText, Qt::Key_Down, Qt::AltModifier);
     QTRY_VERIFY(list() && list()->isVisible());
     QAction *enabled = list()->findChild<QAction *>("historyEnabled");
     QVERIFY(enabled && enabled->isChecked());
     QTest::mouseClick(list(), Qt::LeftButton, {}, list()->actionGeometry(enabled).center());
     QTRY_VERIFY(!list()->isVisible());
     search(0, "1A", false);
-    QTest::keyClick(w->edt1, Qt::Key_Down, Qt::AltModifier);
+    QTest::keyClick(w->searchText, Qt::Key_Down, Qt::AltModifier);
     QTRY_VERIFY(list()->isVisible());
     QCOMPARE(entries(), QStringList{});
     QVERIFY(!list()->findChild<QAction *>("historyEnabled")->isChecked());
