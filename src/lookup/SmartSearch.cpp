@@ -70,8 +70,8 @@ std::vector<SmartHit> smartSearch(DataSet &qry1, const QString &typed, const Sma
     const SmartText text(typed);
     std::vector<SmartHit> hits = smartRankTable(*table, column, text, kSmartRowLimit, keep);
     // The user's parts beside the file's rows, first within their rank.
-    hits = withCompanionHits(std::move(hits), text, qry1.companionTable(), table->rowCount(), kSmartRowLimit,
-                             keep);
+    auto companion = qry1.companionTable();
+    hits = withCompanionHits(std::move(hits), text, companion, table->rowCount(), kSmartRowLimit, keep);
 
     std::vector<uint32_t> rows;
     QStringList hows;
@@ -81,6 +81,7 @@ std::vector<SmartHit> smartSearch(DataSet &qry1, const QString &typed, const Sma
         rows.push_back(hit.row);
         hows.push_back(hit.how);
     }
-    qry1.openRows(std::move(table), std::move(rows), smartMatchColumn(), std::move(hows));
+    qry1.openRows(std::move(table), std::move(rows), smartMatchColumn(), std::move(hows),
+                  std::move(companion));
     return hits;
 }

@@ -37,6 +37,8 @@ private:
 
 void TestLiveGui::initTestCase()
 {
+    // As the program does at its start, before anything of Qt Multimedia loads.
+    chooseMediaBackend();
     QStandardPaths::setTestModeEnabled(true);
     markings::VideoPlan plan;
     const markings::Marking first = markings::generate(3, markings::Difficulty::Clean);
