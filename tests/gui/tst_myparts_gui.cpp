@@ -3,24 +3,36 @@
 // removed with a confirmation, and a change of another copy (a second store on the same file) seen at the
 // next search. A damaged store is reported once, and the data file is still searched.
 #include "AppFixture.h"
+#include "MarkingImages.h"
 #include "dataset/DataSet.h"
 #include "dataset/DataSetModel.h"
 #include "myparts/MyPartsPath.h"
+#include "myparts/PartsCsv.h"
 #include "myparts/SqlitePartStore.h"
 #include "mypartsui/MyPartsWindow.h"
 #include "mypartsui/PartDialog.h"
+#include "photo/PhotoInput.h"
+#include "photo/PhotoIntake.h"
+#include "photo/PhotoView.h"
+#include "photo/PhotoWindow.h"
+#include "photo/ReadingService.h"
 #include "shell/MainWindow.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -68,6 +80,9 @@ private slots:
     void anotherCopysChangeAtTheNextSearch();
     void windowFromTheButtonAndTheShortcut();
     void damagedStoreIsReportedOnce();
+    void importCsvThroughTheWindow();
+    void badCsvImportsNothing();
+    void addAReadingOfThePhotoWindow();
 
 private:
     void search(int mode, const QString &text);
@@ -77,6 +92,9 @@ private:
     // Runs `fill` on the edit dialog once it is shown, then presses OK.
     void answerDialog(const std::function<void(PartDialog &)> &fill);
     myparts::SqlitePartStore &otherCopy();
+    MyPartsWindow *openWindow();
+    // Answers the next file dialog with `path`.
+    void answerFileDialog(const QString &path);
 
     std::unique_ptr<App_fixture> fx;
     std::unique_ptr<Tmainf> w;
@@ -114,32 +132,32 @@ myparts::SqlitePartStore &TestMyPartsGui::otherCopy()
 void TestMyPartsGui::search(int mode, const QString &text)
 {
     if (mode == kAllData) {
-        QTest::mouseClick(w->BitBtn3, Qt::LeftButton);
+        QTest::mouseClick(w->allDataButton, Qt::LeftButton);
         return;
     }
-    w->cbb1->setCurrentIndex(mode);
+    w->searchMode->setCurrentIndex(mode);
     // Typed as one text: key clicks take Latin-1 only.
-    w->edt1->setText(text);
-    QTest::mouseClick(w->BitBtn1, Qt::LeftButton);
+    w->searchText->setText(text);
+    QTest::mouseClick(w->searchButton, Qt::LeftButton);
 }
 
 QStringList TestMyPartsGui::shown() const
 {
     QStringList rows;
-    for (int row = 0; row < w->ds1->rowCount(); ++row)
-        rows << w->ds1->index(row, 0).data().toString() +
-                    (w->ds1->index(row, 0).data(DataSetModel::CompanionRole).toBool() ? u"|mine"_qs
-                                                                                      : u"|data"_qs);
+    for (int row = 0; row < w->resultModel->rowCount(); ++row)
+        rows << w->resultModel->index(row, 0).data().toString() +
+                    (w->resultModel->index(row, 0).data(DataSetModel::CompanionRole).toBool() ? u"|mine"_qs
+                                                                                              : u"|data"_qs);
     return rows;
 }
 
 QMenu *TestMyPartsGui::gridMenu(int row)
 {
     // The menu of an earlier request, still open: an action's trigger() does not close it.
-    qDeleteAll(w->dbgrd1->findChildren<QMenu *>(QStringLiteral("gridMenu")));
-    const QRect cell = w->dbgrd1->visualRect(w->ds1->index(row, 0));
-    emit w->dbgrd1->customContextMenuRequested(cell.center());
-    QMenu *menu = w->dbgrd1->findChild<QMenu *>(QStringLiteral("gridMenu"));
+    qDeleteAll(w->grid->findChildren<QMenu *>(QStringLiteral("gridMenu")));
+    const QRect cell = w->grid->visualRect(w->resultModel->index(row, 0));
+    emit w->grid->customContextMenuRequested(cell.center());
+    QMenu *menu = w->grid->findChild<QMenu *>(QStringLiteral("gridMenu"));
     return menu && QTest::qWaitForWindowExposed(menu) ? menu : nullptr;
 }
 
@@ -192,7 +210,7 @@ void TestMyPartsGui::everyModeFindsTheParts()
     search(mode, text);
     QVERIFY2(fx->boxes.isEmpty(), qPrintable(fx->boxes.value(0).text));
     QCOMPARE(shown(), rows);
-    QCOMPARE(w->grp1->title(), QStringLiteral("元器件详细信息-当前 %1 条数据").arg(rows.size()));
+    QCOMPARE(w->detailPanel->title(), QStringLiteral("元器件详细信息-当前 %1 条数据").arg(rows.size()));
 }
 
 void TestMyPartsGui::markedInTheGridAndTheDetails()
@@ -201,42 +219,42 @@ void TestMyPartsGui::markedInTheGridAndTheDetails()
     search(0, QStringLiteral("1AM"));
     QCOMPARE(shown(), (QStringList{"1AM|data", "1AM|mine"}));
 
-    const QModelIndex mine = w->ds1->index(1, 1);
+    const QModelIndex mine = w->resultModel->index(1, 1);
     QCOMPARE(mine.data(Qt::ToolTipRole).toString(), QStringLiteral("我的元件"));
     QCOMPARE(mine.data(Qt::AccessibleTextRole).toString(), QStringLiteral("MINE3904 (我的元件)"));
-    QVERIFY(!w->ds1->index(0, 1).data(Qt::AccessibleTextRole).isValid());
+    QVERIFY(!w->resultModel->index(0, 1).data(Qt::AccessibleTextRole).isValid());
 
     // Drawn: the part's row in the mark's colour beside the text, the file's row (not current) white.
     const QColor markColor = mine.data(Qt::BackgroundRole).value<QColor>();
     QVERIFY(markColor.isValid());
     const auto colourAt = [this](int row) {
-        const QRect cell = w->dbgrd1->visualRect(w->ds1->index(row, 3));
-        const QImage shot = w->dbgrd1->viewport()->grab(cell).toImage();
+        const QRect cell = w->grid->visualRect(w->resultModel->index(row, 3));
+        const QImage shot = w->grid->viewport()->grab(cell).toImage();
         return shot.pixelColor(shot.width() - 3, shot.height() / 2);
     };
     QCOMPARE(colourAt(1), markColor);
-    w->dbgrd1->setFocus();
-    QTest::keyClick(w->dbgrd1, Qt::Key_Down);
-    QTRY_COMPARE(w->qry1->RecNo(), 1);
+    w->grid->setFocus();
+    QTest::keyClick(w->grid, Qt::Key_Down);
+    QTRY_COMPARE(w->components->RecNo(), 1);
     QCOMPARE(colourAt(0), QColor(Qt::white));
 
     // The details' mark: shown on the part, beside the code and clear of every control of the panel.
-    QLabel *mark = w->grp1->findChild<QLabel *>(QStringLiteral("myPartMark"));
+    QLabel *mark = w->detailPanel->findChild<QLabel *>(QStringLiteral("myPartMark"));
     QVERIFY(mark);
     QTRY_VERIFY(mark->isVisible());
     QCOMPARE(mark->text(), QStringLiteral("我的元件"));
-    for (QWidget *control : w->grp1->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+    for (QWidget *control : w->detailPanel->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
         if (control != mark && control->isVisible() &&
             control->objectName() != QLatin1String("offerAddButton"))
             QVERIFY2(!control->geometry().intersects(mark->geometry()), qPrintable(control->objectName()));
     }
-    QVERIFY(w->grp1->rect().contains(mark->geometry()));
-    const QImage panel = w->grp1->grab(mark->geometry()).toImage();
+    QVERIFY(w->detailPanel->rect().contains(mark->geometry()));
+    const QImage panel = w->detailPanel->grab(mark->geometry()).toImage();
     QCOMPARE(panel.pixelColor(1, 1), markColor);
-    QCOMPARE(w->lbl4->geometry(), QRect(111, 38, 166, 17));
-    QCOMPARE(w->lbl5->text(), QStringLiteral("MINE3904"));
+    QCOMPARE(w->partCode->geometry(), QRect(111, 38, 166, 17));
+    QCOMPARE(w->partType->text(), QStringLiteral("MINE3904"));
 
-    QTest::keyClick(w->dbgrd1, Qt::Key_Up);
+    QTest::keyClick(w->grid, Qt::Key_Up);
     QTRY_VERIFY(!mark->isVisible());
 }
 
@@ -263,7 +281,7 @@ void TestMyPartsGui::addFromTheGridsContextMenu()
     QCOMPARE(prefilledType, QStringLiteral("BAT54"));
     // The search ran again at once: the part beside the row, its code trimmed.
     QCOMPARE(shown(), (QStringList{"W1|data", "w1|mine"}));
-    QCOMPARE(w->ds1->index(1, 1).data().toString(), QStringLiteral("MY-BAT54"));
+    QCOMPARE(w->resultModel->index(1, 1).data().toString(), QStringLiteral("MY-BAT54"));
     search(1, QStringLiteral("my-bat54"));
     QCOMPARE(shown(), QStringList{"w1|mine"});
 }
@@ -284,8 +302,8 @@ void TestMyPartsGui::editAndRemoveWithConfirmation()
     });
     edit->trigger();
     QVERIFY(dialogSeen_);
-    QCOMPARE(w->ds1->index(0, 1).data().toString(), QStringLiteral("NEWTYPE"));
-    QCOMPARE(w->lbl5->text(), QStringLiteral("NEWTYPE"));
+    QCOMPARE(w->resultModel->index(0, 1).data().toString(), QStringLiteral("NEWTYPE"));
+    QCOMPARE(w->partType->text(), QStringLiteral("NEWTYPE"));
 
     // Remove, answered No: the confirmation names the part, and it stays.
     fx->answer = Dialogs::Answer::No;
@@ -306,7 +324,7 @@ void TestMyPartsGui::editAndRemoveWithConfirmation()
 
 void TestMyPartsGui::emptyResultOffersToAdd()
 {
-    QPushButton *offer = w->grp1->findChild<QPushButton *>(QStringLiteral("offerAddButton"));
+    QPushButton *offer = w->detailPanel->findChild<QPushButton *>(QStringLiteral("offerAddButton"));
     QVERIFY(offer);
     QVERIFY(!offer->isVisible());
     search(0, QStringLiteral(" Q7X "));
@@ -350,13 +368,13 @@ void TestMyPartsGui::anotherCopysChangeAtTheNextSearch()
 
 void TestMyPartsGui::windowFromTheButtonAndTheShortcut()
 {
-    QPushButton *button = w->grp3->findChild<QPushButton *>(QStringLiteral("myPartsButton"));
+    QPushButton *button = w->searchBar->findChild<QPushButton *>(QStringLiteral("myPartsButton"));
     QVERIFY(button);
     QVERIFY(button->isVisible());
     // Beside the photo button, clear of the search text, the photo button and the search button.
     QCOMPARE(button->geometry(), QRect(442, 44, 23, 21));
-    for (QWidget *control : {static_cast<QWidget *>(w->edt1), static_cast<QWidget *>(w->BitBtn4),
-                             static_cast<QWidget *>(w->BitBtn1)})
+    for (QWidget *control : {static_cast<QWidget *>(w->searchText), static_cast<QWidget *>(w->photoButton),
+                             static_cast<QWidget *>(w->searchButton)})
         QVERIFY2(!control->geometry().intersects(button->geometry()), qPrintable(control->objectName()));
     QCOMPARE(button->toolTip(), QStringLiteral("我的元件（Ctrl+M）"));
 
@@ -391,6 +409,138 @@ void TestMyPartsGui::damagedStoreIsReportedOnce()
     QCOMPARE(shown(), (QStringList{"1AM|data", "1AM6|data", "W1|data"}));
     QCOMPARE(fx->boxes.size(), 1);
     QCOMPARE(fx->dir() + QStringLiteral("my-parts.sqlite"), myparts::myPartsPath(fx->dir()));
+}
+
+MyPartsWindow *TestMyPartsGui::openWindow()
+{
+    QTest::mouseClick(w->searchBar->findChild<QPushButton *>(QStringLiteral("myPartsButton")),
+                      Qt::LeftButton);
+    auto *window = w->findChild<MyPartsWindow *>(QStringLiteral("myPartsWindow"));
+    return window && QTest::qWaitForWindowExposed(window) ? window : nullptr;
+}
+
+void TestMyPartsGui::answerFileDialog(const QString &path)
+{
+    auto *poll = new QTimer(w.get());
+    connect(poll, &QTimer::timeout, poll, [poll, path] {
+        if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+            poll->deleteLater();
+            dialog->selectFile(path);
+            static_cast<QDialog *>(dialog)->accept();
+        }
+    });
+    poll->start(20);
+}
+
+void TestMyPartsGui::importCsvThroughTheWindow()
+{
+    otherCopy().add(part(QStringLiteral("K1"), QStringLiteral("KEPT")));
+    search(0, QStringLiteral("Q9"));
+    QCOMPARE(shown(), QStringList{});
+    // The data columns alone, in another order and letter case; one row equal to a stored part.
+    const QString csv = fx->dir() + QStringLiteral("parts.csv");
+    fx->writeRaw(QStringLiteral("parts.csv"),
+                 QStringLiteral("type,SMD_code,Function,Short_description,Case,mnf,Pinout,SCH,st\r\n"
+                                "\"QTYPE, \"\"new\"\"\",Q9,NPN三极管,,SOT-23,NXP,,,\r\n"
+                                "KEPT,K1,NPN三极管,,SOT-23,NXP,,,\r\n")
+                     .toUtf8());
+    MyPartsWindow *window = openWindow();
+    QVERIFY(window);
+    answerFileDialog(csv);
+    QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("importCsv")), Qt::LeftButton);
+    QCOMPARE(fx->boxes.size(), 1);
+    QCOMPARE(fx->boxes[0].kind, Dialogs::Kind::Message);
+    QCOMPARE(fx->boxes[0].text, QStringLiteral("已添加 1 个元件，跳过 1 个与已有元件相同的元件。"));
+    // The search shown ran again at once, and the window lists the new part.
+    QCOMPARE(shown(), QStringList{"Q9|mine"});
+    QCOMPARE(w->resultModel->index(0, 1).data().toString(), QStringLiteral("QTYPE, \"new\""));
+    QCOMPARE(window->findChild<QTableView *>(QStringLiteral("parts"))->model()->rowCount(), 2);
+    search(0, QStringLiteral("K1"));
+    QCOMPARE(shown(), QStringList{"K1|mine"});
+    const std::vector<myparts::Part> stored = otherCopy().all();
+    QCOMPARE(stored.size(), size_t(2));
+    QCOMPARE(stored[1].origin, myparts::Origin::Import);
+}
+
+void TestMyPartsGui::badCsvImportsNothing()
+{
+    // Good lines around a short one: the short line named, and nothing of the good ones stored.
+    fx->writeRaw(QStringLiteral("bad.csv"),
+                 QByteArray("SMD_code,Type,Function,Short_description,Case,mnf,Pinout,SCH,st\n"
+                            "A1,T,F,D,C,M,,,\nA2,T,F\nA3,T,F,D,C,M,,,\n"));
+    MyPartsWindow *window = openWindow();
+    QVERIFY(window);
+    answerFileDialog(fx->dir() + QStringLiteral("bad.csv"));
+    QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("importCsv")), Qt::LeftButton);
+    QCOMPARE(fx->boxes.size(), 1);
+    QCOMPARE(fx->boxes[0].kind, Dialogs::Kind::Warning);
+    QVERIFY2(fx->boxes[0].text.contains(QStringLiteral("没有导入任何元件")), qPrintable(fx->boxes[0].text));
+    QVERIFY2(fx->boxes[0].text.contains(QStringLiteral("第 3 行：")), qPrintable(fx->boxes[0].text));
+    QVERIFY2(!fx->boxes[0].text.contains(QStringLiteral("第 2 行")), qPrintable(fx->boxes[0].text));
+    QVERIFY(otherCopy().all().empty());
+    search(0, QStringLiteral("A1"));
+    QCOMPARE(shown(), QStringList{});
+}
+
+void TestMyPartsGui::addAReadingOfThePhotoWindow()
+{
+    const markings::Marking drawn = markings::generate(7, markings::Difficulty::Clean);
+    PhotoIntake *intake = w->findChild<PhotoIntake *>();
+    QVERIFY(intake);
+    PhotoWindow &window = intake->photoWindow();
+    window.open(PhotoInput{{}, drawn.image});
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // Under emulation and sanitizers a reading takes many times longer than natively.
+    QTRY_VERIFY_WITH_TIMEOUT(!window.service->busy(), 180000);
+    QVERIFY2(window.readingList->count() > 0, qPrintable(window.status->text()));
+    QVERIFY(window.addAsPartButton->isVisible());
+    QVERIFY(window.addAsPartButton->isEnabled());
+    QCOMPARE(window.addAsPartButton->text(), QStringLiteral("作为我的元件添加…"));
+    auto *fromMenu = window.readingList->findChild<QAction *>(QStringLiteral("addAsMyPart"));
+    QVERIFY(fromMenu);
+    QVERIFY(window.readingList->actions().contains(fromMenu));
+
+    // The second reading, if any: the one current is the one added.
+    window.readingList->setCurrentRow(window.readingList->count() - 1);
+    const QString reading = window.readingList->currentItem()->data(Qt::UserRole).toString();
+    // A box of the user's: the part keeps what it holds.
+    const QRect box = QRect(QPoint(0, 0), drawn.image.size()).adjusted(4, 3, -5, -2);
+    window.view->setBox(box);
+    window.stopReading();
+    window.readingList->setCurrentRow(window.readingList->count() - 1);
+    QString prefilled;
+    answerDialog([&](PartDialog &dialog) {
+        prefilled = dialog.findChild<QLineEdit *>(QStringLiteral("SMD_code"))->text();
+        dialog.findChild<QLineEdit *>(QStringLiteral("Type"))->setText(QStringLiteral("FROM-PHOTO"));
+    });
+    QTest::mouseClick(window.addAsPartButton, Qt::LeftButton);
+    QVERIFY(dialogSeen_);
+    QCOMPARE(prefilled, reading);
+
+    const std::vector<myparts::Part> stored = otherCopy().all();
+    QCOMPARE(stored.size(), size_t(1));
+    QCOMPARE(stored[0].code, reading);
+    QCOMPARE(stored[0].type, QStringLiteral("FROM-PHOTO"));
+    QCOMPARE(stored[0].origin, myparts::Origin::Photo);
+    const std::optional<myparts::Part> withPhoto = otherCopy().find(stored[0].id);
+    QVERIFY(withPhoto);
+    const QImage photo = QImage::fromData(withPhoto->photoPng, "PNG");
+    QCOMPARE(photo.size(), box.size());
+    QCOMPARE(photo.pixelColor(0, 0), drawn.image.pixelColor(box.topLeft()));
+
+    // And from the reading list's menu, with no box: the whole picture.
+    window.view->setBox(QRect());
+    window.stopReading();
+    dialogSeen_ = false;
+    answerDialog([](PartDialog &dialog) {
+        dialog.findChild<QLineEdit *>(QStringLiteral("SMD_code"))->setText(QStringLiteral("WHOLE"));
+    });
+    fromMenu->trigger();
+    QVERIFY(dialogSeen_);
+    search(0, QStringLiteral("WHOLE"));
+    QCOMPARE(shown(), QStringList{"WHOLE|mine"});
+    const int64_t id = otherCopy().all().back().id;
+    QCOMPARE(QImage::fromData(otherCopy().find(id)->photoPng, "PNG").size(), drawn.image.size());
 }
 
 QTEST_MAIN(TestMyPartsGui)
