@@ -384,6 +384,40 @@ Please send this error to: %2</translation>
         <source>删除我的元件“%1”（%2）？</source>
         <translation>Remove my part “%1” (%2)?</translation>
     </message>
+    <message>
+        <source>CSV 文件 (*.csv);;所有文件 (*)</source>
+        <translation>CSV files (*.csv);;All files (*)</translation>
+    </message>
+    <message>
+        <source>第 %1 行：%2</source>
+        <translation>line %1: %2</translation>
+    </message>
+    <message>
+        <source>另有 %1 行有错</source>
+        <translation>%1 more bad lines</translation>
+    </message>
+    <message>
+        <source>导入我的元件</source>
+        <translation>Import my parts</translation>
+    </message>
+    <message>
+        <source>无法读取 %1：%2</source>
+        <translation>Cannot read %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 有错，没有导入任何元件：
+%2</source>
+        <translation>%1 has errors; nothing was imported:
+%2</translation>
+    </message>
+    <message>
+        <source>已添加 %1 个元件，跳过 %2 个与已有元件相同的元件。</source>
+        <translation>%1 parts added, %2 identical to stored parts skipped.</translation>
+    </message>
+    <message>
+        <source>导出我的元件</source>
+        <translation>Export my parts</translation>
+    </message>
 </context>
 <context>
     <name>MyPartsWindow</name>
@@ -670,6 +704,10 @@ Please send this error to: %2</translation>
     <message>
         <source>%1    可信度 %2%    日期码 %3</source>
         <translation>%1    confidence %2%    date code %3</translation>
+    </message>
+    <message>
+        <source>作为我的元件添加…</source>
+        <translation>Add as my part…</translation>
     </message>
 </context>
 <context>

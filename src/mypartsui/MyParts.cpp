@@ -2,11 +2,14 @@
 
 #include "MyPartsWindow.h"
 #include "PartDialog.h"
+#include "PartPhoto.h"
 #include "PartsTable.h"
 
 #include "lookup/DataFiles.h"
+#include "lookup/ResultText.h"
 #include "lookup/SmartSearch.h"
 #include "myparts/PartStore.h"
+#include "myparts/PartsCsv.h"
 #include "platform/Dialogs.h"
 
 #include "dataset/CachedTable.h"
@@ -16,6 +19,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QKeySequence>
 #include <QLabel>
@@ -271,6 +277,15 @@ void MyParts::addPart(const myparts::Part &prefilled, QWidget *owner)
         changed();
 }
 
+void MyParts::addFromPhoto(const QString &code, const QImage &image, const QRect &box, QWidget *owner)
+{
+    myparts::Part part;
+    part.code = code.trimmed();
+    part.origin = myparts::Origin::Photo;
+    part.photoPng = partPhotoPng(image, box);
+    addPart(part, owner);
+}
+
 namespace {
 
 void tellMeanwhile(QWidget *owner, const myparts::EditResult &result)
@@ -336,12 +351,84 @@ void MyParts::removePart(int64_t id, QWidget *owner)
     changed();
 }
 
+namespace {
+
+QString csvFilter()
+{
+    return QCoreApplication::translate("MyParts", "CSV 文件 (*.csv);;所有文件 (*)");
+}
+
+// The first bad lines, one a line, then how many more: a box must still fit on the screen.
+QString badLines(const std::vector<myparts::CsvProblem> &problems)
+{
+    constexpr size_t shown = 10;
+    QStringList lines;
+    for (size_t i = 0; i < problems.size() && i < shown; ++i)
+        lines << QCoreApplication::translate("MyParts", "第 %1 行：%2")
+                     .arg(qulonglong(problems[i].line))
+                     .arg(problems[i].message);
+    if (problems.size() > shown)
+        lines << QCoreApplication::translate("MyParts", "另有 %1 行有错")
+                     .arg(qulonglong(problems.size() - shown));
+    return lines.join(u'\n');
+}
+
+} // namespace
+
 void MyParts::importCsv(QWidget *owner)
 {
-    (void)owner;
+    PartsSnapshot *parts = snapshot();
+    if (!parts)
+        return;
+    const QString title = QCoreApplication::translate("MyParts", "导入我的元件");
+    const QString path = QFileDialog::getOpenFileName(owner, title, QString(), csvFilter());
+    if (path.isEmpty())
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        Dialogs::warning(owner, title,
+                         QCoreApplication::translate("MyParts", "无法读取 %1：%2")
+                             .arg(QDir::toNativeSeparators(path), file.errorString()));
+        return;
+    }
+    const myparts::PartsFromCsv read = myparts::readPartsCsv(file.readAll());
+    if (!read.problems.empty()) {
+        Dialogs::warning(owner, title,
+                         QCoreApplication::translate("MyParts", "%1 有错，没有导入任何元件：\n%2")
+                             .arg(QDir::toNativeSeparators(path), badLines(read.problems)));
+        return;
+    }
+    myparts::ImportResult result;
+    if (!report([&] { result = parts->store().import(read.parts, false); }))
+        return;
+    Dialogs::message(
+        QCoreApplication::translate("MyParts", "已添加 %1 个元件，跳过 %2 个与已有元件相同的元件。")
+            .arg(result.added)
+            .arg(result.identical));
+    changed();
 }
 
 void MyParts::exportCsv(QWidget *owner)
 {
-    (void)owner;
+    PartsSnapshot *parts = snapshot();
+    if (!parts)
+        return;
+    std::vector<myparts::Part> all;
+    const bool read = report([&] {
+        all = parts->store().all();
+        // all() leaves the photos out: an export keeps every field.
+        for (myparts::Part &part : all) {
+            if (std::optional<myparts::Part> withPhoto = parts->store().find(part.id))
+                part = std::move(*withPhoto);
+        }
+    });
+    if (!read)
+        return;
+    const QString title = QCoreApplication::translate("MyParts", "导出我的元件");
+    const QString path = QFileDialog::getSaveFileName(owner, title, QString(), csvFilter());
+    if (path.isEmpty())
+        return;
+    QString error;
+    if (!saveWhole(path, myparts::writePartsCsv(all), &error))
+        Dialogs::warning(owner, title, error);
 }

@@ -23,10 +23,12 @@ class MyPartsWindow;
 class PartsSnapshot;
 class QComboBox;
 class QGroupBox;
+class QImage;
 class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class QRect;
 class QTableView;
 class QWidget;
 
@@ -71,6 +73,8 @@ public:
     std::vector<myparts::Part> allParts();
     // The edit dialog, then the store: each re-runs the search once done.
     void addPart(const myparts::Part &prefilled, QWidget *owner);
+    // A reading of the photo window: the code prefilled, the picture kept as the part's photo.
+    void addFromPhoto(const QString &code, const QImage &image, const QRect &box, QWidget *owner);
     void editPart(int64_t id, QWidget *owner);
     // After a confirmation that names the part.
     void removePart(int64_t id, QWidget *owner);

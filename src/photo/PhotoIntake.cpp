@@ -67,6 +67,7 @@ PhotoWindow &PhotoIntake::photoWindow()
             window_.activateWindow();
             search_(code);
         });
+        connect(photoWindow_, &PhotoWindow::addAsPartRequested, this, &PhotoIntake::addAsPartRequested);
     }
     return *photoWindow_;
 }

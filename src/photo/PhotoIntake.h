@@ -8,6 +8,8 @@
 #include <functional>
 
 class PhotoWindow;
+class QImage;
+class QRect;
 class QAbstractButton;
 class QLineEdit;
 class QPushButton;
@@ -27,6 +29,10 @@ public:
 
     // Made on first use, a window of its own closed with the main window.
     PhotoWindow &photoWindow();
+
+Q_SIGNALS:
+    // The photo window's request to keep a reading as the user's part (see PhotoWindow).
+    void addAsPartRequested(const QString &code, const QImage &image, const QRect &box);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

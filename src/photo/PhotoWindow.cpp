@@ -9,6 +9,7 @@
 #include "LiveView.h"
 #endif
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDropEvent>
@@ -73,6 +74,14 @@ PhotoWindow::PhotoWindow(QWidget *parent) : QWidget(parent, Qt::Window)
     readingList->setResizeMode(QListView::Adjust);
     readingList->setToolTip(QCoreApplication::translate("PhotoWindow", "双击或按回车键，用这个代号智能查找"));
 
+    addAsPartButton = new QPushButton(QCoreApplication::translate("PhotoWindow", "作为我的元件添加…"), this);
+    addAsPartButton->setObjectName(QStringLiteral("addAsPartButton"));
+    addAsPartButton->setEnabled(false);
+    auto *addAsPart = new QAction(addAsPartButton->text(), readingList);
+    addAsPart->setObjectName(QStringLiteral("addAsMyPart"));
+    readingList->addAction(addAsPart);
+    readingList->setContextMenuPolicy(Qt::ActionsContextMenu);
+
     status = new QLabel(this);
     status->setObjectName(QStringLiteral("status"));
     status->setTextFormat(Qt::PlainText); // file names and the engine's reasons come from outside
@@ -90,7 +99,10 @@ PhotoWindow::PhotoWindow(QWidget *parent) : QWidget(parent, Qt::Window)
     buttons->addStretch();
     auto *middle = new QHBoxLayout;
     middle->addWidget(view, 1);
-    middle->addWidget(readingList);
+    auto *readingColumn = new QVBoxLayout;
+    readingColumn->addWidget(readingList, 1);
+    readingColumn->addWidget(addAsPartButton);
+    middle->addLayout(readingColumn);
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(status, 1);
     bottom->addWidget(busyBar);
@@ -120,6 +132,12 @@ PhotoWindow::PhotoWindow(QWidget *parent) : QWidget(parent, Qt::Window)
     // Double-click or Enter, as the platform activates an item.
     connect(readingList, &QListWidget::itemActivated, this,
             [this](QListWidgetItem *item) { Q_EMIT readingPicked(item->data(Qt::UserRole).toString()); });
+    connect(addAsPartButton, &QPushButton::clicked, this, &PhotoWindow::askToAddAsPart);
+    connect(addAsPart, &QAction::triggered, this, &PhotoWindow::askToAddAsPart);
+    connect(readingList, &QListWidget::currentItemChanged, this, [this, addAsPart](QListWidgetItem *current) {
+        addAsPartButton->setEnabled(current != nullptr);
+        addAsPart->setEnabled(current != nullptr);
+    });
     connect(new QShortcut(QKeySequence::Paste, this), &QShortcut::activated, this,
             &PhotoWindow::pasteClipboard);
 
@@ -184,6 +202,12 @@ void PhotoWindow::chooseFile()
             "PhotoWindow", "图片 (*.png *.jpg *.jpeg *.bmp *.gif *.tif *.tiff *.webp);;所有文件 (*)"));
     if (!path.isEmpty())
         open(PhotoInput{path, {}});
+}
+
+void PhotoWindow::askToAddAsPart()
+{
+    if (QListWidgetItem *item = readingList->currentItem())
+        Q_EMIT addAsPartRequested(item->data(Qt::UserRole).toString(), view->image(), view->box());
 }
 
 void PhotoWindow::pasteClipboard()

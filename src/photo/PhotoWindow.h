@@ -44,6 +44,7 @@ public:
     QPushButton *openButton = nullptr;
     QPushButton *turnLeftButton = nullptr;
     QPushButton *turnRightButton = nullptr;
+    QPushButton *addAsPartButton = nullptr;
     ReadingService *service = nullptr;
     LiveView *live = nullptr; // null where the build has no live view
     bool liveRunning() const;
@@ -56,6 +57,9 @@ public:
 Q_SIGNALS:
     // The user picked a reading: its marking text.
     void readingPicked(const QString &code);
+    // The user asked to keep the current reading as a part of their own: its text, the picture and the box
+    // marked on it (null: none).
+    void addAsPartRequested(const QString &code, const QImage &image, const QRect &box);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -64,6 +68,7 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
+    void askToAddAsPart();
     void chooseFile();
     void pasteClipboard();
     void turn(int quarterTurns);

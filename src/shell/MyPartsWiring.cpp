@@ -5,12 +5,22 @@
 #include "myparts/MyPartsPath.h"
 #include "myparts/SqlitePartStore.h"
 #include "mypartsui/MyParts.h"
+#include "photo/PhotoIntake.h"
+#include "photo/PhotoWindow.h"
 
+#include <QImage>
 #include <QPushButton>
+#include <QRect>
 
 void attachMyParts(Tmainf &w)
 {
-    new MyParts({w, *w.components, *w.resultModel, *w.grid, *w.detailPanel, *w.searchBar, *w.searchText,
-                 *w.searchMode, *w.photoButton, [&w] { w.runSearch(); }, [&w] { w.listAll(); }},
-                [] { return std::make_shared<myparts::SqlitePartStore>(myparts::myPartsPath()); });
+    auto *parts =
+        new MyParts({w, *w.components, *w.resultModel, *w.grid, *w.detailPanel, *w.searchBar, *w.searchText,
+                     *w.searchMode, *w.photoButton, [&w] { w.runSearch(); }, [&w] { w.listAll(); }},
+                    [] { return std::make_shared<myparts::SqlitePartStore>(myparts::myPartsPath()); });
+    PhotoIntake *intake = w.findChild<PhotoIntake *>(QString(), Qt::FindDirectChildrenOnly);
+    QObject::connect(intake, &PhotoIntake::addAsPartRequested, parts,
+                     [parts, intake](const QString &code, const QImage &image, const QRect &box) {
+                         parts->addFromPhoto(code, image, box, &intake->photoWindow());
+                     });
 }

@@ -3,24 +3,36 @@
 // removed with a confirmation, and a change of another copy (a second store on the same file) seen at the
 // next search. A damaged store is reported once, and the data file is still searched.
 #include "AppFixture.h"
+#include "MarkingImages.h"
 #include "dataset/DataSet.h"
 #include "dataset/DataSetModel.h"
 #include "myparts/MyPartsPath.h"
+#include "myparts/PartsCsv.h"
 #include "myparts/SqlitePartStore.h"
 #include "mypartsui/MyPartsWindow.h"
 #include "mypartsui/PartDialog.h"
+#include "photo/PhotoInput.h"
+#include "photo/PhotoIntake.h"
+#include "photo/PhotoView.h"
+#include "photo/PhotoWindow.h"
+#include "photo/ReadingService.h"
 #include "shell/MainWindow.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -68,6 +80,9 @@ private slots:
     void anotherCopysChangeAtTheNextSearch();
     void windowFromTheButtonAndTheShortcut();
     void damagedStoreIsReportedOnce();
+    void importCsvThroughTheWindow();
+    void badCsvImportsNothing();
+    void addAReadingOfThePhotoWindow();
 
 private:
     void search(int mode, const QString &text);
@@ -77,6 +92,9 @@ private:
     // Runs `fill` on the edit dialog once it is shown, then presses OK.
     void answerDialog(const std::function<void(PartDialog &)> &fill);
     myparts::SqlitePartStore &otherCopy();
+    MyPartsWindow *openWindow();
+    // Answers the next file dialog with `path`.
+    void answerFileDialog(const QString &path);
 
     std::unique_ptr<App_fixture> fx;
     std::unique_ptr<Tmainf> w;
@@ -129,7 +147,7 @@ QStringList TestMyPartsGui::shown() const
     for (int row = 0; row < w->resultModel->rowCount(); ++row)
         rows << w->resultModel->index(row, 0).data().toString() +
                     (w->resultModel->index(row, 0).data(DataSetModel::CompanionRole).toBool() ? u"|mine"_qs
-                                                                                      : u"|data"_qs);
+                                                                                              : u"|data"_qs);
     return rows;
 }
 
@@ -391,6 +409,138 @@ void TestMyPartsGui::damagedStoreIsReportedOnce()
     QCOMPARE(shown(), (QStringList{"1AM|data", "1AM6|data", "W1|data"}));
     QCOMPARE(fx->boxes.size(), 1);
     QCOMPARE(fx->dir() + QStringLiteral("my-parts.sqlite"), myparts::myPartsPath(fx->dir()));
+}
+
+MyPartsWindow *TestMyPartsGui::openWindow()
+{
+    QTest::mouseClick(w->searchBar->findChild<QPushButton *>(QStringLiteral("myPartsButton")),
+                      Qt::LeftButton);
+    auto *window = w->findChild<MyPartsWindow *>(QStringLiteral("myPartsWindow"));
+    return window && QTest::qWaitForWindowExposed(window) ? window : nullptr;
+}
+
+void TestMyPartsGui::answerFileDialog(const QString &path)
+{
+    auto *poll = new QTimer(w.get());
+    connect(poll, &QTimer::timeout, poll, [poll, path] {
+        if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+            poll->deleteLater();
+            dialog->selectFile(path);
+            static_cast<QDialog *>(dialog)->accept();
+        }
+    });
+    poll->start(20);
+}
+
+void TestMyPartsGui::importCsvThroughTheWindow()
+{
+    otherCopy().add(part(QStringLiteral("K1"), QStringLiteral("KEPT")));
+    search(0, QStringLiteral("Q9"));
+    QCOMPARE(shown(), QStringList{});
+    // The data columns alone, in another order and letter case; one row equal to a stored part.
+    const QString csv = fx->dir() + QStringLiteral("parts.csv");
+    fx->writeRaw(QStringLiteral("parts.csv"),
+                 QStringLiteral("type,SMD_code,Function,Short_description,Case,mnf,Pinout,SCH,st\r\n"
+                                "\"QTYPE, \"\"new\"\"\",Q9,NPN三极管,,SOT-23,NXP,,,\r\n"
+                                "KEPT,K1,NPN三极管,,SOT-23,NXP,,,\r\n")
+                     .toUtf8());
+    MyPartsWindow *window = openWindow();
+    QVERIFY(window);
+    answerFileDialog(csv);
+    QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("importCsv")), Qt::LeftButton);
+    QCOMPARE(fx->boxes.size(), 1);
+    QCOMPARE(fx->boxes[0].kind, Dialogs::Kind::Message);
+    QCOMPARE(fx->boxes[0].text, QStringLiteral("已添加 1 个元件，跳过 1 个与已有元件相同的元件。"));
+    // The search shown ran again at once, and the window lists the new part.
+    QCOMPARE(shown(), QStringList{"Q9|mine"});
+    QCOMPARE(w->resultModel->index(0, 1).data().toString(), QStringLiteral("QTYPE, \"new\""));
+    QCOMPARE(window->findChild<QTableView *>(QStringLiteral("parts"))->model()->rowCount(), 2);
+    search(0, QStringLiteral("K1"));
+    QCOMPARE(shown(), QStringList{"K1|mine"});
+    const std::vector<myparts::Part> stored = otherCopy().all();
+    QCOMPARE(stored.size(), size_t(2));
+    QCOMPARE(stored[1].origin, myparts::Origin::Import);
+}
+
+void TestMyPartsGui::badCsvImportsNothing()
+{
+    // Good lines around a short one: the short line named, and nothing of the good ones stored.
+    fx->writeRaw(QStringLiteral("bad.csv"),
+                 QByteArray("SMD_code,Type,Function,Short_description,Case,mnf,Pinout,SCH,st\n"
+                            "A1,T,F,D,C,M,,,\nA2,T,F\nA3,T,F,D,C,M,,,\n"));
+    MyPartsWindow *window = openWindow();
+    QVERIFY(window);
+    answerFileDialog(fx->dir() + QStringLiteral("bad.csv"));
+    QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("importCsv")), Qt::LeftButton);
+    QCOMPARE(fx->boxes.size(), 1);
+    QCOMPARE(fx->boxes[0].kind, Dialogs::Kind::Warning);
+    QVERIFY2(fx->boxes[0].text.contains(QStringLiteral("没有导入任何元件")), qPrintable(fx->boxes[0].text));
+    QVERIFY2(fx->boxes[0].text.contains(QStringLiteral("第 3 行：")), qPrintable(fx->boxes[0].text));
+    QVERIFY2(!fx->boxes[0].text.contains(QStringLiteral("第 2 行")), qPrintable(fx->boxes[0].text));
+    QVERIFY(otherCopy().all().empty());
+    search(0, QStringLiteral("A1"));
+    QCOMPARE(shown(), QStringList{});
+}
+
+void TestMyPartsGui::addAReadingOfThePhotoWindow()
+{
+    const markings::Marking drawn = markings::generate(7, markings::Difficulty::Clean);
+    PhotoIntake *intake = w->findChild<PhotoIntake *>();
+    QVERIFY(intake);
+    PhotoWindow &window = intake->photoWindow();
+    window.open(PhotoInput{{}, drawn.image});
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // Under emulation and sanitizers a reading takes many times longer than natively.
+    QTRY_VERIFY_WITH_TIMEOUT(!window.service->busy(), 180000);
+    QVERIFY2(window.readingList->count() > 0, qPrintable(window.status->text()));
+    QVERIFY(window.addAsPartButton->isVisible());
+    QVERIFY(window.addAsPartButton->isEnabled());
+    QCOMPARE(window.addAsPartButton->text(), QStringLiteral("作为我的元件添加…"));
+    auto *fromMenu = window.readingList->findChild<QAction *>(QStringLiteral("addAsMyPart"));
+    QVERIFY(fromMenu);
+    QVERIFY(window.readingList->actions().contains(fromMenu));
+
+    // The second reading, if any: the one current is the one added.
+    window.readingList->setCurrentRow(window.readingList->count() - 1);
+    const QString reading = window.readingList->currentItem()->data(Qt::UserRole).toString();
+    // A box of the user's: the part keeps what it holds.
+    const QRect box = QRect(QPoint(0, 0), drawn.image.size()).adjusted(4, 3, -5, -2);
+    window.view->setBox(box);
+    window.stopReading();
+    window.readingList->setCurrentRow(window.readingList->count() - 1);
+    QString prefilled;
+    answerDialog([&](PartDialog &dialog) {
+        prefilled = dialog.findChild<QLineEdit *>(QStringLiteral("SMD_code"))->text();
+        dialog.findChild<QLineEdit *>(QStringLiteral("Type"))->setText(QStringLiteral("FROM-PHOTO"));
+    });
+    QTest::mouseClick(window.addAsPartButton, Qt::LeftButton);
+    QVERIFY(dialogSeen_);
+    QCOMPARE(prefilled, reading);
+
+    const std::vector<myparts::Part> stored = otherCopy().all();
+    QCOMPARE(stored.size(), size_t(1));
+    QCOMPARE(stored[0].code, reading);
+    QCOMPARE(stored[0].type, QStringLiteral("FROM-PHOTO"));
+    QCOMPARE(stored[0].origin, myparts::Origin::Photo);
+    const std::optional<myparts::Part> withPhoto = otherCopy().find(stored[0].id);
+    QVERIFY(withPhoto);
+    const QImage photo = QImage::fromData(withPhoto->photoPng, "PNG");
+    QCOMPARE(photo.size(), box.size());
+    QCOMPARE(photo.pixelColor(0, 0), drawn.image.pixelColor(box.topLeft()));
+
+    // And from the reading list's menu, with no box: the whole picture.
+    window.view->setBox(QRect());
+    window.stopReading();
+    dialogSeen_ = false;
+    answerDialog([](PartDialog &dialog) {
+        dialog.findChild<QLineEdit *>(QStringLiteral("SMD_code"))->setText(QStringLiteral("WHOLE"));
+    });
+    fromMenu->trigger();
+    QVERIFY(dialogSeen_);
+    search(0, QStringLiteral("WHOLE"));
+    QCOMPARE(shown(), QStringList{"WHOLE|mine"});
+    const int64_t id = otherCopy().all().back().id;
+    QCOMPARE(QImage::fromData(otherCopy().find(id)->photoPng, "PNG").size(), drawn.image.size());
 }
 
 QTEST_MAIN(TestMyPartsGui)
