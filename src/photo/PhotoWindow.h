@@ -6,11 +6,6 @@
 #include <QWidget>
 
 #include <cstdint>
-#include <vector>
-
-namespace ocr {
-struct Reading;
-}
 
 struct PhotoInput;
 struct ReadingOutcome;
@@ -18,7 +13,6 @@ class PhotoView;
 class QLabel;
 class QListWidget;
 class QProgressBar;
-class LiveView;
 class QPushButton;
 class ReadingService;
 
@@ -46,12 +40,6 @@ public:
     QPushButton *turnRightButton = nullptr;
     QPushButton *addAsPartButton = nullptr;
     ReadingService *service = nullptr;
-    LiveView *live = nullptr; // null where the build has no live view
-
-    // Lists readings, best first, for the user to pick from.
-    void showReadings(const std::vector<ocr::Reading> &readings);
-    // Cancels the reading awaited, if any; its outcome is ignored.
-    void stopReading();
 
 Q_SIGNALS:
     // The user picked a reading: its marking text.
@@ -76,6 +64,8 @@ private:
     void startReadingNear(QPoint point);
     void showOutcome(const ReadingOutcome &outcome);
     void setBusy(bool busy);
+    // Cancels the reading awaited, if any; its outcome is ignored.
+    void stopReading();
 
     std::uint64_t job_ = 0;     // the reading awaited; 0 when none is
     bool resumeOnShow_ = false; // closing the window cancelled a reading
