@@ -30,6 +30,8 @@ public:
     void open(const PhotoInput &input);
     // Shows the window as it is, in front; a reading that closing it cancelled starts again.
     void present();
+    // Cancels the reading awaited, if any; its outcome is ignored.
+    void stopReading();
 
     PhotoView *view = nullptr;
     QListWidget *readingList = nullptr;
@@ -64,8 +66,6 @@ private:
     void startReadingNear(QPoint point);
     void showOutcome(const ReadingOutcome &outcome);
     void setBusy(bool busy);
-    // Cancels the reading awaited, if any; its outcome is ignored.
-    void stopReading();
 
     std::uint64_t job_ = 0;     // the reading awaited; 0 when none is
     bool resumeOnShow_ = false; // closing the window cancelled a reading
