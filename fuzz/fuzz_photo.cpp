@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         // Whatever the picture's shape, the search's copies stay within its budget.
         const ocr::PixPtr grey = ocr::greyPix(image);
         if (grey)
-            ocr::findTextRegions(grey.get(), 3);
+            ocr::findTextRegions(grey.get(), 3, {});
     }
     return 0;
 }

@@ -215,9 +215,12 @@ std::shared_ptr<const CachedTable> TableCache::table(const QString &path, const 
     // Checked after the first read as after every later one: a file rewritten in place or renamed over
     // while it was read could have given rows of two versions, or what looks like damage. Forgotten, so
     // the next use reads it anew.
+    // Named copies: clang 14 cannot capture structured bindings in a lambda.
+    const QString fileKey = key;
+    const std::filesystem::path filePath = nativePath;
     const auto checkUnchanged = [&] {
-        if (adb::fileIdentity(nativePath) != database->identity()) {
-            files_.erase(key);
+        if (adb::fileIdentity(filePath) != database->identity()) {
+            files_.erase(fileKey);
             throwReplaced(path);
         }
     };
