@@ -302,19 +302,26 @@ void tellMeanwhile(QWidget *owner, const myparts::EditResult &result)
 
 } // namespace
 
-void MyParts::editPart(int64_t id, QWidget *owner)
+std::optional<myparts::Part> MyParts::storedPart(PartsSnapshot *parts, int64_t id, QWidget *owner)
 {
-    PartsSnapshot *parts = snapshot();
     if (!parts || id == 0)
-        return;
+        return std::nullopt;
     std::optional<myparts::Part> part;
     if (!report([&] { part = parts->store().find(id); }))
-        return;
+        return std::nullopt;
     if (!part) {
         tellMeanwhile(owner, {myparts::EditResult::Outcome::RemovedMeanwhile, std::nullopt});
         changed();
-        return;
     }
+    return part;
+}
+
+void MyParts::editPart(int64_t id, QWidget *owner)
+{
+    PartsSnapshot *parts = snapshot();
+    const std::optional<myparts::Part> part = storedPart(parts, id, owner);
+    if (!part)
+        return;
     PartDialog dialog(owner, *part);
     if (dialog.exec() != QDialog::Accepted)
         return;
@@ -328,16 +335,9 @@ void MyParts::editPart(int64_t id, QWidget *owner)
 void MyParts::removePart(int64_t id, QWidget *owner)
 {
     PartsSnapshot *parts = snapshot();
-    if (!parts || id == 0)
+    const std::optional<myparts::Part> part = storedPart(parts, id, owner);
+    if (!part)
         return;
-    std::optional<myparts::Part> part;
-    if (!report([&] { part = parts->store().find(id); }))
-        return;
-    if (!part) {
-        tellMeanwhile(owner, {myparts::EditResult::Outcome::RemovedMeanwhile, std::nullopt});
-        changed();
-        return;
-    }
     const QString question =
         part->type.isEmpty()
             ? QCoreApplication::translate("MyParts", "删除我的元件“%1”？").arg(part->code)

@@ -101,6 +101,9 @@ private:
     std::shared_ptr<const dataset::CachedTable> companion();
     // The store, opened on first use; nullptr while it fails (reported once per message).
     PartsSnapshot *snapshot();
+    // The part as stored now, photo included; none when the store fails (said once) or it is gone (said,
+    // and the search re-runs).
+    std::optional<myparts::Part> storedPart(PartsSnapshot *parts, int64_t id, QWidget *owner);
     bool report(const std::function<void()> &step);
     void changed();
     void rememberSearch();
