@@ -21,7 +21,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QGroupBox>
 #include <QKeySequence>
 #include <QLabel>
@@ -381,7 +380,7 @@ void MyParts::importCsv(QWidget *owner)
     if (!parts)
         return;
     const QString title = QCoreApplication::translate("MyParts", "导入我的元件");
-    const QString path = QFileDialog::getOpenFileName(owner, title, QString(), csvFilter());
+    const QString path = Dialogs::chooseFile(owner, Dialogs::FileMode::Open, title, csvFilter());
     if (path.isEmpty())
         return;
     QFile file(path);
@@ -425,7 +424,7 @@ void MyParts::exportCsv(QWidget *owner)
     if (!read)
         return;
     const QString title = QCoreApplication::translate("MyParts", "导出我的元件");
-    const QString path = QFileDialog::getSaveFileName(owner, title, QString(), csvFilter());
+    const QString path = Dialogs::chooseFile(owner, Dialogs::FileMode::Save, title, csvFilter());
     if (path.isEmpty())
         return;
     QString error;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFileDialog>
 #include <QMessageBox>
 
 #include <exception>
@@ -72,6 +73,27 @@ void setApplicationTitle(const QString &text)
 QString applicationTitle()
 {
     return title().isNull() ? QCoreApplication::applicationName() : title();
+}
+
+FileHandler &installedFileHandler()
+{
+    static FileHandler handler;
+    return handler;
+}
+
+FileHandler setFileHandler(FileHandler handler)
+{
+    FileHandler previous = std::move(installedFileHandler());
+    installedFileHandler() = std::move(handler);
+    return previous;
+}
+
+QString chooseFile(QWidget *owner, FileMode mode, const QString &caption, const QString &filter)
+{
+    if (const FileHandler &handler = installedFileHandler())
+        return handler(mode, caption, filter);
+    return mode == FileMode::Open ? QFileDialog::getOpenFileName(owner, caption, QString(), filter)
+                                  : QFileDialog::getSaveFileName(owner, caption, QString(), filter);
 }
 
 Handler setHandler(Handler handler)

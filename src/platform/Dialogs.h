@@ -36,6 +36,13 @@ QString applicationTitle();
 // Replaces the real boxes (tests); an empty handler restores them. Returns the previous handler.
 Handler setHandler(Handler handler);
 
+// Which file to read or to write, asked in the platform's file dialog; empty when the user cancels.
+enum class FileMode { Open, Save };
+using FileHandler = std::function<QString(FileMode mode, const QString &caption, const QString &filter)>;
+// Replaces the real file dialog (tests); an empty handler restores it. Returns the previous handler.
+FileHandler setFileHandler(FileHandler handler);
+QString chooseFile(QWidget *owner, FileMode mode, const QString &caption, const QString &filter);
+
 void errorBox(const QString &text);
 void message(const QString &text);
 void warning(QWidget *owner, const QString &caption, const QString &text);

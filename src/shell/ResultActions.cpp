@@ -11,7 +11,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
-#include <QFileDialog>
 #include <QHeaderView>
 #include <QTableView>
 
@@ -113,8 +112,8 @@ void ResultActions::copySelectedRows()
 
 void ResultActions::exportRows()
 {
-    const QString path = QFileDialog::getSaveFileName(
-        grid_.window(), QCoreApplication::translate("ResultActions", "导出查询结果"), QString(),
+    const QString path = Dialogs::chooseFile(
+        grid_.window(), Dialogs::FileMode::Save, QCoreApplication::translate("ResultActions", "导出查询结果"),
         QCoreApplication::translate("ResultActions", "CSV 文件 (*.csv)"));
     if (path.isEmpty())
         return;

@@ -79,6 +79,8 @@ private slots:
     void anotherCopysChangeAtTheNextSearch();
     void windowFromTheButtonAndTheShortcut();
     void damagedStoreIsReportedOnce();
+    void importCsvThroughTheWindow();
+    void badCsvImportsNothing();
     void addAReadingOfThePhotoWindow();
 
 private:
@@ -87,6 +89,7 @@ private:
     QStringList shown() const;
     QMenu *gridMenu(int row);
     // Runs `fill` on the edit dialog once it is shown, then presses OK.
+    void answerFileDialog(const QString &path);
     void answerDialog(const std::function<void(PartDialog &)> &fill);
     myparts::SqlitePartStore &otherCopy();
     MyPartsWindow *openWindow();
@@ -113,6 +116,7 @@ void TestMyPartsGui::init()
 
 void TestMyPartsGui::cleanup()
 {
+    Dialogs::setFileHandler({});
     other_.reset();
     w.reset();
     fx.reset();
@@ -413,6 +417,64 @@ MyPartsWindow *TestMyPartsGui::openWindow()
                       Qt::LeftButton);
     auto *window = w->findChild<MyPartsWindow *>(QStringLiteral("myPartsWindow"));
     return window && QTest::qWaitForWindowExposed(window) ? window : nullptr;
+}
+
+void TestMyPartsGui::answerFileDialog(const QString &path)
+{
+    // Asked for a file to read, answered with `path` (cleanup() restores the real dialog).
+    Dialogs::setFileHandler([path](Dialogs::FileMode mode, const QString &, const QString &) {
+        return mode == Dialogs::FileMode::Open ? path : QString();
+    });
+}
+
+void TestMyPartsGui::importCsvThroughTheWindow()
+{
+    otherCopy().add(part(QStringLiteral("K1"), QStringLiteral("KEPT")));
+    search(0, QStringLiteral("Q9"));
+    QCOMPARE(shown(), QStringList{});
+    // The data columns alone, in another order and letter case; one row equal to a stored part.
+    const QString csv = fx->dir() + QStringLiteral("parts.csv");
+    fx->writeRaw(QStringLiteral("parts.csv"),
+                 QStringLiteral("type,SMD_code,Function,Short_description,Case,mnf,Pinout,SCH,st\r\n"
+                                "\"QTYPE, \"\"new\"\"\",Q9,NPN三极管,,SOT-23,NXP,,,\r\n"
+                                "KEPT,K1,NPN三极管,,SOT-23,NXP,,,\r\n")
+                     .toUtf8());
+    MyPartsWindow *window = openWindow();
+    QVERIFY(window);
+    answerFileDialog(csv);
+    QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("importCsv")), Qt::LeftButton);
+    QCOMPARE(fx->boxes.size(), 1);
+    QCOMPARE(fx->boxes[0].kind, Dialogs::Kind::Message);
+    QCOMPARE(fx->boxes[0].text, QStringLiteral("已添加 1 个元件，跳过 1 个与已有元件相同的元件。"));
+    // The search shown ran again at once, and the window lists the new part.
+    QCOMPARE(shown(), QStringList{"Q9|mine"});
+    QCOMPARE(w->resultModel->index(0, 1).data().toString(), QStringLiteral("QTYPE, \"new\""));
+    QCOMPARE(window->findChild<QTableView *>(QStringLiteral("parts"))->model()->rowCount(), 2);
+    search(0, QStringLiteral("K1"));
+    QCOMPARE(shown(), QStringList{"K1|mine"});
+    const std::vector<myparts::Part> stored = otherCopy().all();
+    QCOMPARE(stored.size(), size_t(2));
+    QCOMPARE(stored[1].origin, myparts::Origin::Import);
+}
+
+void TestMyPartsGui::badCsvImportsNothing()
+{
+    // Good lines around a short one: the short line named, and nothing of the good ones stored.
+    fx->writeRaw(QStringLiteral("bad.csv"),
+                 QByteArray("SMD_code,Type,Function,Short_description,Case,mnf,Pinout,SCH,st\n"
+                            "A1,T,F,D,C,M,,,\nA2,T,F\nA3,T,F,D,C,M,,,\n"));
+    MyPartsWindow *window = openWindow();
+    QVERIFY(window);
+    answerFileDialog(fx->dir() + QStringLiteral("bad.csv"));
+    QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("importCsv")), Qt::LeftButton);
+    QCOMPARE(fx->boxes.size(), 1);
+    QCOMPARE(fx->boxes[0].kind, Dialogs::Kind::Warning);
+    QVERIFY2(fx->boxes[0].text.contains(QStringLiteral("没有导入任何元件")), qPrintable(fx->boxes[0].text));
+    QVERIFY2(fx->boxes[0].text.contains(QStringLiteral("第 3 行：")), qPrintable(fx->boxes[0].text));
+    QVERIFY2(!fx->boxes[0].text.contains(QStringLiteral("第 2 行")), qPrintable(fx->boxes[0].text));
+    QVERIFY(otherCopy().all().empty());
+    search(0, QStringLiteral("A1"));
+    QCOMPARE(shown(), QStringList{});
 }
 
 void TestMyPartsGui::addAReadingOfThePhotoWindow()

@@ -4,6 +4,7 @@
 #include "AppFixture.h"
 #include "common/Settings.h"
 #include "dataset/DataSetModel.h"
+#include "platform/Dialogs.h"
 #include "shell/MainWindow.h"
 
 #include <QApplication>
@@ -12,7 +13,6 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -71,6 +71,7 @@ void TestResultActions::init()
 
 void TestResultActions::cleanup()
 {
+    Dialogs::setFileHandler({});
     w.reset();
     fx.reset();
 }
@@ -101,15 +102,10 @@ void TestResultActions::choose(int row, const char *action)
 
 void TestResultActions::answerFileDialog(const QString &path)
 {
-    auto *poll = new QTimer(w.get());
-    connect(poll, &QTimer::timeout, poll, [poll, path] {
-        if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
-            poll->deleteLater();
-            dialog->selectFile(path);
-            static_cast<QDialog *>(dialog)->accept();
-        }
+    // Asked for a file to write, answered with `path` (cleanup() restores the real dialog).
+    Dialogs::setFileHandler([path](Dialogs::FileMode mode, const QString &, const QString &) {
+        return mode == Dialogs::FileMode::Save ? path : QString();
     });
-    poll->start(20);
 }
 
 void TestResultActions::ctrlCCopiesTheSelectedRowWithTitles()
