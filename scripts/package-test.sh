@@ -198,7 +198,7 @@ mine=$(as_user quorvel-db mine list --dir "$appdir") || fail "quorvel-db mine li
 printf '%s\n' "$mine" | grep -q '"9QZ","TEST-9QZ"' || fail "quorvel-db mine list did not find 9QZ: $mine"
 # Found by the search as the program searches: the code exact, rank 1, marked as the user's own row.
 found=$(as_user quorvel-db lookup "$appdir" 9QZ) || fail "quorvel-db lookup $appdir 9QZ failed as $user"
-printf '%s\n' "$found" | grep -q '^1,"9QZ",.*"TEST-9QZ".*,"mine"$' ||
+printf '%s\n' "$found" | grep -q '^1,"[^"]*","9QZ","TEST-9QZ",.*,"mine"$' ||
     fail "quorvel-db lookup did not find 9QZ as the user's part: $found"
 echo "package test: quorvel-db mine add, then list and lookup in later runs, found 9QZ in $data_dir/my-parts.sqlite"
 
