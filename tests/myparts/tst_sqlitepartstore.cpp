@@ -31,7 +31,7 @@ Part samplePart(const QString &code = QStringLiteral("1AM"))
     part.caseDrawing = QStringLiteral("SOT-23");
     part.note = QStringLiteral("'); DROP TABLE parts; --");
     part.origin = Origin::Photo;
-    part.photoPng = QByteArray("\x89PNG\r\n\x1a\n\0\0binary", 18);
+    part.photoPng = QByteArray("\x89PNG\r\n\x1a\n\0\0binary", 16);
     return part;
 }
 

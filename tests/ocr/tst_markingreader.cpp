@@ -133,15 +133,17 @@ void TestMarkingReader::theBoxLimitsTheReading()
 {
     const markings::Marking left = markings::generate(3, markings::Difficulty::Clean);
     const markings::Marking right = markings::generate(9, markings::Difficulty::Clean);
-    QImage both(left.image.width() + right.image.width(), std::max(left.image.height(), right.image.height()),
-                QImage::Format_RGB32);
+    // Two parts side by side with board between them: a box is read with a margin, never into the next part.
+    const int height = std::max(left.image.height(), right.image.height());
+    const int gap = 2 * height;
+    QImage both(left.image.width() + gap + right.image.width(), height, QImage::Format_RGB32);
     both.fill(Qt::gray);
     {
         QPainter p(&both);
         p.drawImage(0, 0, left.image);
-        p.drawImage(left.image.width(), 0, right.image);
+        p.drawImage(left.image.width() + gap, 0, right.image);
     }
-    const QRect rightBox(left.image.width(), 0, right.image.width(), right.image.height());
+    const QRect rightBox(left.image.width() + gap, 0, right.image.width(), right.image.height());
     const QStringList read = texts(reader_.read(both, rightBox));
     QVERIFY2(read.contains(smartFoldLookalikes(right.code)), qPrintable(read.join(QLatin1Char(' '))));
     QVERIFY2(!read.contains(smartFoldLookalikes(left.code)), qPrintable(read.join(QLatin1Char(' '))));
