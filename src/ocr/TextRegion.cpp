@@ -347,8 +347,10 @@ std::vector<TextRegion> linesOf(Pix *grey, int most, const Stop &stop)
 
 } // namespace
 
-std::vector<TextRegion> findTextRegions(Pix *grey, int most, const Stop &stop)
+std::vector<TextRegion> findTextRegions(Pix *grey, int most, const Stop &given)
 {
+    // No stop given: the search runs to its end.
+    const Stop stop = given ? given : Stop([] { return false; });
     std::vector<TextRegion> out = linesOf(grey, most, stop);
     // Bright pads or the chip itself can outshine faint marks on the whole picture; looked at alone, a
     // place found shows the marks it holds.
