@@ -381,7 +381,19 @@ std::vector<Reading> MarkingReader::read(const QImage &image, const QRect &box,
             c.folded = smartFoldLookalikes(c.text);
             ++votes[c.folded];
         }
-        const auto total = [&](const Candidate &c) { return c.score + kVoteWeight * votes[c.folded]; };
+        // A piece of a reading read on its own (14 of SS14, from a place that cut the rest off) speaks for
+        // the whole reading too, at half a vote.
+        QHash<QString, double> support;
+        for (auto whole = votes.cbegin(); whole != votes.cend(); ++whole) {
+            double s = whole.value();
+            for (auto piece = votes.cbegin(); piece != votes.cend(); ++piece) {
+                if (piece.key().size() >= 2 && piece.key().size() < whole.key().size() &&
+                    whole.key().contains(piece.key()))
+                    s += 0.5 * piece.value();
+            }
+            support.insert(whole.key(), s);
+        }
+        const auto total = [&](const Candidate &c) { return c.score + kVoteWeight * support[c.folded]; };
         std::stable_sort(found.begin(), found.end(),
                          [&](const Candidate &a, const Candidate &b) { return total(a) > total(b); });
         std::vector<const Candidate *> best; // one of each folded text

@@ -179,7 +179,6 @@ void TestMarkingReader::aTightBoxReadsAsALooseOne()
     const QRect box = ink.adjusted(-margin, -margin, margin, margin);
     // Among the first three, as the search takes them, whether the box cuts into the characters or not.
     const QStringList read = texts(reader_.read(chip, box)).mid(0, 3);
-    QEXPECT_FAIL("a loose box", "a box this loose reads 14 and 155 before SS14", Continue);
     QVERIFY2(read.contains(smartFoldLookalikes(code)), qPrintable(read.join(QLatin1Char(' '))));
 }
 
