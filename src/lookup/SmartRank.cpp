@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <unordered_set>
 
 namespace {
 
@@ -61,70 +60,82 @@ std::vector<SmartHit> smartRank(const SmartText &typed, const SmartRows &exactRo
                                 const SmartRows &prefixRows, const dataset::NeighbourIndex *near,
                                 size_t limit, const SmartKeep &keep)
 {
+    const QList<SmartCandidate> candidates = smartCandidates(typed);
+    SmartRanker ranker(typed, candidates, exactRows, prefixRows, near, keep);
     std::vector<SmartHit> hits;
-    std::unordered_set<uint32_t> seen;
+    for (int rank = 1; rank <= kSmartRankCount && ranker.takeRank(rank, hits, limit); ++rank) {
+    }
+    return hits;
+}
+
+SmartRanker::SmartRanker(const SmartText &typed, const QList<SmartCandidate> &candidates, SmartRows exactRows,
+                         SmartRows prefixRows, const dataset::NeighbourIndex *near, SmartKeep keep)
+    : typed_(typed), candidates_(candidates), exactRows_(std::move(exactRows)),
+      prefixRows_(std::move(prefixRows)), near_(near), keep_(std::move(keep))
+{}
+
+bool SmartRanker::takeRank(int rank, std::vector<SmartHit> &hits, size_t limit, uint32_t rowOffset)
+{
     // False once the limit is reached.
-    const auto takeRow = [&](uint32_t row, int rank, const QString &how) {
-        if (seen.insert(row).second && (!keep || keep(row)))
-            hits.push_back({row, rank, how});
+    const auto takeRow = [&](uint32_t row, const QString &how) {
+        if (seen_.insert(row).second && (!keep_ || keep_(row)))
+            hits.push_back({row + rowOffset, rank, how});
         return hits.size() < limit;
     };
-    const auto take = [&](const std::vector<uint32_t> &rows, int rank, const QString &how) {
+    const auto take = [&](const std::vector<uint32_t> &rows, const QString &how) {
         for (const uint32_t row : rows) {
-            if (!takeRow(row, rank, how))
+            if (!takeRow(row, how))
                 return false;
         }
         return true;
     };
-    if (limit == 0)
-        return hits;
+    if (hits.size() >= limit)
+        return false;
 
-    const QList<SmartCandidate> candidates = smartCandidates(typed);
-    QList<SmartCandidate> nearby;
-    bool nearbyMade = false;
     std::vector<std::pair<uint32_t, qsizetype>> groupRows; // row, candidate
     for (const Step &step : kOrder) {
+        if (step.rank != rank)
+            continue;
         if (step.within == Within::Table) {
-            const QString prefix = smartPrefixOf(typed);
-            if (!prefix.isEmpty() && !take(prefixRows(prefix), step.rank,
-                                           QCoreApplication::translate("SmartSearch", "代号开头相同")))
-                return hits;
+            const QString prefix = smartPrefixOf(typed_);
+            if (!prefix.isEmpty() &&
+                !take(prefixRows_(prefix), QCoreApplication::translate("SmartSearch", "代号开头相同")))
+                return false;
             continue;
         }
         if (step.within == Within::Candidates) {
-            for (const SmartCandidate &candidate : candidates) {
-                if (candidate.change == step.change &&
-                    !take(exactRows(candidate.code), step.rank, candidate.how))
-                    return hits;
+            for (const SmartCandidate &candidate : candidates_) {
+                if (candidate.change == step.change && !take(exactRows_(candidate.code), candidate.how))
+                    return false;
             }
             continue;
         }
-        if (!near)
+        if (!near_)
             continue;
-        if (!nearbyMade) {
-            nearby = smartNearCandidates(typed, *near);
-            nearbyMade = true;
+        if (!nearbyMade_) {
+            nearby_ = smartNearCandidates(typed_, *near_);
+            nearbyMade_ = true;
         }
-        for (qsizetype first = 0; first < nearby.size();) {
-            if (nearby[first].change != step.change) {
+        for (qsizetype first = 0; first < nearby_.size();) {
+            if (nearby_[first].change != step.change) {
                 ++first;
                 continue;
             }
             qsizetype end = first;
             groupRows.clear();
-            for (; end < nearby.size() && nearby[end].change == step.change &&
-                   nearby[end].position == nearby[first].position;
+            for (; end < nearby_.size() && nearby_[end].change == step.change &&
+                   nearby_[end].position == nearby_[first].position;
                  ++end) {
-                for (const uint32_t row : exactRows(nearby[end].code))
+                for (const uint32_t row : exactRows_(nearby_[end].code))
                     groupRows.emplace_back(row, end);
             }
             std::sort(groupRows.begin(), groupRows.end());
             for (const auto &[row, candidate] : groupRows) {
-                if (!takeRow(row, step.rank, nearby[candidate].how))
-                    return hits;
+                if (!takeRow(row, nearby_[candidate].how))
+                    return false;
             }
             first = end;
         }
     }
-    return hits;
+    return true;
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <unordered_set>
 #include <vector>
 
 namespace dataset {
@@ -31,6 +32,33 @@ using SmartRows = std::function<std::vector<uint32_t>(const QString &code)>;
 
 // Whether a row found may be shown; a row refused does not count toward the limit.
 using SmartKeep = std::function<bool(uint32_t row)>;
+
+inline constexpr int kSmartRankCount = 7;
+
+// One table's rows taken rank by rank, so that tables ranked together share one limit: all of a rank's rows
+// of one table, then of the next, before the next rank. A row reached again keeps its first place. Holds
+// `typed` and `candidates` (smartCandidates(typed), made once for every table) by reference.
+class SmartRanker
+{
+public:
+    SmartRanker(const SmartText &typed, const QList<SmartCandidate> &candidates, SmartRows exactRows,
+                SmartRows prefixRows, const dataset::NeighbourIndex *near, SmartKeep keep = {});
+
+    // Appends the rows of `rank` (1 to 7) not taken before, each as row + rowOffset, while `hits` holds
+    // fewer than `limit`; false once it holds `limit`.
+    bool takeRank(int rank, std::vector<SmartHit> &hits, size_t limit, uint32_t rowOffset = 0);
+
+private:
+    const SmartText &typed_;
+    const QList<SmartCandidate> &candidates_;
+    SmartRows exactRows_;
+    SmartRows prefixRows_;
+    const dataset::NeighbourIndex *near_;
+    SmartKeep keep_;
+    std::unordered_set<uint32_t> seen_;
+    QList<SmartCandidate> nearby_;
+    bool nearbyMade_ = false;
+};
 
 // The ranked rows, in order, at most `limit`; rank 7 only with the codes' neighbour index.
 std::vector<SmartHit> smartRank(const QString &typed, const SmartRows &exactRows, const SmartRows &prefixRows,

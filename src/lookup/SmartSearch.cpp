@@ -2,43 +2,10 @@
 #include "SmartCompanion.h"
 
 #include "dataset/CachedTable.h"
-#include "dataset/CaseFold.h"
 #include "dataset/DataSet.h"
 #include "dataset/TableCache.h"
 
 #include <QCoreApplication>
-
-namespace {
-
-std::string foldedCode(const QString &code)
-{
-    const QByteArray utf8 = code.toUtf8();
-    return dataset::foldUtf8(std::string_view(utf8.constData(), size_t(utf8.size())));
-}
-
-} // namespace
-
-std::vector<SmartHit> smartRankTable(const dataset::CachedTable &table, int column, const SmartText &text,
-                                     size_t limit, const SmartRowFilter &keep)
-{
-    const dataset::ExactIndex &exact = table.exactIndex(column);
-    const dataset::NeighbourIndex *near = nullptr;
-    if (!text.isLong && smartCharacterCount(text.normal, 3) >= 3)
-        near = &table.neighbourIndex(column);
-    return smartRank(
-        text,
-        [&](const QString &code) {
-            std::vector<uint32_t> rows;
-            exact.lookup(foldedCode(code), rows);
-            return rows;
-        },
-        [&](const QString &prefix) {
-            std::vector<uint32_t> rows;
-            table.sortedIndex(column).lookupPrefix(foldedCode(prefix), rows);
-            return rows;
-        },
-        near, limit, keep ? SmartKeep([&](uint32_t row) { return keep(table, row); }) : SmartKeep());
-}
 
 QString smartSearchCaption()
 {
@@ -68,10 +35,10 @@ std::vector<SmartHit> smartSearch(DataSet &qry1, const QString &typed, const Sma
     if (column < 0)
         dataset::throwMissingColumn(qry1.dataSource(), tableName, columnName);
     const SmartText text(typed);
-    std::vector<SmartHit> hits = smartRankTable(*table, column, text, kSmartRowLimit, keep);
     // The user's parts beside the file's rows, first within their rank.
     auto companion = qry1.companionTable();
-    hits = withCompanionHits(std::move(hits), text, companion, table->rowCount(), kSmartRowLimit, keep);
+    std::vector<SmartHit> hits =
+        smartRankWithCompanion(*table, column, companion.get(), text, kSmartRowLimit, keep);
 
     std::vector<uint32_t> rows;
     QStringList hows;
