@@ -91,11 +91,21 @@ int main(int argc, char **argv)
 
     DataSet without;
     without.setConnectionString(connection);
-    // The data file read and its code column's indexes built before anything is measured.
-    without.cachedTable(QStringLiteral("data"))->readAll();
+    // The data file read and its code column's indexes built before anything is measured: what the file
+    // holds is not the parts'.
+    const auto buildIndexes = [](const dataset::CachedTable &table) {
+        table.readAll();
+        const int code = table.columnIndex(QStringLiteral("SMD_code"));
+        table.exactIndex(code);
+        table.sortedIndex(code);
+        table.neighbourIndex(code);
+    };
+    buildIndexes(*without.cachedTable(QStringLiteral("data")));
     // The generated parts stand for what the store hands over; they are held across both measurements.
     const double restingMb = heldMegabytes();
     std::shared_ptr<const dataset::CachedTable> mine = partsTable(parts);
+    // The parts' indexes as well: both tables searched alike, and what they hold counted as the parts'.
+    buildIndexes(*mine);
     DataSet with;
     with.setConnectionString(connection);
     with.setCompanionSource([&] { return mine; });

@@ -134,7 +134,7 @@ std::optional<CsvTable> parseCsv(std::string_view text, CsvError *error)
             if (record.size() != table.header.size())
                 return fail(recordLine, QT_TRANSLATE_NOOP("csv", "%1 fields where the header has %2"),
                             {std::to_string(record.size()), std::to_string(table.header.size())});
-            table.rows.push_back(record);
+            table.rows.push_back(std::move(record));
             table.rowLines.push_back(recordLine);
         }
     }

@@ -118,10 +118,17 @@ void checkPart(const Part &part)
 // What "identical" compares: the data fields, each with its length so that no two rows share a key.
 QString identityKey(const Part &part)
 {
+    qsizetype size = 0;
+    for (int i = 0; i < kDataFieldCount; ++i)
+        size += 2 + (part.*kFieldLimits[i].member).size();
     QString key;
+    key.reserve(size);
+    // Each field after its length in two UTF-16 units: no field's text can pass for another's.
     for (int i = 0; i < kDataFieldCount; ++i) {
         const QString &value = part.*kFieldLimits[i].member;
-        key += QString::number(value.size()) + u':' + value;
+        key += QChar(char16_t(value.size() & 0xFFFF));
+        key += QChar(char16_t((value.size() >> 16) & 0xFFFF));
+        key += value;
     }
     return key;
 }
@@ -320,6 +327,7 @@ ImportResult SqlitePartStore::import(const std::vector<Part> &parts, bool dryRun
         transaction.emplace(*db_);
 
     std::unordered_set<QString> stored;
+    stored.reserve(parts.size());
     {
         Statement query(*db_,
                         "SELECT SMD_code, Type, Function, Short_description, \"Case\", mnf, Pinout, SCH, "
