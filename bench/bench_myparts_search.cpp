@@ -1,7 +1,8 @@
 // The user's parts beside a data file: every kind of search (exact, prefix, contains, smart) on ROWS
 // generated rows with PARTS generated parts of the user, against the same search without them, measured
 // turn about in one run (the machine is shared: only ratios of the same run are judged); and the memory the
-// parts' table and what the searches build over it hold.
+// parts' table and what the searches build over it hold; then the first smart search after a part is added
+// to a store of PARTS, against one with nothing added.
 //
 //   bench_myparts_search [ROWS [PARTS]]
 #include "ComponentTable.h"
@@ -11,6 +12,7 @@
 #include "dataset/DataSet.h"
 #include "lookup/SearchRules.h"
 #include "lookup/SmartSearch.h"
+#include "myparts/SqlitePartStore.h"
 #include "mypartsui/PartsTable.h"
 
 #include "access/writer/AccessWriter.h"
@@ -153,5 +155,31 @@ int main(int argc, char **argv)
     std::printf("\nheld by %zu parts' table and what the searches built over it: %.1f MB\n", partCount,
                 heldMb);
     target("memory of the parts: at most 60 MB", heldMb <= 60);
+
+    // The first search after a part is added, as the program makes it: the store's parts read into a table
+    // again when its change counter moved, the file's table and indexes untouched.
+    auto store = std::make_shared<myparts::SqlitePartStore>(dir.filePath(QStringLiteral("mine.sqlite")));
+    store->import(parts, false);
+    PartsSnapshot snapshot(store);
+    DataSet fromStore;
+    fromStore.setConnectionString(connection);
+    fromStore.setCompanionSource([&] { return snapshot.table(); });
+    const QString typed = code + u'X';
+    smartSearch(fromStore, typed);
+    std::vector<double> unchanged, afterAdd;
+    for (int i = 0; i < 5; ++i) {
+        unchanged.push_back(bench::millisecondsOf([&] { smartSearch(fromStore, typed); }));
+        myparts::Part added = parts.front();
+        added.code = QStringLiteral("ADDED%1").arg(i);
+        store->add(added);
+        afterAdd.push_back(bench::millisecondsOf([&] { smartSearch(fromStore, typed); }));
+    }
+    std::sort(unchanged.begin(), unchanged.end());
+    std::sort(afterAdd.begin(), afterAdd.end());
+    std::printf(
+        "\nsmart search with %zu stored parts: %.3f ms; the first after adding one: %.3f ms (%.1f times)\n",
+        partCount, unchanged[2], afterAdd[2], afterAdd[2] / unchanged[2]);
+    target("first search after adding a part / a search with nothing added: at most 1.5",
+           afterAdd[2] <= 1.5 * unchanged[2]);
     return allMet ? 0 : 1;
 }
