@@ -1,5 +1,6 @@
 #include "ComponentTable.h"
 
+#include <cstdio>
 #include <random>
 #include <string>
 
@@ -74,6 +75,15 @@ adb::WriteTable componentTable(size_t rows, unsigned seed)
         table.rows.push_back(std::move(row));
     }
     return table;
+}
+
+bool writeComponentFile(const std::string &path, size_t rows)
+{
+    adb::Error error;
+    if (adb::writeFile(path, {componentTable(rows)}, {}, &error))
+        return true;
+    std::fprintf(stderr, "cannot write %s: %s\n", path.c_str(), error.message.c_str());
+    return false;
 }
 
 } // namespace bench

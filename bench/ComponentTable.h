@@ -10,4 +10,8 @@ namespace bench {
 
 adb::WriteTable componentTable(size_t rows, unsigned seed = 1);
 
+// A data file at `path` holding componentTable(rows) as its table `data`, without a password; false, with
+// the reason on standard error, when it cannot be written.
+bool writeComponentFile(const std::string &path, size_t rows);
+
 } // namespace bench

@@ -15,8 +15,6 @@
 #include "myparts/SqlitePartStore.h"
 #include "mypartsui/PartsTable.h"
 
-#include "access/writer/AccessWriter.h"
-
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -73,14 +71,8 @@ int main(int argc, char **argv)
     const size_t partCount = argc > 2 ? std::stoul(argv[2]) : 100000;
     QTemporaryDir dir;
     std::printf("Generating %zu rows and %zu parts...\n", rowCount, partCount);
-    {
-        const adb::WriteTable rows = bench::componentTable(rowCount);
-        adb::Error error;
-        if (!adb::writeFile(dir.filePath(QStringLiteral("data.kzx")).toStdString(), {rows}, {}, &error)) {
-            std::fprintf(stderr, "cannot write: %s\n", error.message.c_str());
-            return 1;
-        }
-    }
+    if (!bench::writeComponentFile(dir.filePath(QStringLiteral("data.kzx")).toStdString(), rowCount))
+        return 1;
     std::vector<myparts::Part> parts = generatedParts(partCount);
     const QString connection =
         Make_connection_string(dir.path() + u'/', QStringLiteral("data.kzx"), QString());

@@ -16,8 +16,6 @@
 #include "lookup/SmartSearch.h"
 #include "lookup/ValueCode.h"
 
-#include "access/writer/AccessWriter.h"
-
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -70,14 +68,8 @@ int main(int argc, char **argv)
     const size_t rowCount = argc > 1 ? std::stoul(argv[1]) : 1000000;
     QTemporaryDir dir;
     std::printf("Generating %zu rows...\n", rowCount);
-    {
-        const adb::WriteTable rows = bench::componentTable(rowCount);
-        adb::Error error;
-        if (!adb::writeFile(dir.filePath(QStringLiteral("data.kzx")).toStdString(), {rows}, {}, &error)) {
-            std::fprintf(stderr, "cannot write: %s\n", error.message.c_str());
-            return 1;
-        }
-    }
+    if (!bench::writeComponentFile(dir.filePath(QStringLiteral("data.kzx")).toStdString(), rowCount))
+        return 1;
     const QString connection =
         Make_connection_string(dir.path() + u'/', QStringLiteral("data.kzx"), QString());
     DataSet smart;

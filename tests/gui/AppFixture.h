@@ -48,6 +48,14 @@ public:
         writeTable(QStringLiteral("mnf.kzx"), {{"abb", "cont", "url_name"}, rows});
     }
     void writePins(const std::vector<Row> &rows);
+    // The components given beside one maker (NXP, with its web address) and pin-out "A" of a transistor:
+    // the three files a search in the main window reads.
+    void writeSearchTables(const std::vector<Row> &components)
+    {
+        writeComponents(components);
+        writeMakers({{"NXP", "恩智浦半导体", "https://www.nxp.example/"}});
+        writePins({{"A", "B 基极", "E 发射极", "C 集电极", "", "", "", "", ""}});
+    }
     // A JPEG of the given size in `folder` (e.g. "mnf/").
     void writePicture(const QString &folder, const QString &name, QSize size);
     void writeRaw(const QString &relativePath, const QByteArray &bytes);

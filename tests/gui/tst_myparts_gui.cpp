@@ -104,9 +104,7 @@ private:
 void TestMyPartsGui::init()
 {
     fx = std::make_unique<App_fixture>();
-    fx->writeComponents(kComponents);
-    fx->writeMakers({{"NXP", "恩智浦半导体", "https://www.nxp.example/"}});
-    fx->writePins({{"A", "B 基极", "E 发射极", "C 集电极", "", "", "", "", ""}});
+    fx->writeSearchTables(kComponents);
     fx->activate();
     w = std::make_unique<Tmainf>();
     w->show();

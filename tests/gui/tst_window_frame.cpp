@@ -58,9 +58,7 @@ private:
 void TestWindowFrame::init()
 {
     fx = std::make_unique<App_fixture>();
-    fx->writeComponents({{"1AM", "MMBT3904", "NPN三极管", "NPN", "SOT-23", "NXP", "3A", "SOT23", "SOT23"}});
-    fx->writeMakers({{"NXP", "恩智浦半导体", "https://www.nxp.example/"}});
-    fx->writePins({{"A", "B 基极", "E 发射极", "C 集电极", "", "", "", "", ""}});
+    fx->writeSearchTables({{"1AM", "MMBT3904", "NPN三极管", "NPN", "SOT-23", "NXP", "3A", "SOT23", "SOT23"}});
     fx->activate();
 }
 
