@@ -10,6 +10,7 @@
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -136,30 +137,18 @@ struct Found
 };
 
 // The capacitor tolerance letters (IEC 60062): the first three in pF, for the smallest values.
+constexpr std::pair<char16_t, const char16_t *> kTolerances[] = {
+    {u'B', u"±0.1 pF"}, {u'C', u"±0.25 pF"}, {u'D', u"±0.5 pF"}, {u'F', u"±1%"},       {u'G', u"±2%"},
+    {u'J', u"±5%"},     {u'K', u"±10%"},     {u'M', u"±20%"},    {u'Z', u"+80%/−20%"},
+};
+
 const char16_t *toleranceOf(QChar letter)
 {
-    switch (letter.unicode()) {
-    case u'B':
-        return u"±0.1 pF";
-    case u'C':
-        return u"±0.25 pF";
-    case u'D':
-        return u"±0.5 pF";
-    case u'F':
-        return u"±1%";
-    case u'G':
-        return u"±2%";
-    case u'J':
-        return u"±5%";
-    case u'K':
-        return u"±10%";
-    case u'M':
-        return u"±20%";
-    case u'Z':
-        return u"+80%/−20%";
-    default:
-        return nullptr;
+    for (const auto &[code, tolerance] : kTolerances) {
+        if (letter == QChar(code))
+            return tolerance;
     }
+    return nullptr;
 }
 
 // A code read with the decimal point as a letter: `unitExponent` is the value of 1 before it.
