@@ -413,14 +413,7 @@ void MyParts::exportCsv(QWidget *owner)
     if (!parts)
         return;
     std::vector<myparts::Part> all;
-    const bool read = report([&] {
-        all = parts->store().all();
-        // all() leaves the photos out: an export keeps every field.
-        for (myparts::Part &part : all) {
-            if (std::optional<myparts::Part> withPhoto = parts->store().find(part.id))
-                part = std::move(*withPhoto);
-        }
-    });
+    const bool read = report([&] { all = myparts::partsToExport(parts->store()); });
     if (!read)
         return;
     const QString title = QCoreApplication::translate("MyParts", "导出我的元件");

@@ -20,6 +20,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -81,6 +82,7 @@ private slots:
     void damagedStoreIsReportedOnce();
     void importCsvThroughTheWindow();
     void badCsvImportsNothing();
+    void exportCsvThroughTheWindow();
     void addAReadingOfThePhotoWindow();
 
 private:
@@ -88,12 +90,12 @@ private:
     // "code|data" or "code|mine" per grid row.
     QStringList shown() const;
     QMenu *gridMenu(int row);
-    // Runs `fill` on the edit dialog once it is shown, then presses OK.
+    // Answers the next file dialog with `path`.
     void answerFileDialog(const QString &path);
+    // Runs `fill` on the edit dialog once it is shown, then presses OK.
     void answerDialog(const std::function<void(PartDialog &)> &fill);
     myparts::SqlitePartStore &otherCopy();
     MyPartsWindow *openWindow();
-    // Answers the next file dialog with `path`.
 
     std::unique_ptr<App_fixture> fx;
     std::unique_ptr<Tmainf> w;
@@ -419,10 +421,8 @@ MyPartsWindow *TestMyPartsGui::openWindow()
 
 void TestMyPartsGui::answerFileDialog(const QString &path)
 {
-    // Asked for a file to read, answered with `path` (cleanup() restores the real dialog).
-    Dialogs::setFileHandler([path](Dialogs::FileMode mode, const QString &, const QString &) {
-        return mode == Dialogs::FileMode::Open ? path : QString();
-    });
+    // Asked for a file to read or to write, answered with `path` (cleanup() restores the real dialog).
+    Dialogs::setFileHandler([path](Dialogs::FileMode, const QString &, const QString &) { return path; });
 }
 
 void TestMyPartsGui::importCsvThroughTheWindow()
@@ -473,6 +473,52 @@ void TestMyPartsGui::badCsvImportsNothing()
     QVERIFY(otherCopy().all().empty());
     search(0, QStringLiteral("A1"));
     QCOMPARE(shown(), QStringList{});
+}
+
+void TestMyPartsGui::exportCsvThroughTheWindow()
+{
+    myparts::Part photographed =
+        part(QStringLiteral("P1"), QStringLiteral("PT, \"1\""), QStringLiteral("行一\n行二"));
+    photographed.origin = myparts::Origin::Photo;
+    photographed.note = QStringLiteral("<b>not markup</b>");
+    QImage crop(24, 12, QImage::Format_RGB32);
+    crop.fill(Qt::darkGray);
+    QBuffer png(&photographed.photoPng);
+    png.open(QIODevice::WriteOnly);
+    QVERIFY(crop.save(&png, "PNG"));
+    otherCopy().add(photographed);
+    otherCopy().add(part(QStringLiteral("P2"), QStringLiteral("PLAIN")));
+    MyPartsWindow *window = openWindow();
+    QVERIFY(window);
+    auto *exportButton = window->findChild<QPushButton *>(QStringLiteral("exportCsv"));
+
+    // Every field of every part, the photo included, comes back from the file written.
+    const QString csv = fx->dir() + QStringLiteral("exported.csv");
+    answerFileDialog(csv);
+    QTest::mouseClick(exportButton, Qt::LeftButton);
+    QCOMPARE(fx->boxes.size(), 0);
+    QFile file(csv);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const myparts::PartsFromCsv read = myparts::readPartsCsv(file.readAll());
+    QVERIFY(read.problems.empty());
+    const std::vector<myparts::Part> stored = otherCopy().all();
+    QCOMPARE(read.parts.size(), stored.size());
+    for (size_t i = 0; i < stored.size(); ++i) {
+        for (const myparts::PartField &field : myparts::kFieldLimits)
+            QCOMPARE(read.parts[i].*field.member, stored[i].*field.member);
+        QCOMPARE(read.parts[i].origin, stored[i].origin);
+        QCOMPARE(read.parts[i].added, stored[i].added);
+    }
+    QCOMPARE(read.parts[0].photoPng, photographed.photoPng);
+    QVERIFY(read.parts[1].photoPng.isEmpty());
+
+    // A folder that is not there: said in a warning, and nothing written.
+    const QString nowhere = fx->dir() + QStringLiteral("missing/exported.csv");
+    answerFileDialog(nowhere);
+    QTest::mouseClick(exportButton, Qt::LeftButton);
+    QCOMPARE(fx->boxes.size(), 1);
+    QCOMPARE(fx->boxes[0].kind, Dialogs::Kind::Warning);
+    QVERIFY(!QFile::exists(nowhere));
 }
 
 void TestMyPartsGui::addAReadingOfThePhotoWindow()

@@ -189,12 +189,7 @@ int import(PartStore &store, const CommandLine &commandLine)
 
 int exportParts(PartStore &store, const CommandLine &commandLine)
 {
-    std::vector<Part> parts = store.all();
-    for (Part &part : parts) {
-        if (std::optional<Part> withPhoto = store.find(part.id))
-            part = std::move(*withPhoto);
-    }
-    const QByteArray csv = writePartsCsv(parts);
+    const QByteArray csv = writePartsCsv(partsToExport(store));
     if (commandLine.arguments.size() == 1) {
         writeOut(csv.toStdString());
         return 0;
