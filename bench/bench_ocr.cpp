@@ -131,7 +131,8 @@ void compareThreading(int count)
         const char *name;
         ocr::Threading threading;
         std::unique_ptr<ocr::MarkingReader> reader = std::make_unique<ocr::MarkingReader>();
-        std::vector<double> wall, cpu;
+        std::vector<double> wall = {};
+        std::vector<double> cpu = {};
         int found = 0;
     };
     std::vector<Way> ways;

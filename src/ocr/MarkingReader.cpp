@@ -98,10 +98,17 @@ constexpr double kPolarityPenalty = 20;
 constexpr double kDotPenalty = 5;
 constexpr double kVoteWeight = 5;
 constexpr double kUpsideDownPenalty = 8;
-// The confidence shown at most: this much with no lead over the next reading, and so much more a point of
-// lead.
-constexpr double kSureBase = 75;
-constexpr double kSurePerLead = 2;
+// The confidence shown is the share of such readings that were the code, measured with bench_ocr on
+// generated markings (tuning seeds; the held-out seeds give the same bands): a first reading barely ahead
+// of the next was right about a third of the time, one 15 points ahead half the time, one 60 ahead three
+// times in four; a reading behind the first about one time in seven, one far behind almost never. The
+// score itself cannot tell a right reading from a steady misreading of another mark, so nothing is shown
+// as surer than that.
+int shownConfidence(bool first, double lead)
+{
+    const double share = first ? 30 + 55 * (1 - std::exp(-lead / 40)) : 2 + 14 * std::exp(lead / 40);
+    return std::clamp(int(std::lround(share)), 1, 85);
+}
 
 struct Word
 {
@@ -411,10 +418,9 @@ std::vector<Reading> MarkingReader::read(const QImage &image, const QRect &box,
         std::vector<Reading> out;
         for (size_t k = 0; k < best.size(); ++k) {
             const Candidate &c = *best[k];
-            const double rival = k == 0 ? (best.size() > 1 ? total(*best[1]) : -1e9) : total(*best[0]);
-            const double lead = total(c) - rival;
-            const double sure = std::min(total(c) - kVoteWeight, kSureBase + kSurePerLead * lead);
-            out.push_back({c.text, c.dateCode, std::clamp(int(std::lround(sure)), 0, 100), c.turn});
+            // Alone, a reading leads nothing: no more sure than one barely ahead.
+            const double rival = k == 0 ? (best.size() > 1 ? total(*best[1]) : total(c)) : total(*best[0]);
+            out.push_back({c.text, c.dateCode, shownConfidence(k == 0, total(c) - rival), c.turn});
         }
         return out;
     };

@@ -18,7 +18,7 @@ struct Reading
 {
     QString text;       // the marking line, letters and digits only
     QString dateCode;   // a second line read apart (a date code), may be empty
-    int confidence = 0; // 0 to 100
+    int confidence = 0; // 1 to 85: the share of such readings that were right, in percent
     int turn = 0;       // 0, 90, 180 or 270: clockwise quarter turns applied before reading
 };
 
