@@ -120,12 +120,13 @@ PhotoWindow::PhotoWindow(QWidget *parent) : QWidget(parent, Qt::Window)
     connect(openButton, &QPushButton::clicked, this, &PhotoWindow::chooseFile);
     connect(turnLeftButton, &QPushButton::clicked, this, [this] { turn(3); });
     connect(turnRightButton, &QPushButton::clicked, this, [this] { turn(1); });
+    // While live, the reader takes the box from the view with the next frame.
     connect(view, &PhotoView::boxChanged, this, [this] {
-        if (!live || !live->isLive())
+        if (!liveRunning())
             startReading();
     });
     connect(view, &PhotoView::clicked, this, [this](const QPoint &at) {
-        if (!live || !live->isLive())
+        if (!liveRunning())
             startReadingNear(at);
     });
     // Double-click or Enter, as the platform activates an item.
@@ -156,8 +157,10 @@ void PhotoWindow::open(const PhotoInput &input)
         image = QImage();
     // Whatever comes of it, a reading that closing cancelled is not resumed over it.
     resumeOnShow_ = false;
+#ifdef QUORVEL_LIVE_VIEW
     if (live)
         live->photoOpened();
+#endif
     if (image.isNull()) {
         // The picture shown stays, unread: a reading of it under way would only hide the reason.
         stopReading();
@@ -287,13 +290,24 @@ void PhotoWindow::stopReading()
     setBusy(false);
 }
 
+bool PhotoWindow::liveRunning() const
+{
+#ifdef QUORVEL_LIVE_VIEW
+    return live && live->isLive();
+#else
+    return false;
+#endif
+}
+
 void PhotoWindow::closeEvent(QCloseEvent *event)
 {
     // Only an unfinished reading starts again on reopening: a finished one's readings are still listed.
     resumeOnShow_ = job_ != 0;
     stopReading();
+#ifdef QUORVEL_LIVE_VIEW
     if (live)
         live->stop();
+#endif
     QWidget::closeEvent(event);
 }
 

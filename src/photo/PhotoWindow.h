@@ -49,6 +49,7 @@ public:
     QPushButton *addAsPartButton = nullptr;
     ReadingService *service = nullptr;
     LiveView *live = nullptr; // null where the build has no live view
+    bool liveRunning() const;
 
     // Lists readings, best first, for the user to pick from.
     void showReadings(const std::vector<ocr::Reading> &readings);
