@@ -86,7 +86,9 @@ int readVideo(const QString &path, const QRect &box)
     {
         const QuietStderr quiet;
         source.startFile(file.absoluteFilePath());
-        loop.exec();
+        // A file the back-end refuses at once has failed before the loop could run.
+        if (source.running())
+            loop.exec();
         reader.stop();
         source.stop();
     }
