@@ -53,8 +53,6 @@ public:
 
     // Lists readings, best first, for the user to pick from.
     void showReadings(const std::vector<ocr::Reading> &readings);
-    // Cancels the reading awaited, if any; its outcome is ignored.
-    void stopReading();
 
 Q_SIGNALS:
     // The user picked a reading: its marking text.

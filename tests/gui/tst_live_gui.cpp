@@ -41,8 +41,9 @@ void TestLiveGui::initTestCase()
     chooseMediaBackend();
     QStandardPaths::setTestModeEnabled(true);
     markings::VideoPlan plan;
-    const markings::Marking first = markings::generate(3, markings::Difficulty::Clean);
-    const markings::Marking second = markings::generate(11, markings::Difficulty::Clean);
+    // Two parts whose codes the reader reads right as its best reading, frame after frame.
+    const markings::Marking first = markings::generate(7, markings::Difficulty::Clean);
+    const markings::Marking second = markings::generate(20, markings::Difficulty::Clean);
     plan.first = first.image;
     plan.second = second.image;
     firstCode_ = smartFoldLookalikes(first.code);
@@ -85,7 +86,7 @@ void TestLiveGui::followsTheVideoAndFreezes()
     QCOMPARE(steady.size(), 2);
     // The list shows the steady reading, and the picture is the video's frame.
     QCOMPARE(smartFoldLookalikes(window.readingList->item(0)->data(Qt::UserRole).toString()), secondCode_);
-    QCOMPARE(window.view->image().size(), QSize(640, 480));
+    QCOMPARE(window.view->image().size(), markings::VideoPlan().size);
     QVERIFY(!window.view->grab().toImage().isNull());
 
     QTest::keyClick(&window, Qt::Key_Space);

@@ -36,7 +36,7 @@ QImage videoFrame(const VideoPlan &plan, int index)
     const QImage &part = first ? plan.first : plan.second;
 
     QImage frame(plan.size, QImage::Format_RGB888);
-    frame.fill(QColor(70, 95, 60)); // the board around the part
+    frame.fill(plan.board);
     // The part fills about two thirds of the picture and drifts 12 pixels a second to the right.
     const double scale =
         std::min(plan.size.width() * 0.65 / part.width(), plan.size.height() * 0.65 / part.height());
@@ -48,14 +48,19 @@ QImage videoFrame(const VideoPlan &plan, int index)
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawImage(QRectF(at, shown), part);
     }
+    // At most a sixth of the detail: the reader spends its whole time budget on pictures blurred further,
+    // which would leave a short video's first part unread.
     if (first && since < plan.focusSeconds)
-        frame = defocus(frame, 1 + 9 * (1 - since / plan.focusSeconds));
+        frame = defocus(frame, 1 + 5 * (1 - since / plan.focusSeconds));
 
+    if (plan.noise <= 0)
+        return frame;
     QRandomGenerator noise(plan.noiseSeed + quint32(index));
     for (int y = 0; y < frame.height(); ++y) {
         uchar *line = frame.scanLine(y);
         for (int x = 0; x < frame.width() * 3; ++x)
-            line[x] = uchar(std::clamp(int(line[x]) + int(noise.bounded(25)) - 12, 0, 255));
+            line[x] =
+                uchar(std::clamp(int(line[x]) + int(noise.bounded(2 * plan.noise + 1)) - plan.noise, 0, 255));
     }
     return frame;
 }

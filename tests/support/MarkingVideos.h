@@ -4,6 +4,7 @@
 // extension). Needs a QGuiApplication.
 #pragma once
 
+#include <QColor>
 #include <QImage>
 #include <QString>
 
@@ -12,11 +13,15 @@ namespace markings {
 struct VideoPlan
 {
     QImage first, second; // the two parts' photos
-    int fps = 15;
-    double focusSeconds = 1.0; // the blur clears over this time
-    double firstSeconds = 6.0; // then the cut
-    double secondSeconds = 6.0;
-    QSize size{640, 480};
+    // Small and short, for the tests' time: at this size the drawn codes are still read as in a photo. The
+    // first part stays longer: the reading of a blurred frame is still under way when the focus clears.
+    int fps = 10;
+    double focusSeconds = 0.5; // the blur clears over this time
+    double firstSeconds = 5.0; // then the cut
+    double secondSeconds = 4.0;
+    QSize size{320, 240};
+    QColor board{70, 95, 60}; // around the part
+    int noise = 12;           // sensor noise: up to this much added to or taken from each channel
     quint32 noiseSeed = 1;
 };
 
