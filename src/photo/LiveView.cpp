@@ -1,5 +1,6 @@
 #include "LiveView.h"
 
+#include "lookup/SearchHistory.h"
 #include "photo/CameraRules.h"
 #include "photo/LiveReader.h"
 #include "photo/LiveSource.h"
@@ -18,11 +19,10 @@
 
 namespace {
 
-// The user's own settings file, in the user's configuration folder.
+// The user's own settings file (beside the search history), in the user's configuration folder.
 QSettings userSettings()
 {
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("quorvel"),
-                     QStringLiteral("quorvel"));
+    return QSettings(SearchHistory::userSettingsPath(), QSettings::IniFormat);
 }
 
 const QString kCameraKey = QStringLiteral("Live/Camera");

@@ -209,6 +209,7 @@ std::optional<QString> takeLanguage(std::vector<char *> &arguments)
     return chosen;
 }
 
+#ifdef QUORVEL_LIVE_VIEW
 // Playing a video takes the media library, which needs a GUI application (with no window shown): the
 // offscreen platform, so the tool runs without a display. Every other form keeps the plain core.
 bool playsVideo(int argc, char **argv)
@@ -221,6 +222,7 @@ bool playsVideo(int argc, char **argv)
     }
     return false;
 }
+#endif
 
 std::unique_ptr<QCoreApplication> makeApplication(int &argc, char **argv)
 {
