@@ -7,6 +7,7 @@
 //
 // Target: resident size grows at most 5% from the end of the warm-up to the end. Exit status 1 when the
 // target is missed, 2 when the run itself fails (an error box, a missing sample).
+#include "Memory.h"
 #include "WindowBenchSupport.h"
 #include "common/AppDir.h"
 #include "common/Settings.h"
@@ -30,23 +31,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-
-namespace {
-
-// Resident set size in KiB, from Linux's /proc; 0 where that cannot be read.
-long residentKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    }
-    return 0;
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -116,12 +100,12 @@ int main(int argc, char **argv)
     for (; n < warmUp; ++n)
         round(n);
     const double warmUpSeconds = clock.elapsed() / 1000.0;
-    const long afterWarmUp = residentKiB();
+    const long afterWarmUp = bench::residentKiB();
     clock.restart();
     for (; n < warmUp + rounds; ++n)
         round(n);
     const double seconds = clock.elapsed() / 1000.0;
-    const long atEnd = residentKiB();
+    const long atEnd = bench::residentKiB();
 
     delete udata;
     udata = nullptr;

@@ -16,6 +16,9 @@ packages=(
     fonts-noto-cjk fonts-dejavu-core locales
     libtesseract-dev libleptonica-dev tesseract-ocr-eng tesseract-ocr
     fonts-liberation2 fonts-ocr-a fonts-b612
+    # The live view: cameras and videos through Qt Multimedia (its FFmpeg back-end is in the library's
+    # package); the ffmpeg command encodes the videos the live view's tests and benchmark make.
+    qt6-multimedia-dev ffmpeg
     dpkg-dev file lintian desktop-file-utils appstream librsvg2-bin passwd
     # the sqlite3 command: the import benchmark of the user's parts measures against its .import
     sqlite3

@@ -168,6 +168,61 @@ Please send this error to: %2</translation>
     </message>
 </context>
 <context>
+    <name>LiveView</name>
+    <message>
+        <source>分辨率：超过200万像素只会让识别变慢</source>
+        <translation>Resolution: more than 2 megapixels only slows reading down</translation>
+    </message>
+    <message>
+        <source>实时识别</source>
+        <translation>Live reading</translation>
+    </message>
+    <message>
+        <source>打开摄像头或显微镜，边看边识别</source>
+        <translation>Opens the camera or microscope and reads while you look</translation>
+    </message>
+    <message>
+        <source>定格</source>
+        <translation>Freeze</translation>
+    </message>
+    <message>
+        <source>按空格键把当前画面定格为照片，再按空格键回到实时画面</source>
+        <translation>Space freezes the current picture as a photo; Space again returns to the live picture</translation>
+    </message>
+    <message>
+        <source>照片识别不可用：%1</source>
+        <translation>Photo reading is not available: %1</translation>
+    </message>
+    <message>
+        <source>没有摄像头</source>
+        <translation>No camera</translation>
+    </message>
+    <message>
+        <source>没有找到摄像头或USB显微镜。插上后会出现在这里。</source>
+        <translation>No camera or USB microscope was found. Once plugged in, it appears here.</translation>
+    </message>
+    <message>
+        <source>摄像头设备没有读取权限：请把当前用户加入“%1”组，然后重新登录。</source>
+        <translation>The camera device cannot be read: add your user to the group &quot;%1&quot;, then log in again.</translation>
+    </message>
+    <message>
+        <source>选择摄像头或USB显微镜</source>
+        <translation>Choose the camera or USB microscope</translation>
+    </message>
+    <message>
+        <source>实时识别：对准贴片上的字符并调好焦距，可以用鼠标框选字符。按空格键定格。</source>
+        <translation>Live reading: aim at the characters on the part and set the focus; you may drag a box around them. Space freezes the picture.</translation>
+    </message>
+    <message>
+        <source>稳定读数 %1。双击或按回车键智能查找；按空格键定格。</source>
+        <translation>Steady reading %1. Double-click or press Enter for a smart search; Space freezes the picture.</translation>
+    </message>
+    <message>
+        <source>摄像头无法使用：它已断开，或正被其他程序占用。插好或关闭其他程序后，再点“实时识别”。</source>
+        <translation>The camera cannot be used: it was unplugged or another program is using it. Plug it in or close the other program, then press &quot;Live reading&quot; again.</translation>
+    </message>
+</context>
+<context>
     <name>MarkingReader</name>
     <message>
         <source>%1：%2</source>

@@ -195,6 +195,31 @@
         <translation>已添加 %1 个元件，跳过 %2 个与已存元件相同的行</translation>
     </message>
     <message>
+        <source>not a body size: %1 (%2)</source>
+        <translation>不是本体尺寸：%1（%2）</translation>
+    </message>
+    <message>
+        <source>  package prints, as CSV, the rows of the package table for a package name or alias (letter case,
+          blanks and dashes ignored) or for a measured body size in mm (&quot;2.9x1.3&quot;, either way round,
+          within 0.15 mm or 8 %, whichever is larger)
+</source>
+        <translation>  package 以 CSV 打印封装表中与封装名称或别名（不分大小写，忽略空格和短横线）相符的行，
+          或与量得的本体尺寸（毫米，如 &quot;2.9x1.3&quot;，长宽可互换，误差 0.15 mm 或 8 %，取较大者）相符的行
+</translation>
+    </message>
+    <message>
+        <source>%1: no such file</source>
+        <translation>%1：文件不存在</translation>
+    </message>
+    <message>
+        <source>%1: not a readable video</source>
+        <translation>%1：不是可读取的视频</translation>
+    </message>
+    <message>
+        <source>this build of quorvel-db reads no videos</source>
+        <translation>这个版本的 quorvel-db 不能读取视频</translation>
+    </message>
+    <message>
         <source>  pack    packs CSV files (UTF-8, header line) into a new Access-format data file, one table each;
           --encode also RC4-encodes its pages
   export  prints a table as CSV
@@ -211,7 +236,10 @@
           tab-separated
   ocr     reads a part&apos;s marking from a photo: up to five readings best first, one a line,
           text&lt;TAB&gt;confidence (0 to 100)&lt;TAB&gt;turn (0, 90, 180 or 270 degrees clockwise); nothing
-          when nothing was read; --box limits the reading to that rectangle of the image&apos;s pixels
+          when nothing was read; --box limits the reading to that rectangle of the image&apos;s pixels;
+          --video reads a video file (H.264 in MP4, MJPEG in AVI ...) as the live view reads a camera:
+          one line seconds&lt;TAB&gt;text&lt;TAB&gt;confidence each time the steady reading changes (the code
+          that at least 3 of the last 5 frames read), nothing when none was steady
   mine    the user&apos;s own parts, in DIR&apos;s my-parts.sqlite (where the program keeps them for the
           application directory DIR) or in FILE:
             list           prints every part as CSV, id and version first
@@ -245,7 +273,10 @@ English for any other.
           数值可带小数点，如 4.7k）：类别、数值与规则，以制表符分隔
   ocr     从元件照片读出代号：最多五个结果，最可信的在前，每行一个，
           代号&lt;TAB&gt;可信度（0 到 100）&lt;TAB&gt;转角（顺时针 0、90、180 或 270 度）；
-          什么也没读出时不输出；--box 只读图片中该矩形（像素）内的部分
+          什么也没读出时不输出；--box 只读图片中该矩形（像素）内的部分；
+          --video 像实时画面读摄像头那样读视频文件（MP4 中的 H.264、AVI 中的 MJPEG 等）：
+          稳定读数（最近 5 帧中至少 3 帧读出的代号）每变一次输出一行 秒数&lt;TAB&gt;代号&lt;TAB&gt;可信度；
+          没有稳定读数时不输出
   mine    用户自己的元件，存于 DIR 的 my-parts.sqlite（程序为应用目录 DIR 保存它们的位置）
           或 FILE 中：
             list           以 CSV 输出全部元件，编号与版本在前
@@ -263,19 +294,6 @@ English for any other.
 退出状态：成功为 0，任何错误为 1（标准错误输出上一行说明）。
 语言：--lang zh 或 --lang en，否则按区域设置（LC_ALL、LC_MESSAGES、LANG）：zh_* 为中文，
 其他为英文。
-</translation>
-    </message>
-    <message>
-        <source>not a body size: %1 (%2)</source>
-        <translation>不是本体尺寸：%1（%2）</translation>
-    </message>
-    <message>
-        <source>  package prints, as CSV, the rows of the package table for a package name or alias (letter case,
-          blanks and dashes ignored) or for a measured body size in mm (&quot;2.9x1.3&quot;, either way round,
-          within 0.15 mm or 8 %, whichever is larger)
-</source>
-        <translation>  package 以 CSV 打印封装表中与封装名称或别名（不分大小写，忽略空格和短横线）相符的行，
-          或与量得的本体尺寸（毫米，如 &quot;2.9x1.3&quot;，长宽可互换，误差 0.15 mm 或 8 %，取较大者）相符的行
 </translation>
     </message>
 </context>

@@ -37,6 +37,15 @@ void PhotoView::setBox(const QRect &box)
     update();
 }
 
+void PhotoView::setFrame(const QImage &image)
+{
+    if (image.size() != image_.size())
+        return setImage(image);
+    image_ = image;
+    fitted_ = QPixmap();
+    update();
+}
+
 QRectF PhotoView::pictureRect() const
 {
     return PhotoFrame(image_.size(), size()).target();

@@ -17,6 +17,8 @@ public:
 
     // A new picture, without a box.
     void setImage(const QImage &image);
+    // The next frame of a live picture: the box stays while the size does.
+    void setFrame(const QImage &image);
     const QImage &image() const { return image_; }
     QRect box() const { return box_; }
     // Shows box (image pixels) as the one marked, as for the place a click found; says nothing.

@@ -5,6 +5,10 @@
 #include "ReadingService.h"
 #include "platform/WindowFrame.h"
 
+#ifdef QUORVEL_LIVE_VIEW
+#include "LiveView.h"
+#endif
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -104,14 +108,27 @@ PhotoWindow::PhotoWindow(QWidget *parent) : QWidget(parent, Qt::Window)
     bottom->addWidget(busyBar);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(buttons);
+#ifdef QUORVEL_LIVE_VIEW
+    auto *liveRow = new QHBoxLayout;
+    live = new LiveView(this, liveRow, [this](const QImage &frame) { open(PhotoInput{{}, frame}); });
+    liveRow->addStretch();
+    layout->addLayout(liveRow);
+#endif
     layout->addLayout(middle, 1);
     layout->addLayout(bottom);
 
     connect(openButton, &QPushButton::clicked, this, &PhotoWindow::chooseFile);
     connect(turnLeftButton, &QPushButton::clicked, this, [this] { turn(3); });
     connect(turnRightButton, &QPushButton::clicked, this, [this] { turn(1); });
-    connect(view, &PhotoView::boxChanged, this, &PhotoWindow::startReading);
-    connect(view, &PhotoView::clicked, this, &PhotoWindow::startReadingNear);
+    // While live, the reader takes the box from the view with the next frame.
+    connect(view, &PhotoView::boxChanged, this, [this] {
+        if (!liveRunning())
+            startReading();
+    });
+    connect(view, &PhotoView::clicked, this, [this](const QPoint &at) {
+        if (!liveRunning())
+            startReadingNear(at);
+    });
     // Double-click or Enter, as the platform activates an item.
     connect(readingList, &QListWidget::itemActivated, this,
             [this](QListWidgetItem *item) { Q_EMIT readingPicked(item->data(Qt::UserRole).toString()); });
@@ -140,6 +157,10 @@ void PhotoWindow::open(const PhotoInput &input)
         image = QImage();
     // Whatever comes of it, a reading that closing cancelled is not resumed over it.
     resumeOnShow_ = false;
+#ifdef QUORVEL_LIVE_VIEW
+    if (live)
+        live->photoOpened();
+#endif
     if (image.isNull()) {
         // The picture shown stays, unread: a reading of it under way would only hide the reason.
         stopReading();
@@ -240,14 +261,20 @@ void PhotoWindow::showOutcome(const ReadingOutcome &outcome)
             "PhotoWindow", "没有识别出代号。请用鼠标框选贴片上的字符再试，或换一张更清晰的照片。"));
         return;
     }
-    for (const ocr::Reading &reading : outcome.readings) {
+    showReadings(outcome.readings);
+    status->setText(
+        QCoreApplication::translate("PhotoWindow", "双击一个结果或按回车键，用它按代号智能查找。"));
+}
+
+void PhotoWindow::showReadings(const std::vector<ocr::Reading> &readings)
+{
+    readingList->clear();
+    for (const ocr::Reading &reading : readings) {
         auto *item = new QListWidgetItem(readingCaption(reading), readingList);
         item->setData(Qt::UserRole, reading.text);
     }
     readingList->setCurrentRow(0);
     readingList->setFocus();
-    status->setText(
-        QCoreApplication::translate("PhotoWindow", "双击一个结果或按回车键，用它按代号智能查找。"));
 }
 
 void PhotoWindow::setBusy(bool busy)
@@ -263,11 +290,24 @@ void PhotoWindow::stopReading()
     setBusy(false);
 }
 
+bool PhotoWindow::liveRunning() const
+{
+#ifdef QUORVEL_LIVE_VIEW
+    return live && live->isLive();
+#else
+    return false;
+#endif
+}
+
 void PhotoWindow::closeEvent(QCloseEvent *event)
 {
     // Only an unfinished reading starts again on reopening: a finished one's readings are still listed.
     resumeOnShow_ = job_ != 0;
     stopReading();
+#ifdef QUORVEL_LIVE_VIEW
+    if (live)
+        live->stop();
+#endif
     QWidget::closeEvent(event);
 }
 

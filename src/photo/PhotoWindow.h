@@ -6,6 +6,11 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <vector>
+
+namespace ocr {
+struct Reading;
+}
 
 struct PhotoInput;
 struct ReadingOutcome;
@@ -13,6 +18,7 @@ class PhotoView;
 class QLabel;
 class QListWidget;
 class QProgressBar;
+class LiveView;
 class QPushButton;
 class ReadingService;
 
@@ -42,6 +48,11 @@ public:
     QPushButton *turnRightButton = nullptr;
     QPushButton *addAsPartButton = nullptr;
     ReadingService *service = nullptr;
+    LiveView *live = nullptr; // null where the build has no live view
+    bool liveRunning() const;
+
+    // Lists readings, best first, for the user to pick from.
+    void showReadings(const std::vector<ocr::Reading> &readings);
 
 Q_SIGNALS:
     // The user picked a reading: its marking text.

@@ -9,6 +9,10 @@
 #include "package/PackageWindow.h"
 #include "platform/Dialogs.h"
 
+#ifdef QUORVEL_LIVE_VIEW
+#include "photo/LiveSource.h"
+#endif
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QIcon>
@@ -29,6 +33,10 @@ QIcon applicationIcon()
 
 int runApplication(int &argc, char **argv)
 {
+#ifdef QUORVEL_LIVE_VIEW
+    // Before anything of Qt Multimedia loads its back-end.
+    chooseMediaBackend();
+#endif
     QApplication app(argc, argv);
     QApplication::setWindowIcon(applicationIcon());
     // The settings' default texts speak the chosen language: read them again once it is installed.

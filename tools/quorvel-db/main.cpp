@@ -8,12 +8,19 @@
 
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <new>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <QStringList>
+
+#ifdef QUORVEL_LIVE_VIEW
+#include "photo/LiveSource.h"
+
+#include <QGuiApplication>
+#endif
 
 #ifndef QUORVEL_VERSION
 #define QUORVEL_VERSION "0.0.0.0"
@@ -35,7 +42,7 @@ const Command commands[] = {
     {"query", "FILE TABLE COLUMN PATTERN", {}, runQuery},
     {"lookup", "DIR TEXT", {}, runLookup},
     {"decode", "TEXT", {}, runDecode},
-    {"ocr", "IMAGE [--box X,Y,W,H]", {}, runOcr, {"--box"}},
+    {"ocr", "IMAGE [--box X,Y,W,H] | --video FILE [--box X,Y,W,H]", {}, runOcr, {"--box", "--video"}},
     {"mine",
      kMineForms,
      {"--dry-run", "--no-photo"},
@@ -88,7 +95,11 @@ QString help()
         "          tab-separated\n"
         "  ocr     reads a part's marking from a photo: up to five readings best first, one a line,\n"
         "          text<TAB>confidence (0 to 100)<TAB>turn (0, 90, 180 or 270 degrees clockwise); nothing\n"
-        "          when nothing was read; --box limits the reading to that rectangle of the image's pixels\n"
+        "          when nothing was read; --box limits the reading to that rectangle of the image's pixels;\n"
+        "          --video reads a video file (H.264 in MP4, MJPEG in AVI ...) as the live view reads a "
+        "camera:\n"
+        "          one line seconds<TAB>text<TAB>confidence each time the steady reading changes (the code\n"
+        "          that at least 3 of the last 5 frames read), nothing when none was steady\n"
         "  mine    the user's own parts, in DIR's my-parts.sqlite (where the program keeps them for the\n"
         "          application directory DIR) or in FILE:\n"
         "            list           prints every part as CSV, id and version first\n"
@@ -198,6 +209,36 @@ std::optional<QString> takeLanguage(std::vector<char *> &arguments)
     return chosen;
 }
 
+#ifdef QUORVEL_LIVE_VIEW
+// Playing a video takes the media library, which needs a GUI application (with no window shown): the
+// offscreen platform, so the tool runs without a display. Every other form keeps the plain core.
+bool playsVideo(int argc, char **argv)
+{
+    if (argc < 2 || std::string_view(argv[1]) != "ocr")
+        return false;
+    for (int i = 2; i < argc; ++i) {
+        if (std::string_view(argv[i]).starts_with("--video"))
+            return true;
+    }
+    return false;
+}
+#endif
+
+std::unique_ptr<QCoreApplication> makeApplication(int &argc, char **argv)
+{
+#ifdef QUORVEL_LIVE_VIEW
+    if (playsVideo(argc, argv)) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        chooseMediaBackend();
+        // Qt's warnings about the missing display session and the media plugin's debugging are no concern
+        // of the tool's user; its own messages do not go through Qt's.
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+        return std::make_unique<QGuiApplication>(argc, argv);
+    }
+#endif
+    return std::make_unique<QCoreApplication>(argc, argv);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -205,7 +246,8 @@ int main(int argc, char **argv)
 #ifdef _WIN32
     _setmode(_fileno(stdout), _O_BINARY);
 #endif
-    QCoreApplication application(argc, argv);
+    const std::unique_ptr<QCoreApplication> owner = makeApplication(argc, argv);
+    QCoreApplication &application = *owner;
     std::vector<char *> arguments(argv, argv + argc);
     const std::optional<QString> languageArgument = takeLanguage(arguments);
     const std::optional<Language> language =
