@@ -40,8 +40,8 @@ const Command commands[] = {
      kMineForms,
      {"--dry-run", "--no-photo"},
      runMine,
-     {"--dir", "--file", "--code", "--type", "--function", "--description", "--case", "--maker", "--pinout",
-      "--sch", "--st", "--note", "--photo", "--version"}},
+     {"--dir", "--file", "--server", "--code", "--type", "--function", "--description", "--case", "--maker",
+      "--pinout", "--sch", "--st", "--note", "--photo", "--version"}},
     {"package", "NAME|SIZE", {}, runPackage},
 };
 
@@ -82,15 +82,19 @@ QString help()
         "          stand for, with the rank of each: 1 the text itself, 2 and 3 one or two look-alike\n"
         "          characters, 4 read upside down, 5 a plant or date letter or a date word beside the code\n"
         "          left out, 6 the start of a code, 7 one character wrong, missing or extra;\n"
-        "          the password is DIR/settings.ini's\n"
+        "          the password is DIR/settings.ini's; the user's parts come from DIR's MyPartsDatabase\n"
+        "          (or its my-parts.sqlite); with that server away the answer is the data files' alone,\n"
+        "          said on standard error\n"
         "  decode  reads TEXT as a resistor, capacitor or inductor value code (a capacitor code with its\n"
         "          tolerance letter, 103K; a value with a decimal point, 4.7k): kind, value and rule,\n"
         "          tab-separated\n"
         "  ocr     reads a part's marking from a photo: up to five readings best first, one a line,\n"
         "          text<TAB>confidence (0 to 100)<TAB>turn (0, 90, 180 or 270 degrees clockwise); nothing\n"
         "          when nothing was read; --box limits the reading to that rectangle of the image's pixels\n"
-        "  mine    the user's own parts, in DIR's my-parts.sqlite (where the program keeps them for the\n"
-        "          application directory DIR) or in FILE:\n"
+        "  mine    the user's own parts, where the program keeps them for the application directory DIR\n"
+        "          (its settings.ini's MyPartsDatabase, else its my-parts.sqlite), in FILE, or in the\n"
+        "          shared book on the PostgreSQL server ADDRESS (postgresql://user@host/db or service=name;\n"
+        "          the password in ~/.pgpass, PGPASSFILE or the service file, never in ADDRESS):\n"
         "            list           prints every part as CSV, id and version first\n"
         "            add            adds a part from --code (required), --type, --function, --description,\n"
         "                           --case, --maker, --pinout, --sch, --st, --note, --photo PNG; prints its "
@@ -102,6 +106,7 @@ QString help()
         "nothing\n"
         "            export [CSV]   writes every field, photos included, as CSV (standard output without "
         "CSV)\n"
+        "            init-server ADDRESS  creates the shared book's tables (as a user allowed to)\n"
         "          edit and remove with --version N change nothing if the part is no longer at version N\n"
         "\n"
         "The password (at most 20 characters, letter case counts) comes from --password-file FILE (the\n"

@@ -1,0 +1,67 @@
+#include "StoredPart.h"
+
+#include "PartCheck.h"
+#include "PartStore.h"
+
+#include <QCoreApplication>
+
+#include <iterator>
+
+namespace myparts {
+namespace {
+
+constexpr const char *originNames[] = {"typed", "photo", "import"};
+
+} // namespace
+
+QLatin1String originName(Origin origin)
+{
+    return QLatin1String(originNames[int(origin)]);
+}
+
+Origin originOf(const QString &name)
+{
+    for (size_t i = 0; i < std::size(originNames); ++i) {
+        if (name == QLatin1String(originNames[i]))
+            return Origin(i);
+    }
+    return Origin::Typed;
+}
+
+void checkPart(const Part &part)
+{
+    if (const QString problem = partProblem(part); !problem.isEmpty())
+        throw MyPartsError(problem);
+}
+
+void checkImport(const std::vector<Part> &parts)
+{
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (const QString problem = partProblem(parts[i]); !problem.isEmpty())
+            throw MyPartsError(QCoreApplication::translate("MyParts", "第 %1 个元件（%2）：%3")
+                                   .arg(qulonglong(i + 1))
+                                   .arg(parts[i].code, problem));
+    }
+}
+
+QString identityKey(const Part &part)
+{
+    QString key;
+    for (int i = 0; i < kDataFieldCount; ++i) {
+        const QString &value = part.*kFieldLimits[i].member;
+        key += QString::number(value.size()) + u':' + value;
+    }
+    return key;
+}
+
+int64_t nowMs()
+{
+    return QDateTime::currentDateTimeUtc().toMSecsSinceEpoch();
+}
+
+QDateTime timeOf(int64_t ms)
+{
+    return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
+}
+
+} // namespace myparts
