@@ -82,19 +82,15 @@ QString help()
         "          stand for, with the rank of each: 1 the text itself, 2 and 3 one or two look-alike\n"
         "          characters, 4 read upside down, 5 a plant or date letter or a date word beside the code\n"
         "          left out, 6 the start of a code, 7 one character wrong, missing or extra;\n"
-        "          the password is DIR/settings.ini's; the user's parts come from DIR's MyPartsDatabase\n"
-        "          (or its my-parts.sqlite); with that server away the answer is the data files' alone,\n"
-        "          said on standard error\n"
+        "          the password is DIR/settings.ini's\n"
         "  decode  reads TEXT as a resistor, capacitor or inductor value code (a capacitor code with its\n"
         "          tolerance letter, 103K; a value with a decimal point, 4.7k): kind, value and rule,\n"
         "          tab-separated\n"
         "  ocr     reads a part's marking from a photo: up to five readings best first, one a line,\n"
         "          text<TAB>confidence (0 to 100)<TAB>turn (0, 90, 180 or 270 degrees clockwise); nothing\n"
         "          when nothing was read; --box limits the reading to that rectangle of the image's pixels\n"
-        "  mine    the user's own parts, where the program keeps them for the application directory DIR\n"
-        "          (its settings.ini's MyPartsDatabase, else its my-parts.sqlite), in FILE, or in the\n"
-        "          shared book on the PostgreSQL server ADDRESS (postgresql://user@host/db or service=name;\n"
-        "          the password in ~/.pgpass, PGPASSFILE or the service file, never in ADDRESS):\n"
+        "  mine    the user's own parts, in DIR's my-parts.sqlite (where the program keeps them for the\n"
+        "          application directory DIR) or in FILE:\n"
         "            list           prints every part as CSV, id and version first\n"
         "            add            adds a part from --code (required), --type, --function, --description,\n"
         "                           --case, --maker, --pinout, --sch, --st, --note, --photo PNG; prints its "
@@ -106,7 +102,6 @@ QString help()
         "nothing\n"
         "            export [CSV]   writes every field, photos included, as CSV (standard output without "
         "CSV)\n"
-        "            init-server ADDRESS  creates the shared book's tables (as a user allowed to)\n"
         "          edit and remove with --version N change nothing if the part is no longer at version N\n"
         "\n"
         "The password (at most 20 characters, letter case counts) comes from --password-file FILE (the\n"
@@ -115,6 +110,19 @@ QString help()
         "Exit status: 0 on success, 1 on any error (one line on standard error).\n"
         "Language: --lang zh or --lang en, else the locale (LC_ALL, LC_MESSAGES, LANG): Chinese for zh_*,\n"
         "English for any other.\n");
+    // The shared book of parts, a paragraph of its own.
+    text += u'\n' + QCoreApplication::translate(
+                        "quorvel-db",
+                        "A workshop's shared book of parts: MyPartsDatabase=ADDRESS in DIR/settings.ini "
+                        "(section [Settings]) or mine\n"
+                        "--server ADDRESS keeps the user's parts on a PostgreSQL server instead of "
+                        "my-parts.sqlite; ADDRESS is a\n"
+                        "libpq URI (postgresql://user@host/db?sslmode=verify-full) or service=NAME. Its "
+                        "password goes in\n"
+                        "~/.pgpass, PGPASSFILE or the service file, never in ADDRESS. mine init-server "
+                        "ADDRESS creates its\n"
+                        "tables. With the server away, lookup answers from the data files and says so on "
+                        "standard error.\n");
     return text;
 }
 
