@@ -395,6 +395,10 @@ Please send this error to: %2</translation>
         <source>共享元件库 %1 由更新版本的程序建立（结构版本 %2），本版本不能使用</source>
         <translation>The shared parts book %1 was set up by a newer version of the program (schema %2); this version cannot use it</translation>
     </message>
+    <message>
+        <source>共享元件库只读：这个用户只能查看，不能修改</source>
+        <translation>The shared parts book is read-only: this user may look but not change</translation>
+    </message>
 </context>
 <context>
     <name>MyPartsWindow</name>
@@ -598,6 +602,10 @@ Please send this error to: %2</translation>
     <message>
         <source>编辑我的元件</source>
         <translation>Edit my part</translation>
+    </message>
+    <message>
+        <source>没有保存：%1</source>
+        <translation>Not saved: %1</translation>
     </message>
 </context>
 <context>

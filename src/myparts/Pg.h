@@ -21,7 +21,7 @@ class ServerError : public MyPartsError
 {
 public:
     ServerError(const QString &message, const QByteArray &sqlState, bool lost)
-        : MyPartsError(message), sqlState_(sqlState), lost_(lost)
+        : MyPartsError(message, lost), sqlState_(sqlState), lost_(lost)
     {}
     const QByteArray &sqlState() const { return sqlState_; }
     // The connection is gone (server stopped, restarted or unreachable).
