@@ -105,6 +105,11 @@ void Connection::exec(const char *sql)
     check(PQexec(connection_, sql));
 }
 
+Result Connection::query(const char *sql)
+{
+    return check(PQexec(connection_, sql));
+}
+
 Result Connection::exec(const char *sql, const std::vector<Param> &params)
 {
     std::vector<const char *> values;

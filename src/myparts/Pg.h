@@ -85,8 +85,10 @@ public:
 
     static constexpr int kConnectTimeoutSeconds = 3;
 
-    // Statements of our own without parameters (schema, transaction control).
+    // Statements of our own without parameters (schema, transaction control, the change counter): the
+    // simple protocol, one message each way.
     void exec(const char *sql);
+    Result query(const char *sql);
     Result exec(const char *sql, const std::vector<Param> &params);
 
     bool lost() const;

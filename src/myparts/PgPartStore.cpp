@@ -213,8 +213,8 @@ bool PgPartStore::readOnly() const
 
 uint64_t PgPartStore::changeCounter()
 {
-    return run(
-        [this] { return uint64_t(db_->exec("SELECT counter FROM quorvel_changes", {}).integer(0, 0)); });
+    // Asked before every search: the cheapest exchange there is, no parameters to bind.
+    return run([this] { return uint64_t(db_->query("SELECT counter FROM quorvel_changes").integer(0, 0)); });
 }
 
 std::vector<Part> PgPartStore::all()
