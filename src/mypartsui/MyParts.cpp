@@ -200,7 +200,11 @@ void MyParts::showUnreachable(const QString &problem)
     const QStyle::StandardPixmap icon =
         problem.isEmpty() ? QStyle::SP_FileDialogDetailedView : QStyle::SP_MessageBoxWarning;
     windowButton_->setIcon(view_.searchBar.style()->standardIcon(icon));
-    windowButton_->setToolTip(problem.isEmpty() ? windowButtonTip() : windowButtonTip() + u'\n' + problem);
+    // The server's own words and the address from settings.ini: a tooltip would read them as markup.
+    windowButton_->setToolTip(problem.isEmpty()
+                                  ? windowButtonTip()
+                                  : QStringLiteral("<qt>%1<br>%2</qt>")
+                                        .arg(windowButtonTip().toHtmlEscaped(), problem.toHtmlEscaped()));
     windowButton_->setAccessibleDescription(problem);
     if (window_)
         window_->showRights();

@@ -206,7 +206,8 @@ private slots:
 
     void unreachableServerSaidOnTheButton()
     {
-        const QString away = QStringLiteral("postgresql://bench@127.0.0.1:1/parts");
+        // Nothing listens on port 1; the database's name is markup a tooltip must not read as such.
+        const QString away = QStringLiteral("postgresql://bench@127.0.0.1:1/<b>parts</b>");
         openMainWindow(away);
         QPushButton *button = windowButton();
         const QImage before = button->grab().toImage();
@@ -215,7 +216,8 @@ private slots:
         search(QStringLiteral("1AM"));
         QCOMPARE(shown(), QStringList{"1AM|data"});
         QVERIFY2(fx->boxes.isEmpty(), qPrintable(fx->boxes.value(0).text));
-        QVERIFY2(button->toolTip().contains(away), qPrintable(button->toolTip()));
+        QVERIFY2(button->toolTip().contains(away.toHtmlEscaped()) && !button->toolTip().contains(u"<b>"_qs),
+                 qPrintable(button->toolTip()));
         QVERIFY(button->accessibleDescription().contains(away));
         QVERIFY(button->grab().toImage() != before);
 
