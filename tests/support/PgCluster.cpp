@@ -48,6 +48,8 @@ bool PgCluster::run(const QString &program, const QStringList &arguments)
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
+    // nobody may not enter the folder the test runs in (a build tree under /root).
+    process.setWorkingDirectory(dir_.path());
     if (::geteuid() == 0)
         process.start(QStringLiteral("runuser"), QStringList{QStringLiteral("-u"), QStringLiteral("nobody"),
                                                              QStringLiteral("--"), program} +
