@@ -51,8 +51,12 @@ Connection::Connection(const QString &address, const QString &shown) : shown_(sh
     const char *values[] = {timeoutFromEnvironment ? nullptr : timeout.constData(), "quorvel",
                             expanded.constData(), nullptr};
     connection_ = PQconnectdbParams(keywords, values, 1);
-    if (PQstatus(connection_) != CONNECTION_OK)
-        failConnecting();
+    if (PQstatus(connection_) != CONNECTION_OK) {
+        // No destructor runs for a constructor that throws.
+        const ServerError error = connectingError();
+        PQfinish(connection_);
+        throw error;
+    }
     PQsetClientEncoding(connection_, "UTF8");
 }
 
@@ -61,11 +65,11 @@ Connection::~Connection()
     PQfinish(connection_);
 }
 
-void Connection::failConnecting() const
+ServerError Connection::connectingError() const
 {
-    throw ServerError(QCoreApplication::translate("MyParts", "共享元件库 %1 连接不上：%2")
-                          .arg(shown_, libpqMessage(connection_ ? PQerrorMessage(connection_) : "")),
-                      QByteArray(), true);
+    return ServerError(QCoreApplication::translate("MyParts", "共享元件库 %1 连接不上：%2")
+                           .arg(shown_, libpqMessage(connection_ ? PQerrorMessage(connection_) : "")),
+                       QByteArray(), true);
 }
 
 bool Connection::lost() const
@@ -77,7 +81,7 @@ void Connection::reconnect()
 {
     PQreset(connection_);
     if (PQstatus(connection_) != CONNECTION_OK)
-        failConnecting();
+        throw connectingError();
     PQsetClientEncoding(connection_, "UTF8");
 }
 

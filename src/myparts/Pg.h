@@ -101,7 +101,7 @@ public:
 
 private:
     Result check(pg_result *result);
-    [[noreturn]] void failConnecting() const;
+    ServerError connectingError() const;
 
     QString shown_;
     pg_conn *connection_ = nullptr;
