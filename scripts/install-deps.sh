@@ -22,6 +22,8 @@ packages=(
     dpkg-dev file lintian desktop-file-utils appstream librsvg2-bin passwd
     # the sqlite3 command: the import benchmark of the user's parts measures against its .import
     sqlite3
+    # libpq: the client of a workshop's shared book of parts; postgresql: the server its tests start
+    libpq-dev postgresql
 )
 
 # Node.js and npm (for the mdb-reader test oracle) may come from elsewhere than Debian; a machine that has
@@ -42,6 +44,8 @@ if [ "${1:-}" = "--i386" ]; then
         libtesseract5:i386 liblept5:i386
         # the user's parts are kept with libsqlite3 in the program itself
         libsqlite3-dev:i386
+        # the shared book of parts is reached with libpq (the tests' server stays the native one)
+        libpq-dev:i386
     )
     if ! dpkg --print-foreign-architectures | grep -qx i386; then
         "${sudo_cmd[@]}" dpkg --add-architecture i386

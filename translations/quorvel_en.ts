@@ -418,6 +418,42 @@ Please send this error to: %2</translation>
         <source>导出我的元件</source>
         <translation>Export my parts</translation>
     </message>
+    <message>
+        <source>MyPartsDatabase 的值 %1 不是 PostgreSQL 地址（应为 postgresql://…、postgres://… 或 service=…）</source>
+        <translation>MyPartsDatabase value %1 is not a PostgreSQL address (postgresql://…, postgres://… or service=…)</translation>
+    </message>
+    <message>
+        <source>共享元件库 %1 连接不上：%2</source>
+        <translation>Cannot reach the shared parts book %1: %2</translation>
+    </message>
+    <message>
+        <source>共享元件库 %1 连接中断：%2</source>
+        <translation>The connection to the shared parts book %1 was lost: %2</translation>
+    </message>
+    <message>
+        <source>共享元件库 %1 出错：%2</source>
+        <translation>The shared parts book %1 reported an error: %2</translation>
+    </message>
+    <message>
+        <source>共享元件库的地址 %1 里写有密码：密码不能写在地址里，请写在 ~/.pgpass（或 PGPASSFILE 指定的文件）或 libpq 的服务文件（~/.pg_service.conf 或 PGSERVICEFILE）里</source>
+        <translation>The address of the shared parts book %1 holds a password: a password never goes in the address; put it in ~/.pgpass (or the file PGPASSFILE names) or in libpq&apos;s service file (~/.pg_service.conf or PGSERVICEFILE)</translation>
+    </message>
+    <message>
+        <source>共享元件库 %1 只读：这个用户没有修改的权限</source>
+        <translation>The shared parts book %1 is read-only: this user has no right to change it</translation>
+    </message>
+    <message>
+        <source>共享元件库 %1 还没有建好元件表，这个用户也无权建立：请由有权限的用户运行 quorvel-db mine init-server</source>
+        <translation>The shared parts book %1 has no parts tables yet, and this user may not create them: have a user who may run quorvel-db mine init-server</translation>
+    </message>
+    <message>
+        <source>共享元件库 %1 由更新版本的程序建立（结构版本 %2），本版本不能使用</source>
+        <translation>The shared parts book %1 was set up by a newer version of the program (schema %2); this version cannot use it</translation>
+    </message>
+    <message>
+        <source>共享元件库只读：这个用户只能查看，不能修改</source>
+        <translation>The shared parts book is read-only: this user may look but not change</translation>
+    </message>
 </context>
 <context>
     <name>MyPartsWindow</name>
@@ -621,6 +657,10 @@ Please send this error to: %2</translation>
     <message>
         <source>编辑我的元件</source>
         <translation>Edit my part</translation>
+    </message>
+    <message>
+        <source>没有保存：%1</source>
+        <translation>Not saved: %1</translation>
     </message>
 </context>
 <context>

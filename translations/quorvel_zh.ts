@@ -143,10 +143,6 @@
         <translation>%1 中没有 data.kzx 的密码（[Settings] 节的 DatabasePassword）</translation>
     </message>
     <message>
-        <source>mine needs --dir DIR (the program&apos;s application directory) or --file FILE, one of them</source>
-        <translation>mine 须有 --dir DIR（程序的应用目录）或 --file FILE，二者取一</translation>
-    </message>
-    <message>
         <source>&quot;%1&quot; is not a whole number above 0</source>
         <translation>“%1”不是大于 0 的整数</translation>
     </message>
@@ -294,6 +290,44 @@ English for any other.
 退出状态：成功为 0，任何错误为 1（标准错误输出上一行说明）。
 语言：--lang zh 或 --lang en，否则按区域设置（LC_ALL、LC_MESSAGES、LANG）：zh_* 为中文，
 其他为英文。
+</translation>
+    </message>
+    <message>
+        <source>%1; the answer is from the data files alone</source>
+        <translation>%1；以下结果只来自数据文件</translation>
+    </message>
+    <message>
+        <source>mine needs one of --dir DIR (the program&apos;s application directory), --file FILE or --server ADDRESS</source>
+        <translation>mine 须有 --dir DIR（程序的应用目录）、--file FILE 或 --server ADDRESS，三者取一</translation>
+    </message>
+    <message>
+        <source>--server takes a PostgreSQL address (postgresql://..., postgres://... or service=...), not %1</source>
+        <translation>--server 须为 PostgreSQL 地址（postgresql://...、postgres://... 或 service=...），而不是 %1</translation>
+    </message>
+    <message>
+        <source>init-server takes a PostgreSQL address (postgresql://..., postgres://... or service=...), not %1</source>
+        <translation>init-server 须为 PostgreSQL 地址（postgresql://...、postgres://... 或 service=...），而不是 %1</translation>
+    </message>
+    <message>
+        <source>the shared book at %1 is ready (schema %2); this user may only read it</source>
+        <translation>共享元件库 %1 已就绪（结构版本 %2）；这个用户只能读取</translation>
+    </message>
+    <message>
+        <source>the shared book at %1 is ready (schema %2)</source>
+        <translation>共享元件库 %1 已就绪（结构版本 %2）</translation>
+    </message>
+    <message>
+        <source>A workshop&apos;s shared book of parts: MyPartsDatabase=ADDRESS in DIR/settings.ini (section [Settings]) or mine
+--server ADDRESS keeps the user&apos;s parts on a PostgreSQL server instead of my-parts.sqlite; ADDRESS is a
+libpq URI (postgresql://user@host/db?sslmode=verify-full) or service=NAME. Its password goes in
+~/.pgpass, PGPASSFILE or the service file, never in ADDRESS. mine init-server ADDRESS creates its
+tables. With the server away, lookup answers from the data files and says so on standard error.
+</source>
+        <translation>车间共享元件库：DIR/settings.ini（[Settings] 节）中的 MyPartsDatabase=ADDRESS 或 mine --server ADDRESS
+让用户的元件存放在 PostgreSQL 服务器上，而不是 my-parts.sqlite；ADDRESS 是 libpq 的 URI
+（postgresql://user@host/db?sslmode=verify-full）或 service=NAME。密码写在 ~/.pgpass、PGPASSFILE
+或服务文件里，绝不写在 ADDRESS 中。mine init-server ADDRESS 建立它的表。服务器连不上时，lookup
+只用数据文件作答，并在标准错误上说明。
 </translation>
     </message>
 </context>

@@ -34,6 +34,7 @@ Settings Settings::load(const QString &appDir)
     take("SupportAddress", s.supportAddress);
     take("BannerText", s.bannerText);
     take("DatasheetSearchUrl", s.datasheetSearchUrl);
+    take("MyPartsDatabase", s.myPartsDatabase);
     s.language = parseLanguage(ini.ReadString(section, QStringLiteral("Language")));
     return s;
 }

@@ -18,6 +18,7 @@ struct Settings
     QString supportAddress;
     QString bannerText;
     QString datasheetSearchUrl;       // %1 stands for a part's type, URL-encoded
+    QString myPartsDatabase;          // empty: the local file; else the shared book's PostgreSQL address
     std::optional<Language> language; // Language=zh|en; none: the system locale's
 
     static Settings defaults();

@@ -2,7 +2,8 @@
 // PostgreSQL book. Every change is one transaction; an edit or removal names the version it started from,
 // so that a change made meanwhile by another copy of the program (or another bench) is never overwritten.
 // Every failure is a MyPartsError whose message can be shown as it is (it names the store by location(),
-// never a password).
+// never a password); one marked unreachable (a server away) may go away by itself, so it is worth trying
+// again later rather than a box.
 #pragma once
 
 #include "Part.h"
@@ -18,13 +19,15 @@ namespace myparts {
 class MyPartsError : public std::runtime_error
 {
 public:
-    explicit MyPartsError(const QString &message)
-        : std::runtime_error(message.toStdString()), message_(message)
+    explicit MyPartsError(const QString &message, bool unreachable = false)
+        : std::runtime_error(message.toStdString()), message_(message), unreachable_(unreachable)
     {}
     QString message() const { return message_; }
+    bool unreachable() const { return unreachable_; }
 
 private:
     QString message_;
+    bool unreachable_;
 };
 
 struct EditResult

@@ -1,7 +1,7 @@
 #include "SqlitePartStore.h"
 
-#include "PartCheck.h"
 #include "Sqlite.h"
+#include "StoredPart.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -56,32 +56,6 @@ constexpr int kChangedColumn = 13;
 constexpr int kVersionColumn = 14;
 constexpr int kPhotoColumn = 15; // only where the query asks for it
 
-constexpr const char *originNames[] = {"typed", "photo", "import"};
-
-QLatin1String originName(Origin origin)
-{
-    return QLatin1String(originNames[int(origin)]);
-}
-
-Origin originOf(const QString &name)
-{
-    for (size_t i = 0; i < std::size(originNames); ++i) {
-        if (name == QLatin1String(originNames[i]))
-            return Origin(i);
-    }
-    return Origin::Typed;
-}
-
-int64_t nowMs()
-{
-    return QDateTime::currentDateTimeUtc().toMSecsSinceEpoch();
-}
-
-QDateTime timeOf(int64_t ms)
-{
-    return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
-}
-
 Part readPart(const Statement &row, bool withPhoto)
 {
     Part part;
@@ -107,30 +81,6 @@ int bindFields(Statement &statement, const Part &part)
     statement.bind(index++, originName(part.origin));
     statement.bindBlob(index++, part.photoPng);
     return index;
-}
-
-void checkPart(const Part &part)
-{
-    if (const QString problem = partProblem(part); !problem.isEmpty())
-        throw MyPartsError(problem);
-}
-
-// What "identical" compares: the data fields, each with its length so that no two rows share a key.
-QString identityKey(const Part &part)
-{
-    qsizetype size = 0;
-    for (int i = 0; i < kDataFieldCount; ++i)
-        size += 2 + (part.*kFieldLimits[i].member).size();
-    QString key;
-    key.reserve(size);
-    // Each field after its length in two UTF-16 units: no field's text can pass for another's.
-    for (int i = 0; i < kDataFieldCount; ++i) {
-        const QString &value = part.*kFieldLimits[i].member;
-        key += QChar(char16_t(value.size() & 0xFFFF));
-        key += QChar(char16_t((value.size() >> 16) & 0xFFFF));
-        key += value;
-    }
-    return key;
 }
 
 } // namespace
@@ -315,12 +265,7 @@ EditResult SqlitePartStore::remove(int64_t id, int64_t version)
 
 ImportResult SqlitePartStore::import(const std::vector<Part> &parts, bool dryRun)
 {
-    for (size_t i = 0; i < parts.size(); ++i) {
-        if (const QString problem = partProblem(parts[i]); !problem.isEmpty())
-            throw MyPartsError(QCoreApplication::translate("MyParts", "第 %1 个元件（%2）：%3")
-                                   .arg(qulonglong(i + 1))
-                                   .arg(parts[i].code, problem));
-    }
+    checkImport(parts);
     // A dry run only reads; a real one holds the write lock from the first comparison to the commit.
     std::optional<Transaction> transaction;
     if (!dryRun)

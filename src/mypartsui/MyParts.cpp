@@ -47,6 +47,23 @@ const QKeySequence &windowShortcut()
     return keys;
 }
 
+QString windowButtonTip()
+{
+    return QCoreApplication::translate("MyParts", "我的元件（%1）")
+        .arg(windowShortcut().toString(QKeySequence::NativeText));
+}
+
+// Why a change typed in the edit dialog was not saved, or empty once it was.
+QString saveFailure(const std::function<void()> &save)
+{
+    try {
+        save();
+        return {};
+    } catch (const myparts::MyPartsError &error) {
+        return error.message();
+    }
+}
+
 } // namespace
 
 QString myPartMark()
@@ -70,8 +87,7 @@ MyParts::MyParts(const MyPartsView &view, PartStoreOpener openStore)
     windowButton_->setIcon(view_.searchBar.style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     windowButton_->setGeometry(view_.photoButton.x() + view_.photoButton.width() + 2, view_.photoButton.y(),
                                view_.photoButton.width(), view_.photoButton.height());
-    windowButton_->setToolTip(QCoreApplication::translate("MyParts", "我的元件（%1）")
-                                  .arg(windowShortcut().toString(QKeySequence::NativeText)));
+    windowButton_->setToolTip(windowButtonTip());
     windowButton_->setAccessibleName(caption());
     connect(windowButton_, &QPushButton::clicked, this, &MyParts::showWindow);
     auto *shortcut = new QShortcut(windowShortcut(), &view_.window);
@@ -122,6 +138,7 @@ MyParts::MyParts(const MyPartsView &view, PartStoreOpener openStore)
         auto *menu = new QMenu(&view_.gridView);
         menu->setObjectName(QStringLiteral("gridMenu"));
         menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->setToolTipsVisible(true);
         addGridActions(*menu, view_.gridView.indexAt(at).row());
         menu->popup(view_.gridView.viewport()->mapToGlobal(at));
     });
@@ -135,6 +152,10 @@ bool MyParts::report(const std::function<void()> &step)
         step();
         return true;
     } catch (const myparts::MyPartsError &error) {
+        if (error.unreachable()) {
+            showUnreachable(error.message());
+            return false;
+        }
         // Once: a damaged file must not answer every search with a box.
         if (error.message() != lastReported_) {
             lastReported_ = error.message();
@@ -154,9 +175,39 @@ PartsSnapshot *MyParts::snapshot()
 std::shared_ptr<const dataset::CachedTable> MyParts::companion()
 {
     std::shared_ptr<const dataset::CachedTable> table;
-    if (PartsSnapshot *parts = snapshot())
-        report([&] { table = parts->table(); });
+    if (PartsSnapshot *parts = snapshot()) {
+        if (report([&] { table = parts->table(); }))
+            showUnreachable({});
+    }
     return table;
+}
+
+bool MyParts::readOnly() const
+{
+    return snapshot_ && snapshot_->store().readOnly();
+}
+
+QString MyParts::readOnlyText()
+{
+    return QCoreApplication::translate("MyParts", "共享元件库只读：这个用户只能查看，不能修改");
+}
+
+void MyParts::showUnreachable(const QString &problem)
+{
+    if (problem == unreachable_)
+        return;
+    unreachable_ = problem;
+    const QStyle::StandardPixmap icon =
+        problem.isEmpty() ? QStyle::SP_FileDialogDetailedView : QStyle::SP_MessageBoxWarning;
+    windowButton_->setIcon(view_.searchBar.style()->standardIcon(icon));
+    // The server's own words and the address from settings.ini: a tooltip would read them as markup.
+    windowButton_->setToolTip(problem.isEmpty()
+                                  ? windowButtonTip()
+                                  : QStringLiteral("<qt>%1<br>%2</qt>")
+                                        .arg(windowButtonTip().toHtmlEscaped(), problem.toHtmlEscaped()));
+    windowButton_->setAccessibleDescription(problem);
+    if (window_)
+        window_->showRights();
 }
 
 std::vector<myparts::Part> MyParts::allParts()
@@ -204,7 +255,8 @@ void MyParts::showOffer()
 {
     const DataSet &components = view_.components;
     const QString code = view_.searchText.text().trimmed();
-    const bool nothingFound = components.Active() && components.RecordCount() == 0 && shown_ == Shown::Search;
+    const bool nothingFound =
+        components.Active() && components.RecordCount() == 0 && shown_ == Shown::Search && !readOnly();
     if (nothingFound && !code.isEmpty()) {
         offer_->setText(QCoreApplication::translate("MyParts", "把“%1”添加到我的元件…").arg(code));
         offer_->show();
@@ -251,15 +303,23 @@ void MyParts::addGridActions(QMenu &menu, int row)
 {
     if (row < 0)
         return;
+    const bool writable = !readOnly();
+    const QString why = writable ? QString() : readOnlyText();
     QAction *add = menu.addAction(QCoreApplication::translate("MyParts", "添加到我的元件…"));
     add->setObjectName(QStringLiteral("addToMyParts"));
+    add->setEnabled(writable);
+    add->setToolTip(why);
     connect(add, &QAction::triggered, this, [this, row] { addPart(partFromRow(row), &view_.window); });
     if (const int64_t id = idAtRow(row)) {
         QAction *edit = menu.addAction(QCoreApplication::translate("MyParts", "编辑…"));
         edit->setObjectName(QStringLiteral("editMyPart"));
+        edit->setEnabled(writable);
+        edit->setToolTip(why);
         connect(edit, &QAction::triggered, this, [this, id] { editPart(id, &view_.window); });
         QAction *remove = menu.addAction(QCoreApplication::translate("MyParts", "删除…"));
         remove->setObjectName(QStringLiteral("removeMyPart"));
+        remove->setEnabled(writable);
+        remove->setToolTip(why);
         connect(remove, &QAction::triggered, this, [this, id] { removePart(id, &view_.window); });
     }
 }
@@ -270,9 +330,9 @@ void MyParts::addPart(const myparts::Part &prefilled, QWidget *owner)
     if (!parts)
         return;
     PartDialog dialog(owner, prefilled);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    if (report([&] { parts->store().add(dialog.part()); }))
+    dialog.setSaver(
+        [parts](const myparts::Part &typed) { return saveFailure([&] { parts->store().add(typed); }); });
+    if (dialog.exec() == QDialog::Accepted)
         changed();
 }
 
@@ -322,10 +382,11 @@ void MyParts::editPart(int64_t id, QWidget *owner)
     if (!part)
         return;
     PartDialog dialog(owner, *part);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
     myparts::EditResult result;
-    if (!report([&] { result = parts->store().update(dialog.part()); }))
+    dialog.setSaver([&](const myparts::Part &typed) {
+        return saveFailure([&] { result = parts->store().update(typed); });
+    });
+    if (dialog.exec() != QDialog::Accepted)
         return;
     tellMeanwhile(owner, result);
     changed();

@@ -71,6 +71,9 @@ public:
 
     // Every part for the window; none while the store fails.
     std::vector<myparts::Part> allParts();
+    // True when the open store says this user may only read it (a shared book's reading role).
+    bool readOnly() const;
+    static QString readOnlyText();
     // The edit dialog, then the store: each re-runs the search once done.
     void addPart(const myparts::Part &prefilled, QWidget *owner);
     // A reading of the photo window: the code prefilled, the picture kept as the part's photo.
@@ -105,6 +108,9 @@ private:
     // and the search re-runs).
     std::optional<myparts::Part> storedPart(PartsSnapshot *parts, int64_t id, QWidget *owner);
     bool report(const std::function<void()> &step);
+    // A store that cannot be reached now (a server away) is said on the window button, not in a box:
+    // searches go on over the data files and try the store again. An empty problem clears it.
+    void showUnreachable(const QString &problem);
     void changed();
     void rememberSearch();
     void showRowMark();
@@ -114,6 +120,7 @@ private:
     PartStoreOpener openStore_;
     std::unique_ptr<PartsSnapshot> snapshot_;
     QString lastReported_;
+    QString unreachable_;
     QPointer<MyPartsWindow> window_;
     QPushButton *windowButton_ = nullptr;
     QLabel *detailMark_ = nullptr;

@@ -12,6 +12,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 constexpr int kIdRole = Qt::UserRole + 1;
@@ -66,35 +68,46 @@ MyPartsWindow::MyPartsWindow(MyParts &parts, QWidget *parent) : QWidget(parent, 
     table_->verticalHeader()->setVisible(false);
     table_->verticalHeader()->setDefaultSectionSize(20);
 
-    auto *add = button(this, "add", QCoreApplication::translate("MyPartsWindow", "添加…"));
+    add_ = button(this, "add", QCoreApplication::translate("MyPartsWindow", "添加…"));
     edit_ = button(this, "edit", QCoreApplication::translate("MyPartsWindow", "编辑…"));
     remove_ = button(this, "remove", QCoreApplication::translate("MyPartsWindow", "删除…"));
-    auto *importCsv = button(this, "importCsv", QCoreApplication::translate("MyPartsWindow", "导入CSV…"));
+    importCsv_ = button(this, "importCsv", QCoreApplication::translate("MyPartsWindow", "导入CSV…"));
     auto *exportCsv = button(this, "exportCsv", QCoreApplication::translate("MyPartsWindow", "导出CSV…"));
-    connect(add, &QPushButton::clicked, this, [this] { parts_.addPart(myparts::Part{}, this); });
+    connect(add_, &QPushButton::clicked, this, [this] { parts_.addPart(myparts::Part{}, this); });
     connect(edit_, &QPushButton::clicked, this, [this] { parts_.editPart(selectedId(), this); });
     connect(table_, &QTableView::doubleClicked, this, [this] { parts_.editPart(selectedId(), this); });
     connect(remove_, &QPushButton::clicked, this, [this] { parts_.removePart(selectedId(), this); });
-    connect(importCsv, &QPushButton::clicked, this, [this] { parts_.importCsv(this); });
+    connect(importCsv_, &QPushButton::clicked, this, [this] { parts_.importCsv(this); });
     connect(exportCsv, &QPushButton::clicked, this, [this] { parts_.exportCsv(this); });
-    const auto selectionChanged = [this] {
-        edit_->setEnabled(selectedId() != 0);
-        remove_->setEnabled(selectedId() != 0);
-    };
-    connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this, selectionChanged);
-    connect(filtered_, &QAbstractItemModel::modelReset, this, selectionChanged);
-    connect(filtered_, &QAbstractItemModel::layoutChanged, this, selectionChanged);
+    connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &MyPartsWindow::showRights);
+    connect(filtered_, &QAbstractItemModel::modelReset, this, &MyPartsWindow::showRights);
+    connect(filtered_, &QAbstractItemModel::layoutChanged, this, &MyPartsWindow::showRights);
     connect(&parts_, &MyParts::partsChanged, this, &MyPartsWindow::reload);
 
     auto *buttons = new QHBoxLayout;
-    for (QPushButton *b : {add, edit_, remove_, importCsv, exportCsv})
+    for (QPushButton *b : {add_, edit_, remove_, importCsv_, exportCsv})
         buttons->addWidget(b);
     buttons->addStretch();
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(filter_);
     layout->addWidget(table_);
     layout->addLayout(buttons);
-    selectionChanged();
+    showRights();
+}
+
+void MyPartsWindow::showRights()
+{
+    // A shared book this user may only read: every change refused up front, and the tooltip says why.
+    const bool writable = !parts_.readOnly();
+    const QString why = writable ? QString() : MyParts::readOnlyText();
+    const bool selected = selectedId() != 0;
+    for (const auto &[b, enabled] :
+         {std::pair{add_, writable}, std::pair{importCsv_, writable}, std::pair{edit_, writable && selected},
+          std::pair{remove_, writable && selected}}) {
+        b->setEnabled(enabled);
+        b->setToolTip(why);
+    }
 }
 
 void MyPartsWindow::showEvent(QShowEvent *event)
@@ -122,6 +135,7 @@ void MyPartsWindow::reload()
             break;
         }
     }
+    showRights();
 }
 
 int64_t MyPartsWindow::selectedId() const

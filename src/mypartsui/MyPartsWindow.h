@@ -27,6 +27,8 @@ public:
     void reload();
     // The id of the part in the table's selected row, or 0.
     int64_t selectedId() const;
+    // The buttons that change parts, enabled as the selection and the store's rights allow.
+    void showRights();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -37,6 +39,8 @@ private:
     QTableView *table_ = nullptr;
     QStandardItemModel *model_ = nullptr;
     QSortFilterProxyModel *filtered_ = nullptr;
+    QPushButton *add_ = nullptr;
     QPushButton *edit_ = nullptr;
     QPushButton *remove_ = nullptr;
+    QPushButton *importCsv_ = nullptr;
 };

@@ -90,5 +90,12 @@ void PartDialog::accept()
         problem_->show();
         return;
     }
+    if (saver_) {
+        if (const QString failed = saver_(part()); !failed.isEmpty()) {
+            problem_->setText(QCoreApplication::translate("PartDialog", "没有保存：%1").arg(failed));
+            problem_->show();
+            return;
+        }
+    }
     QDialog::accept();
 }

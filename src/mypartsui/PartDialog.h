@@ -2,7 +2,8 @@
 // empty code, a field longer than the data file's columns hold) said in the dialog, which stays open.
 //
 //   PartDialog dialog(owner, prefilled);
-//   if (dialog.exec() == QDialog::Accepted) store.add(dialog.part());
+//   dialog.setSaver([&](const Part &typed) { ...store.add(typed)...; return why it failed, or ""; });
+//   dialog.exec();  // a failed save (the server lost) is said in the dialog, which keeps what was typed
 #pragma once
 
 #include "myparts/Part.h"
@@ -10,6 +11,7 @@
 #include <QDialog>
 
 #include <array>
+#include <functional>
 
 class QLabel;
 class QLineEdit;
@@ -28,9 +30,15 @@ public:
     // The part as typed, trimmed; id, version, origin and photo as given.
     myparts::Part part() const;
 
+    // Called by OK once the part passes the checks; a non-empty answer (why it was not saved) keeps the
+    // dialog open with what was typed.
+    using Saver = std::function<QString(const myparts::Part &)>;
+    void setSaver(Saver saver) { saver_ = std::move(saver); }
+
     void accept() override;
 
 private:
+    Saver saver_;
     myparts::Part original_;
     std::array<QLineEdit *, myparts::kDataFieldCount> fields_{};
     QPlainTextEdit *note_ = nullptr;

@@ -2,8 +2,8 @@
 
 #include "MainWindow.h"
 
-#include "myparts/MyPartsPath.h"
-#include "myparts/SqlitePartStore.h"
+#include "common/Settings.h"
+#include "myparts/OpenPartStore.h"
 #include "mypartsui/MyParts.h"
 #include "photo/PhotoIntake.h"
 #include "photo/PhotoWindow.h"
@@ -17,7 +17,9 @@ void attachMyParts(Tmainf &w)
     auto *parts =
         new MyParts({w, *w.components, *w.resultModel, *w.grid, *w.detailPanel, *w.searchBar, *w.searchText,
                      *w.searchMode, *w.photoButton, [&w] { w.runSearch(); }, [&w] { w.listAll(); }},
-                    [] { return std::make_shared<myparts::SqlitePartStore>(myparts::myPartsPath()); });
+                    []() -> std::shared_ptr<myparts::PartStore> {
+                        return myparts::openPartStore(appSettings().myPartsDatabase);
+                    });
     PhotoIntake *intake = w.findChild<PhotoIntake *>(QString(), Qt::FindDirectChildrenOnly);
     QObject::connect(intake, &PhotoIntake::addAsPartRequested, parts,
                      [parts, intake](const QString &code, const QImage &image, const QRect &box) {

@@ -57,7 +57,8 @@ int runMine(const CommandLine &commandLine);
 
 // What follows "quorvel-db mine".
 inline constexpr char kMineForms[] = "list|add|edit ID|remove ID|import CSV [--dry-run]|export [CSV] "
-                                     "(--dir DIR | --file FILE) [--code TEXT ...] [--version N]";
+                                     "(--dir DIR | --file FILE | --server ADDRESS) [--code TEXT ...] "
+                                     "[--version N] | init-server ADDRESS";
 int runPackage(const CommandLine &commandLine);
 
 // The password from --password-file (the file's content, one trailing line break dropped), else from the

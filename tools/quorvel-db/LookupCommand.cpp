@@ -11,7 +11,7 @@
 #include "lookup/Narrowing.h"
 #include "lookup/SmartSearch.h"
 #include "myparts/MyPartsPath.h"
-#include "myparts/SqlitePartStore.h"
+#include "myparts/OpenPartStore.h"
 #include "mypartsui/PartsTable.h"
 
 #include <QDir>
@@ -47,18 +47,21 @@ void checkPasswordNotMissing(const QString &directory, const Settings &settings)
             .arg(settingsFile));
 }
 
-// The user's parts of the application directory, or none: a missing file is not made (a lookup writes
-// nothing), and a store that fails is said on stderr while the data file is still searched, as the program
-// does.
-std::shared_ptr<const dataset::CachedTable> myPartsOf(const QString &directory)
+// The user's parts of the application directory (its file, or the shared book its MyPartsDatabase names),
+// or none: a missing file is not made (a lookup writes nothing), and a store that fails (the server away)
+// is said on stderr while the data file is still searched, as the program does.
+std::shared_ptr<const dataset::CachedTable> myPartsOf(const QString &directory, const Settings &settings)
 {
-    const QString path = myparts::myPartsPath(directory);
-    if (!QFileInfo::exists(path))
+    if (!myparts::usesServer(settings.myPartsDatabase) && !QFileInfo::exists(myparts::myPartsPath(directory)))
         return nullptr;
     try {
-        return partsTable(myparts::SqlitePartStore(path).all());
+        return partsTable(myparts::openPartStore(settings.myPartsDatabase, directory)->all());
     } catch (const myparts::MyPartsError &error) {
-        std::fprintf(stderr, "%s\n", error.message().toUtf8().constData());
+        std::fprintf(stderr, "%s\n",
+                     QCoreApplication::translate("quorvel-db", "%1; the answer is from the data files alone")
+                         .arg(error.message())
+                         .toUtf8()
+                         .constData());
         return nullptr;
     }
 }
@@ -78,7 +81,7 @@ int runLookup(const CommandLine &commandLine)
     DataSet query;
     query.setConnectionString(
         Make_connection_string(directory, QStringLiteral("data.kzx"), settings.databasePassword));
-    const auto mine = myPartsOf(directory);
+    const auto mine = myPartsOf(directory, settings);
     query.setCompanionSource([&mine] { return mine; });
     const NarrowedSearch narrowed =
         narrowedSmartSearch(query, QString::fromStdString(commandLine.arguments[1]));

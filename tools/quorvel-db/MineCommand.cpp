@@ -1,12 +1,16 @@
-// quorvel-db mine list|add|edit|remove|import|export: the user's own parts, in the file the program uses
-// for an application directory (--dir DIR, by the rule of the info files) or in a file named with
-// --file FILE. list and export print CSV; add prints the new part's id; edit and remove name a part by id
-// and, with --version, the version the user last saw, so that a change made meanwhile is reported, not
-// overwritten.
+// quorvel-db mine list|add|edit|remove|import|export: the user's own parts, in the store the program uses
+// for an application directory (--dir DIR: its MyPartsDatabase, else its file by the rule of the info
+// files), in a file named with --file FILE or in a shared book named with --server ADDRESS; mine
+// init-server ADDRESS creates the shared book's tables. list and export print CSV; add prints the new part's
+// id; edit and remove name a part by id and, with --version, the version the user last saw, so that a change
+// made meanwhile is reported, not overwritten.
 #include "Command.h"
 
-#include "myparts/MyPartsPath.h"
+#include "common/Settings.h"
+#include "myparts/OpenPartStore.h"
 #include "myparts/PartsCsv.h"
+#include "myparts/PgPartStore.h"
+#include "myparts/ServerAddress.h"
 #include "myparts/SqlitePartStore.h"
 
 #include <QDir>
@@ -38,14 +42,26 @@ std::unique_ptr<PartStore> openStore(const CommandLine &commandLine)
 {
     const auto dir = commandLine.values.find("--dir");
     const auto file = commandLine.values.find("--file");
-    if ((dir == commandLine.values.end()) == (file == commandLine.values.end()))
-        throw ToolError(QCoreApplication::translate(
-            "quorvel-db",
-            "mine needs --dir DIR (the program's application directory) or --file FILE, one of them"));
-    const QString path = file != commandLine.values.end()
-                             ? QString::fromStdString(file->second)
-                             : myPartsPath(QDir(QString::fromStdString(dir->second)).absolutePath() + u'/');
-    return std::make_unique<SqlitePartStore>(path);
+    const auto server = commandLine.values.find("--server");
+    const auto end = commandLine.values.end();
+    if ((dir != end) + (file != end) + (server != end) != 1)
+        throw ToolError(QCoreApplication::translate("quorvel-db",
+                                                    "mine needs one of --dir DIR (the program's application "
+                                                    "directory), --file FILE or --server ADDRESS"));
+    if (file != end)
+        return std::make_unique<SqlitePartStore>(QString::fromStdString(file->second));
+    if (server != end) {
+        const QString address = QString::fromStdString(server->second);
+        if (!isServerAddress(address))
+            throw ToolError(QCoreApplication::translate("quorvel-db",
+                                                        "--server takes a PostgreSQL address "
+                                                        "(postgresql://..., postgres://... or service=...), "
+                                                        "not %1")
+                                .arg(withoutPassword(address)));
+        return std::make_unique<PgPartStore>(address);
+    }
+    const QString directory = QDir(QString::fromStdString(dir->second)).absolutePath() + u'/';
+    return openPartStore(Settings::load(directory).myPartsDatabase, directory);
 }
 
 // A part's id or version.
@@ -187,6 +203,25 @@ int import(PartStore &store, const CommandLine &commandLine)
     return 0;
 }
 
+int initServer(const std::string &address)
+{
+    const QString text = QString::fromStdString(address);
+    if (!isServerAddress(text))
+        throw ToolError(QCoreApplication::translate(
+                            "quorvel-db", "init-server takes a PostgreSQL address "
+                                          "(postgresql://..., postgres://... or service=...), not %1")
+                            .arg(withoutPassword(text)));
+    const PgPartStore store(text);
+    const QString done =
+        store.readOnly()
+            ? QCoreApplication::translate("quorvel-db",
+                                          "the shared book at %1 is ready (schema %2); this user "
+                                          "may only read it")
+            : QCoreApplication::translate("quorvel-db", "the shared book at %1 is ready (schema %2)");
+    writeOut((done.arg(store.location()).arg(PgPartStore::kSchemaVersion) + u'\n').toStdString());
+    return 0;
+}
+
 int exportParts(PartStore &store, const CommandLine &commandLine)
 {
     const QByteArray csv = writePartsCsv(partsToExport(store));
@@ -212,10 +247,13 @@ int runMine(const CommandLine &commandLine)
     const size_t count = arguments.size();
     const bool fits = (action == "list" && count == 1) || (action == "add" && count == 1) ||
                       (action == "edit" && count == 2) || (action == "remove" && count == 2) ||
-                      (action == "import" && count == 2) || (action == "export" && count <= 2);
+                      (action == "import" && count == 2) || (action == "export" && count <= 2) ||
+                      (action == "init-server" && count == 2);
     if (!fits)
         throw usageError((std::string("mine ") + kMineForms).c_str());
     try {
+        if (action == "init-server")
+            return initServer(arguments[1]);
         const std::unique_ptr<PartStore> store = openStore(commandLine);
         if (action == "list")
             return list(*store);

@@ -47,8 +47,8 @@ const Command commands[] = {
      kMineForms,
      {"--dry-run", "--no-photo"},
      runMine,
-     {"--dir", "--file", "--code", "--type", "--function", "--description", "--case", "--maker", "--pinout",
-      "--sch", "--st", "--note", "--photo", "--version"}},
+     {"--dir", "--file", "--server", "--code", "--type", "--function", "--description", "--case", "--maker",
+      "--pinout", "--sch", "--st", "--note", "--photo", "--version"}},
     {"package", "NAME|SIZE", {}, runPackage},
 };
 
@@ -121,6 +121,19 @@ QString help()
         "Exit status: 0 on success, 1 on any error (one line on standard error).\n"
         "Language: --lang zh or --lang en, else the locale (LC_ALL, LC_MESSAGES, LANG): Chinese for zh_*,\n"
         "English for any other.\n");
+    // The shared book of parts, a paragraph of its own.
+    text += u'\n' + QCoreApplication::translate(
+                        "quorvel-db",
+                        "A workshop's shared book of parts: MyPartsDatabase=ADDRESS in DIR/settings.ini "
+                        "(section [Settings]) or mine\n"
+                        "--server ADDRESS keeps the user's parts on a PostgreSQL server instead of "
+                        "my-parts.sqlite; ADDRESS is a\n"
+                        "libpq URI (postgresql://user@host/db?sslmode=verify-full) or service=NAME. Its "
+                        "password goes in\n"
+                        "~/.pgpass, PGPASSFILE or the service file, never in ADDRESS. mine init-server "
+                        "ADDRESS creates its\n"
+                        "tables. With the server away, lookup answers from the data files and says so on "
+                        "standard error.\n");
     return text;
 }
 

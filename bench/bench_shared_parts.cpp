@@ -1,0 +1,168 @@
+// A workshop's shared book on a PostgreSQL server on loopback (a throwaway cluster started here) against
+// the same parts in the local SQLite file: every kind of search (exact, prefix, contains, smart) beside
+// ROWS generated rows, each search asking its store whether anything changed, as the program does, and
+// taking the parts' table from the copy held since. Measured turn about in one run (the machine is shared:
+// only ratios of the same run are judged). Then the first search after another bench added a part, which
+// reads the parts again from each store.
+//
+//   bench_shared_parts [ROWS [PARTS]]
+#include "ComponentTable.h"
+#include "PgCluster.h"
+#include "Timing.h"
+#include "dataset/CachedTable.h"
+#include "dataset/ConnectionString.h"
+#include "dataset/DataSet.h"
+#include "lookup/SearchRules.h"
+#include "lookup/SmartSearch.h"
+#include "myparts/PgPartStore.h"
+#include "myparts/SqlitePartStore.h"
+#include "mypartsui/PartsTable.h"
+
+#include "access/writer/AccessWriter.h"
+
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<myparts::Part> generatedParts(size_t count)
+{
+    const adb::WriteTable rows = bench::componentTable(count, 2);
+    std::vector<myparts::Part> parts;
+    parts.reserve(count);
+    for (const auto &row : rows.rows) {
+        myparts::Part part;
+        for (int c = 0; c < myparts::kDataFieldCount; ++c)
+            part.*myparts::kFieldLimits[c].member =
+                row[size_t(c)] ? QString::fromStdString(*row[size_t(c)]) : QString();
+        parts.push_back(std::move(part));
+    }
+    return parts;
+}
+
+// Medians of `runs` runs of each, taken turn about after one warm-up each.
+std::pair<double, double> sideBySide(const std::function<void()> &a, const std::function<void()> &b, int runs)
+{
+    a();
+    b();
+    std::vector<double> as, bs;
+    for (int i = 0; i < runs; ++i) {
+        as.push_back(bench::millisecondsOf(a));
+        bs.push_back(bench::millisecondsOf(b));
+    }
+    std::sort(as.begin(), as.end());
+    std::sort(bs.begin(), bs.end());
+    return {as[as.size() / 2], bs[bs.size() / 2]};
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const size_t rowCount = argc > 1 ? std::stoul(argv[1]) : 1000000;
+    const size_t partCount = argc > 2 ? std::stoul(argv[2]) : 100000;
+    QTemporaryDir dir;
+    PgCluster cluster;
+    if (!cluster.start()) {
+        std::fprintf(stderr, "cannot start a PostgreSQL cluster: %s\n", qPrintable(cluster.error()));
+        return 1;
+    }
+    std::printf("Generating %zu rows and %zu parts...\n", rowCount, partCount);
+    {
+        const adb::WriteTable rows = bench::componentTable(rowCount);
+        adb::Error error;
+        if (!adb::writeFile(dir.filePath(QStringLiteral("data.kzx")).toStdString(), {rows}, {}, &error)) {
+            std::fprintf(stderr, "cannot write: %s\n", error.message.c_str());
+            return 1;
+        }
+    }
+    const std::vector<myparts::Part> parts = generatedParts(partCount);
+    auto local = std::make_shared<myparts::SqlitePartStore>(dir.filePath(QStringLiteral("my-parts.sqlite")));
+    auto shared = std::make_shared<myparts::PgPartStore>(cluster.uri());
+    const double importLocalMs = bench::millisecondsOf([&] { local->import(parts, false); });
+    const double importSharedMs = bench::millisecondsOf([&] { shared->import(parts, false); });
+    std::printf("import of %zu parts: local file %.0f ms, server %.0f ms\n", partCount, importLocalMs,
+                importSharedMs);
+
+    const QString connection =
+        Make_connection_string(dir.path() + u'/', QStringLiteral("data.kzx"), QString());
+    bool allMet = true;
+    const auto target = [&](const std::string &what, bool met) {
+        std::printf("%-72s %s\n", what.c_str(), met ? "met" : "NOT MET");
+        allMet = allMet && met;
+    };
+
+    // As the program holds them: the store asked at each search, the table kept until it changes.
+    PartsSnapshot localParts(local);
+    PartsSnapshot sharedParts(shared);
+    DataSet withLocal;
+    withLocal.setConnectionString(connection);
+    withLocal.setCompanionSource([&] { return localParts.table(); });
+    DataSet withShared;
+    withShared.setConnectionString(connection);
+    withShared.setCompanionSource([&] { return sharedParts.table(); });
+    withLocal.cachedTable(QStringLiteral("data"))->readAll();
+
+    const auto table = withLocal.cachedTable(QStringLiteral("data"));
+    const adb::ColumnData &codes = table->column(table->columnIndex(QStringLiteral("SMD_code")));
+    const QString code = QString::fromStdString(std::string(codes.value(rowCount / 2)));
+    struct Search
+    {
+        const char *name;
+        int mode; // kSearchModeCount: the smart search
+        QString text;
+    };
+    const Search searches[] = {
+        {"exact", 0, code},
+        {"prefix", 0, code.left(2) + u'%'},
+        {"contains", 5, QStringLiteral("Vz=5.1V")},
+        {"smart", kSearchModeCount, code + u'X'},
+    };
+    const auto run = [](DataSet &set, const Search &search) {
+        return [&set, &search] {
+            if (search.mode == kSearchModeCount) {
+                smartSearch(set, search.text);
+                return;
+            }
+            const auto filter = Search_filter(search.mode, search.text);
+            set.Close();
+            set.setSql(QStringLiteral("select * from data where ") + filter->column +
+                       QStringLiteral(" like :p"));
+            set.setParameter(QStringLiteral("p"), filter->pattern);
+            set.Open();
+        };
+    };
+    std::printf("\n%-10s %10s %10s %12s %12s %8s\n", "search", "rows", "rows", "ms local", "ms server",
+                "ratio");
+    for (const Search &search : searches) {
+        const auto [ms, msShared] = sideBySide(run(withLocal, search), run(withShared, search), 21);
+        std::printf("%-10s %10d %10d %12.3f %12.3f %8.2f\n", search.name, withLocal.RecordCount(),
+                    withShared.RecordCount(), ms, msShared, msShared / ms);
+        target(std::string(search.name) + " search, shared book / local file: at most 1.5",
+               msShared <= 1.5 * ms);
+    }
+
+    // Another bench adds a part: the next search reads the parts again.
+    myparts::SqlitePartStore otherLocal(local->location());
+    myparts::PgPartStore otherShared(cluster.uri());
+    std::vector<double> localAfter, sharedAfter;
+    for (int i = 0; i < 5; ++i) {
+        myparts::Part part = parts[size_t(i)];
+        part.code += QStringLiteral("-NEW%1").arg(i);
+        otherLocal.add(part);
+        localAfter.push_back(bench::millisecondsOf(run(withLocal, searches[0])));
+        otherShared.add(part);
+        sharedAfter.push_back(bench::millisecondsOf(run(withShared, searches[0])));
+    }
+    std::sort(localAfter.begin(), localAfter.end());
+    std::sort(sharedAfter.begin(), sharedAfter.end());
+    std::printf("\nfirst exact search after another bench's add: local %.1f ms, server %.1f ms, ratio %.2f\n",
+                localAfter[2], sharedAfter[2], sharedAfter[2] / localAfter[2]);
+    return allMet ? 0 : 1;
+}

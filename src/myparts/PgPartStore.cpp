@@ -1,0 +1,374 @@
+#include "PgPartStore.h"
+
+#include "Pg.h"
+#include "ServerAddress.h"
+#include "StoredPart.h"
+
+#include <QCoreApplication>
+
+#include <iterator>
+#include <unordered_set>
+
+namespace myparts {
+namespace {
+
+using pg::Param;
+using pg::Result;
+using pg::Transaction;
+
+// Schema 1, the SQLite store's columns. Texts are never NULL; times are milliseconds since 1970, UTC.
+void createSchema1(pg::Connection &db)
+{
+    db.exec("CREATE TABLE quorvel_parts ("
+            " id bigserial PRIMARY KEY,"
+            " smd_code text NOT NULL,"
+            " type text NOT NULL,"
+            " function text NOT NULL,"
+            " short_description text NOT NULL,"
+            " \"case\" text NOT NULL,"
+            " mnf text NOT NULL,"
+            " pinout text NOT NULL,"
+            " sch text NOT NULL,"
+            " st text NOT NULL,"
+            " note text NOT NULL,"
+            " origin text NOT NULL CHECK (origin IN ('typed', 'photo', 'import')),"
+            " added bigint NOT NULL,"
+            " changed bigint NOT NULL,"
+            " photo bytea,"
+            " version bigint NOT NULL);"
+            "CREATE TABLE quorvel_changes (counter bigint NOT NULL);"
+            "INSERT INTO quorvel_changes VALUES (0);"
+            "CREATE FUNCTION quorvel_count_change() RETURNS trigger LANGUAGE plpgsql AS"
+            " $$BEGIN UPDATE quorvel_changes SET counter = counter + 1; RETURN NULL; END$$;"
+            "CREATE TRIGGER quorvel_parts_changed AFTER INSERT OR UPDATE OR DELETE ON quorvel_parts"
+            " FOR EACH STATEMENT EXECUTE FUNCTION quorvel_count_change()");
+}
+
+// migrations[v] takes the tables from schema v to v + 1 (0: none yet).
+using Migration = void (*)(pg::Connection &);
+constexpr Migration migrations[] = {createSchema1};
+static_assert(std::size(migrations) == size_t(PgPartStore::kSchemaVersion));
+
+// Serialises the creation of the tables by two benches starting at once.
+constexpr char kSchemaLock[] = "SELECT pg_advisory_xact_lock(5363045385049657)";
+
+constexpr char kColumns[] =
+    "id, smd_code, type, function, short_description, \"case\", mnf, pinout, sch, st, "
+    "note, origin, added, changed, version";
+constexpr char kFieldColumns[] =
+    "smd_code, type, function, short_description, \"case\", mnf, pinout, sch, st, note, origin, photo, "
+    "added, changed, version";
+constexpr int kFirstTextColumn = 1;
+constexpr int kOriginColumn = 11;
+constexpr int kAddedColumn = 12;
+constexpr int kChangedColumn = 13;
+constexpr int kVersionColumn = 14;
+constexpr int kPhotoColumn = 15; // only where the query asks for it, as hex
+constexpr int kParamsPerPart = 15;
+
+Part readPart(const Result &rows, int row, bool withPhoto)
+{
+    Part part;
+    part.id = rows.integer(row, 0);
+    int column = kFirstTextColumn;
+    for (const PartField &field : kFieldLimits)
+        part.*field.member = rows.text(row, column++);
+    part.origin = originOf(rows.text(row, kOriginColumn));
+    part.added = timeOf(rows.integer(row, kAddedColumn));
+    part.changed = timeOf(rows.integer(row, kChangedColumn));
+    part.version = rows.integer(row, kVersionColumn);
+    if (withPhoto && !rows.isNull(row, kPhotoColumn))
+        part.photoPng = QByteArray::fromHex(rows.text(row, kPhotoColumn).toLatin1());
+    return part;
+}
+
+// The ten texts, the origin and the photo, in kFieldColumns' order.
+void appendFields(std::vector<Param> &params, const Part &part)
+{
+    for (const PartField &field : kFieldLimits)
+        params.emplace_back(part.*field.member);
+    params.emplace_back(originName(part.origin));
+    params.push_back(Param::binary(part.photoPng));
+}
+
+// "($1, $2, ... $15), ($16, ...)": the placeholders of `count` parts, numbered from 1.
+QByteArray placeholders(size_t count)
+{
+    QByteArray text;
+    int number = 1;
+    for (size_t i = 0; i < count; ++i) {
+        text += i ? ", (" : "(";
+        for (int p = 0; p < kParamsPerPart; ++p)
+            text += (p ? ", $" : "$") + QByteArray::number(number++);
+        text += ')';
+    }
+    return text;
+}
+
+} // namespace
+
+PgPartStore::PgPartStore(const QString &address) : shown_(withoutPassword(address))
+{
+    if (hasPassword(address))
+        throw MyPartsError(QCoreApplication::translate(
+                               "MyParts", "共享元件库的地址 %1 里写有密码：密码不能写在地址里，请写在 "
+                                          "~/.pgpass（或 PGPASSFILE 指定的文件）或 libpq 的服务文件"
+                                          "（~/.pg_service.conf 或 PGSERVICEFILE）里")
+                               .arg(shown_));
+    db_ = std::make_unique<pg::Connection>(address, shown_);
+    openSchema();
+    askReadOnly();
+}
+
+PgPartStore::~PgPartStore() = default;
+
+template <typename Work> auto PgPartStore::run(Work work)
+{
+    if (db_->lost())
+        db_->reconnect();
+    db_->mark();
+    try {
+        return work();
+    } catch (const pg::ServerError &error) {
+        if (error.refusedAsReadOnly()) {
+            readOnly_ = true;
+            throw MyPartsError(
+                QCoreApplication::translate("MyParts", "共享元件库 %1 只读：这个用户没有修改的权限")
+                    .arg(shown_));
+        }
+        if (!error.lost() || db_->answeredSinceMark() > 0)
+            throw;
+    }
+    db_->reconnect();
+    return work();
+}
+
+void PgPartStore::openSchema()
+{
+    const auto stored = [this]() -> int64_t {
+        Result exists = db_->exec("SELECT to_regclass('quorvel_schema') IS NOT NULL", {});
+        if (exists.text(0, 0) != QLatin1String("t"))
+            return 0;
+        Result version = db_->exec("SELECT max(version) FROM quorvel_schema", {});
+        return version.isNull(0, 0) ? 0 : version.integer(0, 0);
+    };
+    int64_t version = stored();
+    if (version < kSchemaVersion) {
+        try {
+            Transaction transaction(*db_);
+            db_->exec(kSchemaLock);
+            // Another bench may have done it while this one waited for the lock.
+            version = stored();
+            if (version < kSchemaVersion) {
+                if (version == 0 &&
+                    db_->exec("SELECT to_regclass('quorvel_schema') IS NULL", {}).text(0, 0) ==
+                        QLatin1String("t"))
+                    db_->exec("CREATE TABLE quorvel_schema (version integer NOT NULL);"
+                              "INSERT INTO quorvel_schema VALUES (0)");
+                for (int64_t step = version; step < kSchemaVersion; ++step)
+                    migrations[step](*db_);
+                db_->exec("UPDATE quorvel_schema SET version = $1", {Param(int64_t(kSchemaVersion))});
+                version = kSchemaVersion;
+            }
+            transaction.commit();
+        } catch (const pg::ServerError &error) {
+            if (!error.refusedAsReadOnly())
+                throw;
+            throw MyPartsError(QCoreApplication::translate(
+                                   "MyParts",
+                                   "共享元件库 %1 还没有建好元件表，这个用户也无权建立：请由有权限的用户运行 "
+                                   "quorvel-db mine init-server")
+                                   .arg(shown_));
+        }
+    }
+    if (version > kSchemaVersion)
+        throw MyPartsError(QCoreApplication::translate(
+                               "MyParts", "共享元件库 %1 由更新版本的程序建立（结构版本 %2），本版本不能使用")
+                               .arg(shown_)
+                               .arg(version));
+}
+
+void PgPartStore::askReadOnly()
+{
+    Result rights =
+        db_->exec("SELECT has_table_privilege('quorvel_parts', 'INSERT')"
+                  " AND has_table_privilege('quorvel_parts', 'UPDATE')"
+                  " AND has_table_privilege('quorvel_parts', 'DELETE')"
+                  " AND has_table_privilege('quorvel_changes', 'UPDATE')"
+                  " AND has_sequence_privilege(pg_get_serial_sequence('quorvel_parts', 'id'), 'USAGE')"
+                  " AND NOT current_setting('transaction_read_only')::boolean",
+                  {});
+    readOnly_ = rights.text(0, 0) != QLatin1String("t");
+}
+
+QString PgPartStore::location() const
+{
+    return shown_;
+}
+
+bool PgPartStore::readOnly() const
+{
+    return readOnly_;
+}
+
+uint64_t PgPartStore::changeCounter()
+{
+    // Asked before every search: the cheapest exchange there is, no parameters to bind.
+    return run([this] { return uint64_t(db_->query("SELECT counter FROM quorvel_changes").integer(0, 0)); });
+}
+
+std::vector<Part> PgPartStore::all()
+{
+    return run([this] {
+        Result rows =
+            db_->exec((QByteArray("SELECT ") + kColumns + " FROM quorvel_parts ORDER BY id").constData(), {});
+        std::vector<Part> parts;
+        parts.reserve(size_t(rows.rows()));
+        for (int row = 0; row < rows.rows(); ++row)
+            parts.push_back(readPart(rows, row, false));
+        return parts;
+    });
+}
+
+std::optional<Part> PgPartStore::findOn(int64_t id)
+{
+    Result rows = db_->exec(
+        (QByteArray("SELECT ") + kColumns + ", encode(photo, 'hex') FROM quorvel_parts WHERE id = $1")
+            .constData(),
+        {Param(id)});
+    if (rows.rows() == 0)
+        return std::nullopt;
+    return readPart(rows, 0, true);
+}
+
+std::optional<Part> PgPartStore::find(int64_t id)
+{
+    return run([this, id] { return findOn(id); });
+}
+
+Part PgPartStore::add(const Part &part)
+{
+    checkPart(part);
+    return run([this, &part] {
+        Transaction transaction(*db_);
+        const int64_t now = nowMs();
+        std::vector<Param> params;
+        appendFields(params, part);
+        params.emplace_back(now);
+        params.emplace_back(now);
+        params.emplace_back(int64_t(1));
+        Result inserted = db_->exec((QByteArray("INSERT INTO quorvel_parts (") + kFieldColumns + ") VALUES " +
+                                     placeholders(1) + " RETURNING id")
+                                        .constData(),
+                                    params);
+        Part stored = part;
+        stored.id = inserted.integer(0, 0);
+        stored.version = 1;
+        stored.added = stored.changed = timeOf(now);
+        transaction.commit();
+        return stored;
+    });
+}
+
+EditResult PgPartStore::update(const Part &edited)
+{
+    checkPart(edited);
+    return run([this, &edited]() -> EditResult {
+        Transaction transaction(*db_);
+        Result current =
+            db_->exec("SELECT version FROM quorvel_parts WHERE id = $1 FOR UPDATE", {Param(edited.id)});
+        if (current.rows() == 0)
+            return {EditResult::Outcome::RemovedMeanwhile, std::nullopt};
+        if (current.integer(0, 0) != edited.version)
+            return {EditResult::Outcome::ChangedMeanwhile, findOn(edited.id)};
+        std::vector<Param> params;
+        appendFields(params, edited);
+        params.emplace_back(nowMs());
+        params.emplace_back(edited.id);
+        db_->exec("UPDATE quorvel_parts SET smd_code = $1, type = $2, function = $3, short_description = $4, "
+                  "\"case\" = $5, mnf = $6, pinout = $7, sch = $8, st = $9, note = $10, origin = $11, "
+                  "photo = $12, changed = $13, version = version + 1 WHERE id = $14",
+                  params);
+        std::optional<Part> stored = findOn(edited.id);
+        transaction.commit();
+        return {EditResult::Outcome::Done, std::move(stored)};
+    });
+}
+
+EditResult PgPartStore::remove(int64_t id, int64_t version)
+{
+    return run([this, id, version]() -> EditResult {
+        Transaction transaction(*db_);
+        Result current = db_->exec("SELECT version FROM quorvel_parts WHERE id = $1 FOR UPDATE", {Param(id)});
+        if (current.rows() == 0)
+            return {EditResult::Outcome::RemovedMeanwhile, std::nullopt};
+        if (current.integer(0, 0) != version)
+            return {EditResult::Outcome::ChangedMeanwhile, findOn(id)};
+        db_->exec("DELETE FROM quorvel_parts WHERE id = $1", {Param(id)});
+        transaction.commit();
+        return {EditResult::Outcome::Done, std::nullopt};
+    });
+}
+
+ImportResult PgPartStore::import(const std::vector<Part> &parts, bool dryRun)
+{
+    checkImport(parts);
+    return run([this, &parts, dryRun] {
+        // A real import keeps other writers out from the first comparison to the commit; readers go on.
+        Transaction transaction(*db_, dryRun ? "BEGIN READ ONLY" : "BEGIN");
+        if (!dryRun)
+            db_->exec("LOCK TABLE quorvel_parts IN SHARE ROW EXCLUSIVE MODE");
+
+        std::unordered_set<QString> stored;
+        {
+            Result rows = db_->exec(
+                "SELECT smd_code, type, function, short_description, \"case\", mnf, pinout, sch, st "
+                "FROM quorvel_parts",
+                {});
+            Part row;
+            for (int r = 0; r < rows.rows(); ++r) {
+                for (int i = 0; i < kDataFieldCount; ++i)
+                    row.*kFieldLimits[i].member = rows.text(r, i);
+                stored.insert(identityKey(row));
+            }
+        }
+
+        ImportResult result;
+        std::vector<const Part *> added;
+        for (const Part &part : parts) {
+            // Rows repeated within the file count as identical too.
+            if (!stored.insert(identityKey(part)).second)
+                ++result.identical;
+            else
+                added.push_back(&part);
+        }
+        result.added = int(added.size());
+        if (dryRun)
+            return result;
+
+        // Many parts a statement: a round trip per part would make a large import crawl over a network.
+        constexpr size_t batch = 1000;
+        const int64_t now = nowMs();
+        for (size_t first = 0; first < added.size(); first += batch) {
+            const size_t count = std::min(batch, added.size() - first);
+            std::vector<Param> params;
+            params.reserve(count * kParamsPerPart);
+            for (size_t i = first; i < first + count; ++i) {
+                const Part &part = *added[i];
+                // An exported part keeps its times; a new one gets the import's.
+                appendFields(params, part);
+                params.emplace_back(part.added.isValid() ? int64_t(part.added.toMSecsSinceEpoch()) : now);
+                params.emplace_back(part.changed.isValid() ? int64_t(part.changed.toMSecsSinceEpoch()) : now);
+                params.emplace_back(int64_t(1));
+            }
+            db_->exec((QByteArray("INSERT INTO quorvel_parts (") + kFieldColumns + ") VALUES " +
+                       placeholders(count))
+                          .constData(),
+                      params);
+        }
+        transaction.commit();
+        return result;
+    });
+}
+
+} // namespace myparts
