@@ -254,7 +254,7 @@ void TestLookupTool::applicationDirectoryWithSeparators()
     QVERIFY(parent.isValid());
     const QString app = parent.filePath(name);
     QVERIFY(QDir().mkdir(app));
-    for (const QString file :
+    for (const QString &file :
          {QStringLiteral("data.kzx"), QStringLiteral("mnf.kzx"), QStringLiteral("settings.ini")})
         QVERIFY(QFile::copy(dir_.filePath(file), app + u'/' + file));
 
