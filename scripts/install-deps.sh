@@ -44,8 +44,9 @@ if [ "${1:-}" = "--i386" ]; then
         libtesseract5:i386 liblept5:i386
         # the user's parts are kept with libsqlite3 in the program itself
         libsqlite3-dev:i386
-        # the shared book of parts is reached with libpq (the tests' server stays the native one)
-        libpq-dev:i386
+        # the shared book of parts is reached with libpq (the tests' server stays the native one); the
+        # library alone, as libpq-dev:i386 would remove the native libpq-dev
+        libpq5:i386
     )
     if ! dpkg --print-foreign-architectures | grep -qx i386; then
         "${sudo_cmd[@]}" dpkg --add-architecture i386
