@@ -47,9 +47,12 @@ Connection::Connection(const QString &address, const QString &shown) : shown_(sh
     const QByteArray expanded = address.toUtf8();
     const bool timeoutFromEnvironment = std::getenv("PGCONNECT_TIMEOUT") != nullptr;
     const QByteArray timeout = QByteArray::number(kConnectTimeoutSeconds);
-    const char *keywords[] = {"connect_timeout", "application_name", "dbname", nullptr};
-    const char *values[] = {timeoutFromEnvironment ? nullptr : timeout.constData(), "quorvel",
-                            expanded.constData(), nullptr};
+    // A server that vanishes mid-query (a cable pulled, a host down) fails the query once what was sent
+    // stays unacknowledged this long, rather than after the system's retransmissions, many minutes later.
+    const QByteArray unacknowledged = QByteArray::number(kConnectTimeoutSeconds * 1000);
+    const char *keywords[] = {"connect_timeout", "tcp_user_timeout", "application_name", "dbname", nullptr};
+    const char *values[] = {timeoutFromEnvironment ? nullptr : timeout.constData(),
+                            unacknowledged.constData(), "quorvel", expanded.constData(), nullptr};
     connection_ = PQconnectdbParams(keywords, values, 1);
     if (PQstatus(connection_) != CONNECTION_OK) {
         // No destructor runs for a constructor that throws.
