@@ -5,6 +5,7 @@
 #include <chrono>
 #include <ctime>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace bench {
@@ -40,6 +41,22 @@ inline double medianMilliseconds(const std::function<void()> &work, int runs)
         times.push_back(millisecondsOf(work));
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
+}
+
+// Medians of `runs` runs of each, taken turn about after one warm-up each: the machine's load falls on both.
+inline std::pair<double, double> sideBySide(const std::function<void()> &a, const std::function<void()> &b,
+                                            int runs)
+{
+    a();
+    b();
+    std::vector<double> as, bs;
+    for (int i = 0; i < runs; ++i) {
+        as.push_back(millisecondsOf(a));
+        bs.push_back(millisecondsOf(b));
+    }
+    std::sort(as.begin(), as.end());
+    std::sort(bs.begin(), bs.end());
+    return {as[as.size() / 2], bs[bs.size() / 2]};
 }
 
 } // namespace bench

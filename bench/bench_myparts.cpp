@@ -7,6 +7,7 @@
 // Exit status 1 when one is missed.
 //
 //   bench_myparts [ROWS]
+#include "Memory.h"
 #include "Timing.h"
 #include "myparts/PartsCsv.h"
 #include "myparts/SqlitePartStore.h"
@@ -16,8 +17,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include <malloc.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -26,13 +25,8 @@
 
 namespace {
 
+using bench::heldMegabytes;
 using bench::millisecondsOf;
-
-double heldMegabytes()
-{
-    const struct mallinfo2 info = mallinfo2();
-    return double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
-}
 
 // Rows like a data file's: short codes and types, a repeated function, case and maker, a description of
 // some forty characters, drawing names.

@@ -6,6 +6,8 @@
 //
 //   bench_myparts_search [ROWS [PARTS]]
 #include "ComponentTable.h"
+#include "GeneratedParts.h"
+#include "Memory.h"
 #include "Timing.h"
 #include "dataset/CachedTable.h"
 #include "dataset/ConnectionString.h"
@@ -23,47 +25,9 @@
 #include <string>
 #include <vector>
 
-#include <malloc.h>
-
-namespace {
-
-double heldMegabytes()
-{
-    const struct mallinfo2 info = mallinfo2();
-    return double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
-}
-
-std::vector<myparts::Part> generatedParts(size_t count)
-{
-    const adb::WriteTable rows = bench::componentTable(count, 2);
-    std::vector<myparts::Part> parts;
-    parts.reserve(count);
-    for (const auto &row : rows.rows) {
-        myparts::Part part;
-        for (int c = 0; c < myparts::kDataFieldCount; ++c)
-            part.*myparts::kFieldLimits[c].member =
-                row[size_t(c)] ? QString::fromStdString(*row[size_t(c)]) : QString();
-        parts.push_back(std::move(part));
-    }
-    return parts;
-}
-
-// Medians of `runs` runs of each, taken turn about after one warm-up each.
-std::pair<double, double> sideBySide(const std::function<void()> &a, const std::function<void()> &b, int runs)
-{
-    a();
-    b();
-    std::vector<double> as, bs;
-    for (int i = 0; i < runs; ++i) {
-        as.push_back(bench::millisecondsOf(a));
-        bs.push_back(bench::millisecondsOf(b));
-    }
-    std::sort(as.begin(), as.end());
-    std::sort(bs.begin(), bs.end());
-    return {as[as.size() / 2], bs[bs.size() / 2]};
-}
-
-} // namespace
+using bench::generatedParts;
+using bench::heldMegabytes;
+using bench::sideBySide;
 
 int main(int argc, char **argv)
 {

@@ -8,6 +8,7 @@
 //
 //   bench_smart_search [ROWS]
 #include "ComponentTable.h"
+#include "Memory.h"
 #include "Timing.h"
 #include "dataset/CachedTable.h"
 #include "dataset/ConnectionString.h"
@@ -27,21 +28,14 @@
 #include <thread>
 #include <vector>
 
-#include <malloc.h>
-
 namespace {
 
+using bench::heldMegabytes;
 using bench::medianMilliseconds;
 using bench::millisecondsOf;
 
 // Bytes the heap holds for the program: what it has asked for and not given back. (The resident size
 // says little here: freed heap stays resident and is used again.)
-double heldMegabytes()
-{
-    const struct mallinfo2 info = mallinfo2();
-    return double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
-}
-
 // Time in ms of one run of `work`, and how far the heap held rose above what it held before (sampled
 // every 0.2 ms while it runs, and once after).
 std::pair<double, double> costOf(const std::function<void()> &work)
