@@ -190,7 +190,11 @@ Marking generate(uint32_t seed, Difficulty difficulty)
     const int font = dice.between(0, dotMatrix);
     m.font =
         font == dotMatrix ? QStringLiteral("dot matrix") : QString::fromLatin1(fontFiles[size_t(font)].name);
-    m.code = randomCode(dice, dice.between(2, 5), dice.chance(0.5));
+    // Every throw in a statement of its own: the order of a call's arguments is the compiler's choice, and
+    // each build must draw the same pictures. The order kept is the one g++ chose.
+    const bool digitsFirst = dice.chance(0.5);
+    const int length = dice.between(2, 5);
+    m.code = randomCode(dice, length, digitsFirst);
     if (dice.chance(0.35))
         m.dateCode = randomCode(dice, 4, true);
 
@@ -222,7 +226,10 @@ Marking generate(uint32_t seed, Difficulty difficulty)
         p.setRenderHint(QPainter::Antialiasing);
         p.setRenderHint(QPainter::TextAntialiasing);
         if (hard) { // a board with pads around the chip
-            canvas.fill(QColor(dice.between(10, 60), dice.between(70, 130), dice.between(30, 80)));
+            const int blue = dice.between(30, 80);
+            const int green = dice.between(70, 130);
+            const int red = dice.between(10, 60);
+            canvas.fill(QColor(red, green, blue));
             p.setPen(Qt::NoPen);
             p.setBrush(QColor(200, 190, 160));
             const int pads = dice.between(2, 4);
@@ -260,8 +267,10 @@ Marking generate(uint32_t seed, Difficulty difficulty)
     // Uneven light: a bright spot and a falling gradient.
     {
         QPainter p(&framed);
-        QRadialGradient spot(QPointF(dice.uniform(0, framed.width()), dice.uniform(0, framed.height())),
-                             std::max(framed.width(), framed.height()) * dice.uniform(0.4, 1.0));
+        const double radius = std::max(framed.width(), framed.height()) * dice.uniform(0.4, 1.0);
+        const double y = dice.uniform(0, framed.height());
+        const double x = dice.uniform(0, framed.width());
+        QRadialGradient spot(QPointF(x, y), radius);
         const int strength = hard ? dice.between(20, 90) : dice.between(0, 35);
         spot.setColorAt(0, QColor(255, 255, 240, strength));
         spot.setColorAt(1, QColor(255, 255, 240, 0));
@@ -347,11 +356,16 @@ QImage worstCase(WorstCase which)
         p.setRenderHint(QPainter::TextAntialiasing);
         for (int i = 0; i < 3'000; ++i) {
             p.save();
-            p.translate(dice.uniform(0, image.width()), dice.uniform(0, image.height()));
+            const double y = dice.uniform(0, image.height());
+            const double x = dice.uniform(0, image.width());
+            p.translate(x, y);
             p.rotate(90 * dice.between(0, 3));
-            const QString code = randomCode(dice, dice.between(1, 6), dice.chance(0.5));
-            drawLine(p, code, dice.between(0, dotMatrix - 1), dice.uniform(10, 60), {0, 0},
-                     QColor(230, 230, 220));
+            const bool digitsFirst = dice.chance(0.5);
+            const int length = dice.between(1, 6);
+            const QString code = randomCode(dice, length, digitsFirst);
+            const double height = dice.uniform(10, 60);
+            const int font = dice.between(0, dotMatrix - 1);
+            drawLine(p, code, font, height, {0, 0}, QColor(230, 230, 220));
             p.restore();
         }
         return image;
