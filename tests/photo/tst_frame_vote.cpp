@@ -7,11 +7,11 @@
 namespace {
 
 // "1AM:80" is one frame whose best reading is 1AM at 80%; "-" a frame where nothing was read.
-std::vector<ocr::Reading> frame(const QString &spec)
+std::vector<ocr::Reading> frame(const QString &written)
 {
-    if (spec == QLatin1String("-"))
+    if (written == QLatin1String("-"))
         return {};
-    const QStringList parts = spec.split(QLatin1Char(':'));
+    const QStringList parts = written.split(QLatin1Char(':'));
     ocr::Reading reading;
     reading.text = parts[0];
     reading.confidence = parts.size() > 1 ? parts[1].toInt() : 70;
