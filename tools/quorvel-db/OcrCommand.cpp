@@ -8,6 +8,7 @@
 
 #include <QFileInfo>
 #include <QStringList>
+#include <QTimer>
 
 #ifdef QUORVEL_LIVE_VIEW
 #include "QuietStderr.h"
@@ -42,6 +43,11 @@ QRect parseBox(const std::string &value)
                             .arg(QString::fromStdString(value)));
     return QRect(numbers[0], numbers[1], numbers[2], numbers[3]);
 }
+
+#ifdef QUORVEL_LIVE_VIEW
+// How long a video may deliver no frame before it counts as ended.
+constexpr int kStalledMs = 20'000;
+#endif
 
 int readVideo(const QString &path, const QRect &box)
 {
@@ -83,12 +89,27 @@ int readVideo(const QString &path, const QRect &box)
         if (ended)
             loop.quit();
     });
+    // A file whose frames stop without its end being announced (a media back-end can miss it on a busy
+    // machine) ends all the same: a run never waits on a video that plays no more.
+    QTimer stalled;
+    stalled.setSingleShot(true);
+    stalled.setInterval(kStalledMs);
+    QObject::connect(&source, &LiveSource::frameArrived, &stalled, qOverload<>(&QTimer::start));
+    QObject::connect(&stalled, &QTimer::timeout, [&] {
+        ended = true;
+        if (reader.idle())
+            loop.quit();
+        else
+            stalled.start();
+    });
     {
         const QuietStderr quiet;
         source.startFile(file.absoluteFilePath());
         // A file the back-end refuses at once has failed before the loop could run.
-        if (source.running())
+        if (source.running()) {
+            stalled.start();
             loop.exec();
+        }
         reader.stop();
         source.stop();
     }
