@@ -8,6 +8,7 @@
 #include "ComponentTable.h"
 #include "GeneratedParts.h"
 #include "Memory.h"
+#include "PartsSearches.h"
 #include "Timing.h"
 #include "dataset/CachedTable.h"
 #include "dataset/ConnectionString.h"
@@ -72,35 +73,11 @@ int main(int argc, char **argv)
     const auto table = without.cachedTable(QStringLiteral("data"));
     const adb::ColumnData &codes = table->column(table->columnIndex(QStringLiteral("SMD_code")));
     const QString code = QString::fromStdString(std::string(codes.value(rowCount / 2)));
-    struct Search
-    {
-        const char *name;
-        int mode; // kSearchModeCount: the smart search
-        QString text;
-    };
-    const Search searches[] = {
-        {"exact", 0, code},
-        {"prefix", 0, code.left(2) + u'%'},
-        {"contains", 5, QStringLiteral("Vz=5.1V")},
-        {"smart", kSearchModeCount, code + u'X'},
-    };
+    const auto searches = bench::partsSearches(code);
     std::printf("\n%-10s %10s %10s %12s %12s %8s\n", "search", "rows", "rows+mine", "ms", "ms+mine", "ratio");
-    for (const Search &search : searches) {
-        const auto run = [&](DataSet &set) {
-            return [&] {
-                if (search.mode == kSearchModeCount) {
-                    smartSearch(set, search.text);
-                    return;
-                }
-                const auto filter = Search_filter(search.mode, search.text);
-                set.Close();
-                set.setSql(QStringLiteral("select * from data where ") + filter->column +
-                           QStringLiteral(" like :p"));
-                set.setParameter(QStringLiteral("p"), filter->pattern);
-                set.Open();
-            };
-        };
-        const auto [ms, msMine] = sideBySide(run(without), run(with), 21);
+    for (const bench::PartsSearch &search : searches) {
+        const auto [ms, msMine] =
+            sideBySide(bench::runSearch(without, search), bench::runSearch(with, search), 21);
         std::printf("%-10s %10d %10d %12.3f %12.3f %8.2f\n", search.name, without.RecordCount(),
                     with.RecordCount(), ms, msMine, msMine / ms);
         target(std::string(search.name) + " search with the parts / without: at most 1.3",

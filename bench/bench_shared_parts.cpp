@@ -8,6 +8,7 @@
 //   bench_shared_parts [ROWS [PARTS]]
 #include "ComponentTable.h"
 #include "GeneratedParts.h"
+#include "PartsSearches.h"
 #include "PgCluster.h"
 #include "Timing.h"
 #include "dataset/CachedTable.h"
@@ -82,36 +83,12 @@ int main(int argc, char **argv)
     const auto table = withLocal.cachedTable(QStringLiteral("data"));
     const adb::ColumnData &codes = table->column(table->columnIndex(QStringLiteral("SMD_code")));
     const QString code = QString::fromStdString(std::string(codes.value(rowCount / 2)));
-    struct Search
-    {
-        const char *name;
-        int mode; // kSearchModeCount: the smart search
-        QString text;
-    };
-    const Search searches[] = {
-        {"exact", 0, code},
-        {"prefix", 0, code.left(2) + u'%'},
-        {"contains", 5, QStringLiteral("Vz=5.1V")},
-        {"smart", kSearchModeCount, code + u'X'},
-    };
-    const auto run = [](DataSet &set, const Search &search) {
-        return [&set, &search] {
-            if (search.mode == kSearchModeCount) {
-                smartSearch(set, search.text);
-                return;
-            }
-            const auto filter = Search_filter(search.mode, search.text);
-            set.Close();
-            set.setSql(QStringLiteral("select * from data where ") + filter->column +
-                       QStringLiteral(" like :p"));
-            set.setParameter(QStringLiteral("p"), filter->pattern);
-            set.Open();
-        };
-    };
+    const auto searches = bench::partsSearches(code);
     std::printf("\n%-10s %10s %10s %12s %12s %8s\n", "search", "rows", "rows", "ms local", "ms server",
                 "ratio");
-    for (const Search &search : searches) {
-        const auto [ms, msShared] = sideBySide(run(withLocal, search), run(withShared, search), 21);
+    for (const bench::PartsSearch &search : searches) {
+        const auto [ms, msShared] =
+            sideBySide(bench::runSearch(withLocal, search), bench::runSearch(withShared, search), 21);
         std::printf("%-10s %10d %10d %12.3f %12.3f %8.2f\n", search.name, withLocal.RecordCount(),
                     withShared.RecordCount(), ms, msShared, msShared / ms);
         target(std::string(search.name) + " search, shared book / local file: at most 1.5",
@@ -126,9 +103,9 @@ int main(int argc, char **argv)
         myparts::Part part = parts[size_t(i)];
         part.code += QStringLiteral("-NEW%1").arg(i);
         otherLocal.add(part);
-        localAfter.push_back(bench::millisecondsOf(run(withLocal, searches[0])));
+        localAfter.push_back(bench::millisecondsOf(bench::runSearch(withLocal, searches[0])));
         otherShared.add(part);
-        sharedAfter.push_back(bench::millisecondsOf(run(withShared, searches[0])));
+        sharedAfter.push_back(bench::millisecondsOf(bench::runSearch(withShared, searches[0])));
     }
     std::sort(localAfter.begin(), localAfter.end());
     std::sort(sharedAfter.begin(), sharedAfter.end());
