@@ -62,9 +62,9 @@ int main(int argc, char **argv)
     buildIndexes(*without.cachedTable(QStringLiteral("data")));
     // The generated parts stand for what the store hands over; they are held across both measurements.
     const double restingMb = heldMegabytes();
-    std::shared_ptr<const dataset::CachedTable> mine = partsTable(parts);
+    std::shared_ptr<const dataset::Companion> mine = partsCompanion(parts);
     // The parts' indexes as well: both tables searched alike, and what they hold counted as the parts'.
-    buildIndexes(*mine);
+    buildIndexes(*mine->base());
     DataSet with;
     with.setConnectionString(connection);
     with.setCompanionSource([&] { return mine; });
@@ -89,8 +89,8 @@ int main(int argc, char **argv)
                 heldMb);
     target("memory of the parts: at most 60 MB", heldMb <= 60);
 
-    // The first search after a part is added, as the program makes it: the store's parts read into a table
-    // again when its change counter moved, the file's table and indexes untouched.
+    // The first search after a part is added, as the program adds it: through the snapshot that hands the
+    // parts to the searches, so that the part joins the parts read before as one more row.
     auto store = std::make_shared<myparts::SqlitePartStore>(dir.filePath(QStringLiteral("mine.sqlite")));
     store->import(parts, false);
     PartsSnapshot snapshot(store);
@@ -104,7 +104,7 @@ int main(int argc, char **argv)
         unchanged.push_back(bench::millisecondsOf([&] { smartSearch(fromStore, typed); }));
         myparts::Part added = parts.front();
         added.code = QStringLiteral("ADDED%1").arg(i);
-        store->add(added);
+        snapshot.add(added);
         afterAdd.push_back(bench::millisecondsOf([&] { smartSearch(fromStore, typed); }));
     }
     std::sort(unchanged.begin(), unchanged.end());

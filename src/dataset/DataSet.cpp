@@ -24,7 +24,7 @@ std::optional<std::vector<uint32_t>> withCompanionRows(std::optional<std::vector
 {
     if (!rows && !companionRows)
         return std::nullopt;
-    if (companionRows && companionRows->empty())
+    if (rows && companionRows && companionRows->empty())
         return rows;
     if (!rows) {
         rows.emplace(tableRows);
@@ -149,6 +149,9 @@ void DataSet::Open()
                                                          : companion->filter(companionColumn, pattern),
                                      companion->rowCount());
         }
+    } else if (companion && companion->anyHidden()) {
+        // Every row, but not the companion's hidden ones.
+        rows = withCompanionRows(std::nullopt, table->rowCount(), companion->shownRows(), companion->rowCount());
     }
     auto shown = readShownRows(*table, rows, 0);
 
@@ -172,12 +175,12 @@ std::shared_ptr<const dataset::CachedTable> DataSet::cachedTable(const QString &
     return TableCache::instance().table(settings.dataSource, settings.password, tableName, searchedColumn);
 }
 
-std::shared_ptr<const dataset::CachedTable> DataSet::companionTable() const
+std::shared_ptr<const dataset::Companion> DataSet::companionTable() const
 {
     return companionSource_ ? companionSource_() : nullptr;
 }
 
-void DataSet::takeCompanion(std::shared_ptr<const dataset::CachedTable> companion)
+void DataSet::takeCompanion(std::shared_ptr<const dataset::Companion> companion)
 {
     companion_ = std::move(companion);
     companionColumns_.clear();
@@ -197,7 +200,7 @@ int DataSet::companionRow(int row) const
 
 void DataSet::openRows(std::shared_ptr<const dataset::CachedTable> table, std::vector<uint32_t> rows,
                        const QString &extraColumn, QStringList extraValues,
-                       std::shared_ptr<const dataset::CachedTable> companion)
+                       std::shared_ptr<const dataset::Companion> companion)
 {
     if (!table)
         throw DataSetError(QCoreApplication::translate("DataSet", "没有要打开的表。"));
@@ -362,7 +365,7 @@ std::pair<const adb::ColumnData *, size_t> DataSet::cell(int row, int column) co
         const int source = companionColumns_[static_cast<size_t>(column)];
         if (source < 0)
             return {&nullColumn_, 0};
-        return {&companion_->column(source), index - table_->rowCount()};
+        return companion_->cell(static_cast<uint32_t>(index - table_->rowCount()), source);
     }
     if (const adb::ColumnData *data = table_->readColumn(column))
         return {data, index};

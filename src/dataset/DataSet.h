@@ -18,6 +18,7 @@
 #pragma once
 
 #include "CachedTable.h"
+#include "Companion.h"
 #include "Statement.h"
 
 #include <QHash>
@@ -89,20 +90,20 @@ public:
     // With a companion table, row table->rowCount() + k names the companion's row k.
     void openRows(std::shared_ptr<const dataset::CachedTable> table, std::vector<uint32_t> rows,
                   const QString &extraColumn = QString(), QStringList extraValues = {},
-                  std::shared_ptr<const dataset::CachedTable> companion = nullptr);
+                  std::shared_ptr<const dataset::Companion> companion = nullptr);
 
     // Rows of another table that every result takes after the file's own: the user's parts beside the
     // data file's. Open filters them with the same pattern and appends the matches; the companion's
     // columns are found by name (one it lacks reads NULL). The source is asked at every Open, so it can
-    // hand a fresher table each time; it returns nullptr for none.
-    using CompanionSource = std::function<std::shared_ptr<const dataset::CachedTable>()>;
+    // hand fresher rows each time; it returns nullptr for none.
+    using CompanionSource = std::function<std::shared_ptr<const dataset::Companion>()>;
     void setCompanionSource(CompanionSource source) { companionSource_ = std::move(source); }
     // A fresh answer of the source (nullptr without one), for searches that choose their rows.
-    std::shared_ptr<const dataset::CachedTable> companionTable() const;
+    std::shared_ptr<const dataset::Companion> companionTable() const;
     // The companion's row that result row `row` shows, or -1 for a row of the file (or none).
     int companionRow(int row) const;
     // The companion of the open result (nullptr for none).
-    const std::shared_ptr<const dataset::CachedTable> &openCompanion() const { return companion_; }
+    const std::shared_ptr<const dataset::Companion> &openCompanion() const { return companion_; }
     // Releases the result; emits activeChanged(false) when it was open.
     void Close();
     // Moves to the first row; emits dataChanged() every time, as the grid's data source reports it.
@@ -141,7 +142,7 @@ signals:
 private:
     // The row in the file's table followed by the companion's.
     size_t tableRow(int row) const { return rows_ ? (*rows_)[row] : static_cast<size_t>(row); }
-    void takeCompanion(std::shared_ptr<const dataset::CachedTable> companion);
+    void takeCompanion(std::shared_ptr<const dataset::Companion> companion);
     // Every column of block `block` of the result's rows while `table` has not read all its columns (the
     // first block before the data set takes the result, so that a damaged file fails the Open as it
     // always has); the listing reads every column instead.
@@ -172,7 +173,7 @@ private:
     // Blocks of result rows read whole as they are shown, while the table has not read all its columns.
     mutable std::map<size_t, ShownBlock> shownRows_;
     CompanionSource companionSource_;
-    std::shared_ptr<const dataset::CachedTable> companion_;
+    std::shared_ptr<const dataset::Companion> companion_;
     std::vector<int> companionColumns_; // per column of table_: the companion's column, or -1
     adb::ColumnData nullColumn_;        // one NULL: a column the companion lacks
     QString extraColumn_;               // set only by openRows

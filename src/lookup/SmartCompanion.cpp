@@ -1,6 +1,7 @@
 #include "SmartCompanion.h"
 
 #include "dataset/CachedTable.h"
+#include "dataset/Companion.h"
 #include "dataset/CaseFold.h"
 
 #include <optional>
@@ -38,24 +39,39 @@ SmartRanker tableRanker(const dataset::CachedTable &table, int column, const Sma
 } // namespace
 
 std::vector<SmartHit> smartRankWithCompanion(const dataset::CachedTable &table, int column,
-                                             const dataset::CachedTable *companion, const SmartText &typed,
+                                             const dataset::Companion *companion, const SmartText &typed,
                                              size_t limit, const SmartRowFilter &keep)
 {
-    // The candidates are made once for both tables: with many parts of the user's, making them twice cost
+    // The candidates are made once for every table: with many parts of the user's, making them twice cost
     // as much as the lookups.
     const QList<SmartCandidate> candidates = smartCandidates(typed);
     SmartRanker file = tableRanker(table, column, typed, candidates, keep);
-    std::optional<SmartRanker> mine;
-    if (companion && companion->rowCount() > 0) {
-        const int code = companion->columnIndex(QStringLiteral("SMD_code"));
-        if (code >= 0)
-            mine.emplace(tableRanker(*companion, code, typed, candidates, keep));
+    struct Mine
+    {
+        SmartRanker ranker;
+        uint32_t offset;
+    };
+    std::vector<Mine> mine;
+    const int code = companion ? companion->columnIndex(QStringLiteral("SMD_code")) : -1;
+    if (code >= 0) {
+        for (const dataset::Companion::Layer &layer : companion->layers()) {
+            if (layer.table->rowCount() == 0)
+                continue;
+            // A hidden row (removed, or replaced by a newer one) is never found.
+            const SmartRowFilter shown = [companion, layer, &keep](const dataset::CachedTable &t, uint32_t row) {
+                return !companion->isHidden(layer.first + row) && (!keep || keep(t, row));
+            };
+            mine.push_back({tableRanker(*layer.table, code, typed, candidates,
+                                        companion->anyHidden() ? shown : keep),
+                            static_cast<uint32_t>(table.rowCount()) + layer.first});
+        }
     }
-    const auto offset = static_cast<uint32_t>(table.rowCount());
     std::vector<SmartHit> hits;
     for (int rank = 1; rank <= kSmartRankCount; ++rank) {
-        if (mine && !mine->takeRank(rank, hits, limit, offset))
-            break;
+        for (Mine &m : mine) {
+            if (!m.ranker.takeRank(rank, hits, limit, m.offset))
+                return hits;
+        }
         if (!file.takeRank(rank, hits, limit))
             break;
     }

@@ -11,10 +11,12 @@
 
 namespace dataset {
 class CachedTable;
+class Companion;
 }
 
 // The ranked rows of `table`'s code column `column` and of `companion`'s SMD_code column, the companion's row
-// k as row table.rowCount() + k. Without a companion (or one without an SMD_code column) only the table's.
+// k as row table.rowCount() + k, its hidden rows left out. Without a companion (or one without an SMD_code
+// column) only the table's.
 std::vector<SmartHit> smartRankWithCompanion(const dataset::CachedTable &table, int column,
-                                             const dataset::CachedTable *companion, const SmartText &typed,
+                                             const dataset::Companion *companion, const SmartText &typed,
                                              size_t limit = kSmartRowLimit, const SmartRowFilter &keep = {});

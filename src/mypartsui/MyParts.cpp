@@ -12,7 +12,7 @@
 #include "myparts/PartsCsv.h"
 #include "platform/Dialogs.h"
 
-#include "dataset/CachedTable.h"
+#include "dataset/Companion.h"
 #include "dataset/DataSet.h"
 #include "dataset/DataSetModel.h"
 
@@ -77,7 +77,7 @@ MyParts::MyParts(const MyPartsView &view, PartStoreOpener openStore)
     setObjectName(QStringLiteral("myParts"));
     // The data set may outlive this object (the window deletes its children in the order made).
     view_.components.setCompanionSource([self = QPointer<MyParts>(this)] {
-        return self ? self->companion() : std::shared_ptr<const dataset::CachedTable>();
+        return self ? self->companion() : std::shared_ptr<const dataset::Companion>();
     });
     view_.grid.setCompanionMark(myPartMark(), QColor(kMarkColor));
 
@@ -172,9 +172,9 @@ PartsSnapshot *MyParts::snapshot()
     return snapshot_.get();
 }
 
-std::shared_ptr<const dataset::CachedTable> MyParts::companion()
+std::shared_ptr<const dataset::Companion> MyParts::companion()
 {
-    std::shared_ptr<const dataset::CachedTable> table;
+    std::shared_ptr<const dataset::Companion> table;
     if (PartsSnapshot *parts = snapshot()) {
         if (report([&] { table = parts->table(); }))
             showUnreachable({});
@@ -331,7 +331,7 @@ void MyParts::addPart(const myparts::Part &prefilled, QWidget *owner)
         return;
     PartDialog dialog(owner, prefilled);
     dialog.setSaver(
-        [parts](const myparts::Part &typed) { return saveFailure([&] { parts->store().add(typed); }); });
+        [parts](const myparts::Part &typed) { return saveFailure([&] { parts->add(typed); }); });
     if (dialog.exec() == QDialog::Accepted)
         changed();
 }
@@ -384,7 +384,7 @@ void MyParts::editPart(int64_t id, QWidget *owner)
     PartDialog dialog(owner, *part);
     myparts::EditResult result;
     dialog.setSaver([&](const myparts::Part &typed) {
-        return saveFailure([&] { result = parts->store().update(typed); });
+        return saveFailure([&] { result = parts->update(typed); });
     });
     if (dialog.exec() != QDialog::Accepted)
         return;
@@ -405,7 +405,7 @@ void MyParts::removePart(int64_t id, QWidget *owner)
     if (Dialogs::question(owner, caption(), question) != Dialogs::Answer::Yes)
         return;
     myparts::EditResult result;
-    if (!report([&] { result = parts->store().remove(part->id, part->version); }))
+    if (!report([&] { result = parts->remove(part->id, part->version); }))
         return;
     tellMeanwhile(owner, result);
     changed();

@@ -33,7 +33,7 @@ class QTableView;
 class QWidget;
 
 namespace dataset {
-class CachedTable;
+class Companion;
 }
 namespace myparts {
 class PartStore;
@@ -101,7 +101,7 @@ signals:
     void partsChanged();
 
 private:
-    std::shared_ptr<const dataset::CachedTable> companion();
+    std::shared_ptr<const dataset::Companion> companion();
     // The store, opened on first use; nullptr while it fails (reported once per message).
     PartsSnapshot *snapshot();
     // The part as stored now, photo included; none when the store fails (said once) or it is gone (said,

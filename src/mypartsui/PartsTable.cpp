@@ -3,6 +3,10 @@
 #include "myparts/PartStore.h"
 
 #include "dataset/CachedTable.h"
+#include "dataset/Companion.h"
+
+#include <algorithm>
+#include <optional>
 
 std::shared_ptr<const dataset::CachedTable> partsTable(const std::vector<myparts::Part> &parts)
 {
@@ -27,34 +31,116 @@ std::shared_ptr<const dataset::CachedTable> partsTable(const std::vector<myparts
     return std::make_shared<const dataset::CachedTable>(std::move(data));
 }
 
-PartsSnapshot::PartsSnapshot(std::shared_ptr<myparts::PartStore> store) : store_(std::move(store)) {}
-
-std::shared_ptr<const dataset::CachedTable> PartsSnapshot::table()
+std::shared_ptr<const dataset::Companion> partsCompanion(const std::vector<myparts::Part> &parts)
 {
-    const uint64_t counter = store_->changeCounter();
-    if (table_ && counter == counter_)
-        return table_;
-    const std::vector<myparts::Part> parts = store_->all();
-    Handed handed;
-    handed.ids.reserve(parts.size());
-    for (const myparts::Part &part : parts)
-        handed.ids.push_back(part.id);
-    auto table = partsTable(parts);
-    handed.table = table;
-    table_.reset();
-    std::erase_if(handed_, [](const Handed &h) { return h.table.expired(); });
-    handed_.push_back(std::move(handed));
-    table_ = std::move(table);
-    counter_ = counter;
-    return table_;
+    return std::make_shared<const dataset::Companion>(partsTable(parts));
 }
 
-int64_t PartsSnapshot::idAt(const dataset::CachedTable *table, int row) const
+namespace {
+
+// Past this many changes through a snapshot, the next table() reads every part again: searching a few more
+// rows beside the base costs nothing, a long list of them would.
+constexpr size_t kMostChanges = 1000;
+
+} // namespace
+
+PartsSnapshot::PartsSnapshot(std::shared_ptr<myparts::PartStore> store) : store_(std::move(store)) {}
+
+std::shared_ptr<const dataset::Companion> PartsSnapshot::table()
+{
+    const uint64_t counter = store_->changeCounter();
+    if (!base_ || counter != counter_ || added_.size() + hidden_.size() > kMostChanges) {
+        const std::vector<myparts::Part> parts = store_->all();
+        auto ids = std::make_shared<std::vector<int64_t>>();
+        ids->reserve(parts.size());
+        for (const myparts::Part &part : parts)
+            ids->push_back(part.id);
+        base_ = partsTable(parts);
+        baseIds_ = std::move(ids);
+        added_.clear();
+        hidden_.clear();
+        current_.reset();
+        counter_ = counter;
+    }
+    if (!current_) {
+        std::erase_if(handed_, [](const Handed &h) { return h.companion.expired(); });
+        Handed handed{{}, baseIds_, {}};
+        for (const myparts::Part &part : added_)
+            handed.addedIds.push_back(part.id);
+        current_ = added_.empty() && hidden_.empty()
+                       ? std::make_shared<const dataset::Companion>(base_)
+                       : std::make_shared<const dataset::Companion>(base_, partsTable(added_), hidden_);
+        handed.companion = current_;
+        handed_.push_back(std::move(handed));
+    }
+    return current_;
+}
+
+int64_t PartsSnapshot::idAt(const dataset::Companion *companion, int row) const
 {
     for (const Handed &handed : handed_) {
-        if (!handed.table.expired() && handed.table.lock().get() == table && row >= 0 &&
-            size_t(row) < handed.ids.size())
-            return handed.ids[size_t(row)];
+        if (handed.companion.expired() || handed.companion.lock().get() != companion || row < 0)
+            continue;
+        const auto r = size_t(row);
+        if (r < handed.baseIds->size())
+            return (*handed.baseIds)[r];
+        if (r - handed.baseIds->size() < handed.addedIds.size())
+            return handed.addedIds[r - handed.baseIds->size()];
     }
     return 0;
+}
+
+int64_t PartsSnapshot::idOf(uint32_t row) const
+{
+    return row < baseIds_->size() ? (*baseIds_)[row] : added_[row - baseIds_->size()].id;
+}
+
+void PartsSnapshot::changed(int64_t replaced, const myparts::Part *part)
+{
+    // Only when nobody else changed the store since it was read: then this change moved the counter by one.
+    if (!base_ || store_->changeCounter() != counter_ + 1) {
+        base_.reset();
+        return;
+    }
+    ++counter_;
+    if (replaced != 0) {
+        const auto inBase = std::lower_bound(baseIds_->begin(), baseIds_->end(), replaced);
+        std::optional<uint32_t> row;
+        if (inBase != baseIds_->end() && *inBase == replaced)
+            row = uint32_t(inBase - baseIds_->begin());
+        for (size_t k = 0; k < added_.size(); ++k) {
+            if (added_[k].id == replaced)
+                row = uint32_t(baseIds_->size() + k);
+        }
+        if (row && !std::binary_search(hidden_.begin(), hidden_.end(), *row))
+            hidden_.insert(std::upper_bound(hidden_.begin(), hidden_.end(), *row), *row);
+    }
+    if (part) {
+        added_.push_back(*part);
+        added_.back().photoPng.clear();
+    }
+    current_.reset();
+}
+
+myparts::Part PartsSnapshot::add(const myparts::Part &part)
+{
+    const myparts::Part stored = store_->add(part);
+    changed(0, &stored);
+    return stored;
+}
+
+myparts::EditResult PartsSnapshot::update(const myparts::Part &edited)
+{
+    myparts::EditResult result = store_->update(edited);
+    if (result.outcome == myparts::EditResult::Outcome::Done && result.current)
+        changed(edited.id, &*result.current);
+    return result;
+}
+
+myparts::EditResult PartsSnapshot::remove(int64_t id, int64_t version)
+{
+    myparts::EditResult result = store_->remove(id, version);
+    if (result.outcome == myparts::EditResult::Outcome::Done)
+        changed(id, nullptr);
+    return result;
 }

@@ -13,36 +13,57 @@
 
 namespace dataset {
 class CachedTable;
+class Companion;
 }
 
 namespace myparts {
 class PartStore;
+struct EditResult;
 }
 
 std::shared_ptr<const dataset::CachedTable> partsTable(const std::vector<myparts::Part> &parts);
+// The same as rows beside a data file's, nothing hidden.
+std::shared_ptr<const dataset::Companion> partsCompanion(const std::vector<myparts::Part> &parts);
 
-// The store's parts as a table, read again only when the store's change counter moved, so that asking
-// before every search costs one counter read.
+// The store's parts as rows beside a data file's, read whole only when someone else changed the store (its
+// change counter moved more than this snapshot's own changes moved it), so that asking before every search
+// costs one counter read. A change made through the snapshot is stored and then shown as a few added and
+// hidden rows over the parts read last: the first search after it builds nothing over the other parts.
 class PartsSnapshot
 {
 public:
     explicit PartsSnapshot(std::shared_ptr<myparts::PartStore> store);
 
     // Throws MyPartsError as the store does.
-    std::shared_ptr<const dataset::CachedTable> table();
-    // The id of the part at `row` of `table`, a table this snapshot handed out that is still in use (0 for
-    // any other): a grid may show an older table than the newest.
-    int64_t idAt(const dataset::CachedTable *table, int row) const;
+    std::shared_ptr<const dataset::Companion> table();
+    // The id of the part at `row` of `companion`, one this snapshot handed out that is still in use (0 for
+    // any other): a grid may show older rows than the newest.
+    int64_t idAt(const dataset::Companion *companion, int row) const;
     myparts::PartStore &store() { return *store_; }
 
+    // As the store's own; a change done is shown by the next table().
+    myparts::Part add(const myparts::Part &part);
+    myparts::EditResult update(const myparts::Part &edited);
+    myparts::EditResult remove(int64_t id, int64_t version);
+
 private:
+    // Shown from now on: `part` (none: nothing) in place of the part `replaced` (0: none).
+    void changed(int64_t replaced, const myparts::Part *part);
+    int64_t idOf(uint32_t row) const;
+
     std::shared_ptr<myparts::PartStore> store_;
+    uint64_t counter_ = 0; // the store's counter the shown parts stand for
+    // The parts read whole, by id, and the changes made through the snapshot since.
+    std::shared_ptr<const dataset::CachedTable> base_;
+    std::shared_ptr<const std::vector<int64_t>> baseIds_;
+    std::vector<myparts::Part> added_;
+    std::vector<uint32_t> hidden_;
+    std::shared_ptr<const dataset::Companion> current_; // nullptr: to be made from the above
     struct Handed
     {
-        std::weak_ptr<const dataset::CachedTable> table;
-        std::vector<int64_t> ids; // of its rows
+        std::weak_ptr<const dataset::Companion> companion;
+        std::shared_ptr<const std::vector<int64_t>> baseIds;
+        std::vector<int64_t> addedIds;
     };
     std::vector<Handed> handed_; // the newest last
-    std::shared_ptr<const dataset::CachedTable> table_;
-    uint64_t counter_ = 0;
 };

@@ -159,11 +159,19 @@ private slots:
         const std::unique_ptr<PartStore> other = open();
         const uint64_t start = mine->changeCounter();
         QCOMPARE(mine->changeCounter(), start);
-        mine->add(samplePart());
+        // Each change of its own moves a store's counter by exactly one: a reader that made it can tell
+        // whether anybody else changed the parts meanwhile.
+        Part added = mine->add(samplePart());
+        QCOMPARE(mine->changeCounter(), start + 1);
+        added.type = QStringLiteral("edited");
+        added = *mine->update(added).current;
+        QCOMPARE(mine->changeCounter(), start + 2);
+        QCOMPARE(mine->remove(added.id, added.version).outcome, EditResult::Outcome::Done);
         const uint64_t afterOwn = mine->changeCounter();
-        QVERIFY(afterOwn != start);
+        QCOMPARE(afterOwn, start + 3);
+        mine->add(samplePart());
         other->add(samplePart(QStringLiteral("2B")));
-        QVERIFY(mine->changeCounter() != afterOwn);
+        QVERIFY(mine->changeCounter() >= afterOwn + 2);
         const uint64_t settled = mine->changeCounter();
         mine->all();
         QCOMPARE(mine->changeCounter(), settled);

@@ -4,8 +4,10 @@
 #include "lookup/SearchRules.h"
 #include "lookup/SmartSearch.h"
 #include "mypartsui/PartsTable.h"
+#include "myparts/SqlitePartStore.h"
 
 #include "dataset/CachedTable.h"
+#include "dataset/Companion.h"
 #include "dataset/ConnectionString.h"
 #include "dataset/DataSet.h"
 #include "dataset/DataSetModel.h"
@@ -43,9 +45,13 @@ private slots:
     void initTestCase();
     void everyMode_data();
     void everyMode();
+    void rankedFirstWithinTheirRank_data();
     void rankedFirstWithinTheirRank();
     void rankedLimitCountsBoth();
     void freshTableAtEveryOpen();
+    void noPartBesideEveryRow();
+    void snapshotShowsItsOwnChanges();
+    void snapshotRereadsOthersChanges();
     void modelMarksTheUsersRows();
     void tableHasTheDataColumns();
 
@@ -56,9 +62,15 @@ private:
     }
     // "code|data" or "code|mine" per result row.
     static QStringList shown(const DataSet &set);
+    // The codes of the parts every row lists, and that the snapshot names the part of each right.
+    QStringList listedParts(PartsSnapshot &parts, myparts::PartStore &store) const;
+
+    std::shared_ptr<const dataset::Companion> companion(bool changed) const { return changed ? changed_ : mine_; }
 
     QTemporaryDir dir_;
-    std::shared_ptr<const dataset::CachedTable> mine_;
+    std::shared_ptr<const dataset::Companion> mine_;
+    // The same parts shown after changes: two stale rows of the base hidden, two rows added.
+    std::shared_ptr<const dataset::Companion> changed_;
 };
 
 void TestMyPartsSearch::initTestCase()
@@ -75,11 +87,17 @@ void TestMyPartsSearch::initTestCase()
     adb::Error error;
     QVERIFY2(adb::writeFile(dir_.filePath(QStringLiteral("data.kzx")).toStdString(), {table}, {}, &error),
              error.message.c_str());
-    mine_ = partsTable({
+    mine_ = partsCompanion({
         part("1am", "mmbt3904", "npn", "my 40v part", "sot-23", "nxp"),
         part("IAM", "LM358", "Op-amp", "dual 36V", "SO-8", "TI"),
         part("1AM7", "Ωmega", "", "", "", ""),
     });
+    // The hidden rows would match what the shown ones match, wherever they stand.
+    const auto stale = part("1AM9", "MMBT3904 Ωmega LM358", "NPN", "old 40V 3 V", "SOT-23", "NXP");
+    changed_ = std::make_shared<const dataset::Companion>(
+        partsTable({stale, part("1am", "mmbt3904", "npn", "my 40v part", "sot-23", "nxp"), stale}),
+        partsTable({part("IAM", "LM358", "Op-amp", "dual 36V", "SO-8", "TI"), part("1AM7", "Ωmega", "", "", "", "")}),
+        std::vector<uint32_t>{2, 0});
 }
 
 QStringList TestMyPartsSearch::shown(const DataSet &set)
@@ -93,38 +111,44 @@ QStringList TestMyPartsSearch::shown(const DataSet &set)
 
 void TestMyPartsSearch::everyMode_data()
 {
+    QTest::addColumn<bool>("changed");
     QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("expected");
-
-    QTest::newRow("code: letter case folded, data first")
-        << 0 << " 1AM " << QStringList{"1AM|data", "1am|mine"};
-    QTest::newRow("code: only a part matches") << 0 << "iam" << QStringList{"IAM|mine"};
-    QTest::newRow("code: LIKE wildcards apply to parts too")
-        << 0 << "1AM_" << QStringList{"1AM6|data", "1AM7|mine"};
-    QTest::newRow("code: nothing anywhere") << 0 << "ZZZ" << QStringList{};
-    QTest::newRow("type") << 1 << "MMBT3904" << QStringList{"1AM|data", "1am|mine"};
-    QTest::newRow("type: letter case folded beyond ASCII") << 1 << "ωMEGA" << QStringList{"1AM7|mine"};
-    QTest::newRow("function") << 2 << "npn" << QStringList{"1AM|data", "1AM6|data", "1am|mine"};
-    QTest::newRow("case") << 3 << "SOT-23" << QStringList{"1AM|data", "1am|mine"};
-    QTest::newRow("maker") << 4 << "NXP" << QStringList{"1AM|data", "W1|data", "1am|mine"};
-    QTest::newRow("description contains") << 5 << "40V" << QStringList{"1AM|data", "1am|mine"};
-    QTest::newRow("description contains a pattern") << 5 << "3_V" << QStringList{"W1|data", "IAM|mine"};
-    QTest::newRow("a part's empty field is NULL, as in the file")
-        << 2 << "%" << QStringList{"1AM|data", "1AM6|data", "W1|data", "1am|mine", "IAM|mine"};
-    QTest::newRow("all data: every part after every row")
-        << kAllData << ""
-        << QStringList{"1AM|data", "1AM6|data", "W1|data", "1am|mine", "IAM|mine", "1AM7|mine"};
+    for (const bool changed : {false, true}) {
+        const auto newRow = [changed](const char *name) -> QTestData & {
+            return QTest::addRow("%s%s", changed ? "changed parts: " : "", name) << changed;
+        };
+        newRow("code: letter case folded, data first")
+            << 0 << " 1AM " << QStringList{"1AM|data", "1am|mine"};
+        newRow("code: only a part matches") << 0 << "iam" << QStringList{"IAM|mine"};
+        newRow("code: LIKE wildcards apply to parts too")
+            << 0 << "1AM_" << QStringList{"1AM6|data", "1AM7|mine"};
+        newRow("code: nothing anywhere") << 0 << "ZZZ" << QStringList{};
+        newRow("type") << 1 << "MMBT3904" << QStringList{"1AM|data", "1am|mine"};
+        newRow("type: letter case folded beyond ASCII") << 1 << "ωMEGA" << QStringList{"1AM7|mine"};
+        newRow("function") << 2 << "npn" << QStringList{"1AM|data", "1AM6|data", "1am|mine"};
+        newRow("case") << 3 << "SOT-23" << QStringList{"1AM|data", "1am|mine"};
+        newRow("maker") << 4 << "NXP" << QStringList{"1AM|data", "W1|data", "1am|mine"};
+        newRow("description contains") << 5 << "40V" << QStringList{"1AM|data", "1am|mine"};
+        newRow("description contains a pattern") << 5 << "3_V" << QStringList{"W1|data", "IAM|mine"};
+        newRow("a part's empty field is NULL, as in the file")
+            << 2 << "%" << QStringList{"1AM|data", "1AM6|data", "W1|data", "1am|mine", "IAM|mine"};
+        newRow("all data: every part after every row")
+            << kAllData << ""
+            << QStringList{"1AM|data", "1AM6|data", "W1|data", "1am|mine", "IAM|mine", "1AM7|mine"};
+    }
 }
 
 void TestMyPartsSearch::everyMode()
 {
+    QFETCH(bool, changed);
     QFETCH(int, mode);
     QFETCH(QString, text);
     QFETCH(QStringList, expected);
     DataSet set;
     connect(set);
-    set.setCompanionSource([this] { return mine_; });
+    set.setCompanionSource([this, changed] { return companion(changed); });
     if (mode == kAllData) {
         set.setSql(QStringLiteral("select * from data "));
     } else {
@@ -147,11 +171,19 @@ void TestMyPartsSearch::everyMode()
     QCOMPARE(set.resultTable().rowCount(), size_t(expected.size()));
 }
 
+void TestMyPartsSearch::rankedFirstWithinTheirRank_data()
+{
+    QTest::addColumn<bool>("changed");
+    QTest::newRow("parts") << false;
+    QTest::newRow("changed parts") << true;
+}
+
 void TestMyPartsSearch::rankedFirstWithinTheirRank()
 {
+    QFETCH(bool, changed);
     DataSet set;
     connect(set);
-    set.setCompanionSource([this] { return mine_; });
+    set.setCompanionSource([this, changed] { return companion(changed); });
     const std::vector<SmartHit> hits = smartSearch(set, QStringLiteral("1AM"));
     QStringList ranked;
     for (size_t i = 0; i < hits.size(); ++i)
@@ -173,7 +205,7 @@ void TestMyPartsSearch::rankedLimitCountsBoth()
     std::vector<myparts::Part> many;
     for (size_t i = 0; i < kSmartRowLimit; ++i)
         many.push_back(part(QStringLiteral("1AM"), QString::number(i), {}, {}, {}, {}));
-    const auto table = partsTable(many);
+    const auto table = partsCompanion(many);
     DataSet set;
     connect(set);
     set.setCompanionSource([&] { return table; });
@@ -185,7 +217,7 @@ void TestMyPartsSearch::rankedLimitCountsBoth()
 
 void TestMyPartsSearch::freshTableAtEveryOpen()
 {
-    std::shared_ptr<const dataset::CachedTable> current = partsTable({});
+    std::shared_ptr<const dataset::Companion> current = partsCompanion({});
     DataSet set;
     connect(set);
     set.setCompanionSource([&] { return current; });
@@ -193,7 +225,7 @@ void TestMyPartsSearch::freshTableAtEveryOpen()
     set.setParameter(QStringLiteral("p"), QStringLiteral("W1"));
     set.Open();
     QCOMPARE(shown(set), (QStringList{"W1|data"}));
-    current = partsTable({part("w1", {}, {}, {}, {}, {})});
+    current = partsCompanion({part("w1", {}, {}, {}, {}, {})});
     // The open result keeps the table it was opened with; the next Open asks again.
     QCOMPARE(shown(set), (QStringList{"W1|data"}));
     set.Close();
@@ -204,6 +236,108 @@ void TestMyPartsSearch::freshTableAtEveryOpen()
     set.Close();
     set.Open();
     QCOMPARE(shown(set), (QStringList{"W1|data"}));
+}
+
+void TestMyPartsSearch::noPartBesideEveryRow()
+{
+    // Every row of the file matches and no part does: the parts stay out.
+    const auto noFunction = partsCompanion({part("w1", {}, {}, {}, {}, {})});
+    DataSet set;
+    connect(set);
+    set.setCompanionSource([&] { return noFunction; });
+    set.setSql(QStringLiteral("select * from data where Function like :p"));
+    set.setParameter(QStringLiteral("p"), QStringLiteral("%"));
+    set.Open();
+    QCOMPARE(shown(set), (QStringList{"1AM|data", "1AM6|data", "W1|data"}));
+}
+
+QStringList TestMyPartsSearch::listedParts(PartsSnapshot &parts, myparts::PartStore &store) const
+{
+    DataSet set;
+    connect(set);
+    set.setCompanionSource([&parts] { return parts.table(); });
+    set.setSql(QStringLiteral("select * from data "));
+    set.Open();
+    QStringList codes;
+    const int code = set.columnIndex(QStringLiteral("SMD_code"));
+    for (int row = 0; row < set.RecordCount(); ++row) {
+        const int mine = set.companionRow(row);
+        if (mine < 0)
+            continue;
+        codes << set.value(row, code);
+        const std::optional<myparts::Part> named = store.find(parts.idAt(set.openCompanion().get(), mine));
+        if (!named || named->code != codes.back())
+            codes.back() += QStringLiteral(" (named %1)").arg(named ? named->code : u"nothing"_qs);
+    }
+    return codes;
+}
+
+void TestMyPartsSearch::snapshotShowsItsOwnChanges()
+{
+    auto store = std::make_shared<myparts::SqlitePartStore>(dir_.filePath(QStringLiteral("own.sqlite")));
+    store->import({part("A1", {}, {}, {}, {}, {}), part("B2", {}, {}, {}, {}, {}), part("C3", {}, {}, {}, {}, {})},
+                  false);
+    PartsSnapshot parts(store);
+    const auto first = parts.table();
+    QCOMPARE(listedParts(parts, *store), (QStringList{"A1", "B2", "C3"}));
+
+    const myparts::Part added = parts.add(part("D4", {}, {}, {}, {}, {}));
+    myparts::Part edited = *store->find(added.id - 2);
+    edited.code = QStringLiteral("B2X");
+    QCOMPARE(parts.update(edited).outcome, myparts::EditResult::Outcome::Done);
+    const myparts::Part removed = *store->find(added.id - 3);
+    QCOMPARE(parts.remove(removed.id, removed.version).outcome, myparts::EditResult::Outcome::Done);
+    // Shown at once, over the parts read before: nothing read again, nothing rebuilt over them.
+    QCOMPARE(listedParts(parts, *store), (QStringList{"C3", "D4", "B2X"}));
+    QCOMPARE(parts.table()->base(), first->base());
+    // An edit of a part added since replaces the added row.
+    myparts::Part again = *store->find(added.id);
+    again.code = QStringLiteral("D5");
+    parts.update(again);
+    QCOMPARE(listedParts(parts, *store), (QStringList{"C3", "B2X", "D5"}));
+    // An older result still names its parts.
+    QCOMPARE(parts.idAt(first.get(), 0), removed.id);
+
+    // Searched as any part: found when shown, never when hidden.
+    DataSet set;
+    connect(set);
+    set.setCompanionSource([&parts] { return parts.table(); });
+    smartSearch(set, QStringLiteral("B2X"));
+    QCOMPARE(shown(set), (QStringList{"B2X|mine"}));
+    smartSearch(set, QStringLiteral("A1"));
+    QCOMPARE(shown(set), QStringList());
+    smartSearch(set, QStringLiteral("D4"));
+    QCOMPARE(shown(set), QStringList());
+    smartSearch(set, QStringLiteral("D5"));
+    QCOMPARE(shown(set), (QStringList{"D5|mine"}));
+
+    // What a fresh reading shows.
+    PartsSnapshot fresh(store);
+    QStringList read = listedParts(fresh, *store);
+    read.sort();
+    QCOMPARE(read, (QStringList{"B2X", "C3", "D5"}));
+}
+
+void TestMyPartsSearch::snapshotRereadsOthersChanges()
+{
+    const QString file = dir_.filePath(QStringLiteral("shared.sqlite"));
+    auto store = std::make_shared<myparts::SqlitePartStore>(file);
+    myparts::SqlitePartStore other(file);
+    store->add(part("A1", {}, {}, {}, {}, {}));
+    PartsSnapshot parts(store);
+    const auto first = parts.table();
+    other.add(part("B2", {}, {}, {}, {}, {}));
+    QCOMPARE(listedParts(parts, *store), (QStringList{"A1", "B2"}));
+    QVERIFY(parts.table()->base() != first->base());
+    // Another copy's change and then one of ours, with no search between: both shown.
+    other.add(part("C3", {}, {}, {}, {}, {}));
+    parts.add(part("D4", {}, {}, {}, {}, {}));
+    QCOMPARE(listedParts(parts, *store), (QStringList{"A1", "B2", "C3", "D4"}));
+    // Ours and then another copy's.
+    parts.add(part("E5", {}, {}, {}, {}, {}));
+    const myparts::Part gone = *store->find(1);
+    QCOMPARE(other.remove(gone.id, gone.version).outcome, myparts::EditResult::Outcome::Done);
+    QCOMPARE(listedParts(parts, *store), (QStringList{"B2", "C3", "D4", "E5"}));
 }
 
 void TestMyPartsSearch::modelMarksTheUsersRows()

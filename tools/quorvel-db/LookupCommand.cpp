@@ -50,12 +50,12 @@ void checkPasswordNotMissing(const QString &directory, const Settings &settings)
 // The user's parts of the application directory (its file, or the shared book its MyPartsDatabase names),
 // or none: a missing file is not made (a lookup writes nothing), and a store that fails (the server away)
 // is said on stderr while the data file is still searched, as the program does.
-std::shared_ptr<const dataset::CachedTable> myPartsOf(const QString &directory, const Settings &settings)
+std::shared_ptr<const dataset::Companion> myPartsOf(const QString &directory, const Settings &settings)
 {
     if (!myparts::usesServer(settings.myPartsDatabase) && !QFileInfo::exists(myparts::myPartsPath(directory)))
         return nullptr;
     try {
-        return partsTable(myparts::openPartStore(settings.myPartsDatabase, directory)->all());
+        return partsCompanion(myparts::openPartStore(settings.myPartsDatabase, directory)->all());
     } catch (const myparts::MyPartsError &error) {
         std::fprintf(stderr, "%s\n",
                      QCoreApplication::translate("quorvel-db", "%1; the answer is from the data files alone")
