@@ -97,11 +97,20 @@ int main(int argc, char **argv)
     DataSet fromStore;
     fromStore.setConnectionString(connection);
     fromStore.setCompanionSource([&] { return snapshot.table(); });
+    // The same parts in a store nobody changes: searches with nothing added, turn about with the others.
+    auto untouchedStore =
+        std::make_shared<myparts::SqlitePartStore>(dir.filePath(QStringLiteral("untouched.sqlite")));
+    untouchedStore->import(parts, false);
+    PartsSnapshot untouched(untouchedStore);
+    DataSet fromUntouched;
+    fromUntouched.setConnectionString(connection);
+    fromUntouched.setCompanionSource([&] { return untouched.table(); });
     const QString typed = code + u'X';
     smartSearch(fromStore, typed);
+    smartSearch(fromUntouched, typed);
     std::vector<double> unchanged, afterAdd;
-    for (int i = 0; i < 5; ++i) {
-        unchanged.push_back(bench::millisecondsOf([&] { smartSearch(fromStore, typed); }));
+    for (int i = 0; i < 21; ++i) {
+        unchanged.push_back(bench::millisecondsOf([&] { smartSearch(fromUntouched, typed); }));
         myparts::Part added = parts.front();
         added.code = QStringLiteral("ADDED%1").arg(i);
         snapshot.add(added);
@@ -111,8 +120,8 @@ int main(int argc, char **argv)
     std::sort(afterAdd.begin(), afterAdd.end());
     std::printf(
         "\nsmart search with %zu stored parts: %.3f ms; the first after adding one: %.3f ms (%.1f times)\n",
-        partCount, unchanged[2], afterAdd[2], afterAdd[2] / unchanged[2]);
+        partCount, unchanged[10], afterAdd[10], afterAdd[10] / unchanged[10]);
     target("first search after adding a part / a search with nothing added: at most 1.5",
-           afterAdd[2] <= 1.5 * unchanged[2]);
+           afterAdd[10] <= 1.5 * unchanged[10]);
     return allMet ? 0 : 1;
 }

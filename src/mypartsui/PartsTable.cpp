@@ -62,18 +62,30 @@ std::shared_ptr<const dataset::Companion> PartsSnapshot::table()
         current_.reset();
         counter_ = counter;
     }
-    if (!current_) {
-        std::erase_if(handed_, [](const Handed &h) { return h.companion.expired(); });
-        Handed handed{{}, baseIds_, {}};
-        for (const myparts::Part &part : added_)
-            handed.addedIds.push_back(part.id);
-        current_ = added_.empty() && hidden_.empty()
-                       ? std::make_shared<const dataset::Companion>(base_)
-                       : std::make_shared<const dataset::Companion>(base_, partsTable(added_), hidden_);
-        handed.companion = current_;
-        handed_.push_back(std::move(handed));
-    }
+    if (!current_)
+        makeCurrent();
     return current_;
+}
+
+void PartsSnapshot::makeCurrent()
+{
+    std::erase_if(handed_, [](const Handed &h) { return h.companion.expired(); });
+    Handed handed{{}, baseIds_, {}};
+    for (const myparts::Part &part : added_)
+        handed.addedIds.push_back(part.id);
+    if (added_.empty() && hidden_.empty()) {
+        current_ = std::make_shared<const dataset::Companion>(base_);
+    } else {
+        auto added = partsTable(added_);
+        // The few added codes' indexes now, while the change is made, not at the search that shows it.
+        const int code = added->columnIndex(QStringLiteral("SMD_code"));
+        added->exactIndex(code);
+        added->sortedIndex(code);
+        added->neighbourIndex(code);
+        current_ = std::make_shared<const dataset::Companion>(base_, std::move(added), hidden_);
+    }
+    handed.companion = current_;
+    handed_.push_back(std::move(handed));
 }
 
 int64_t PartsSnapshot::idAt(const dataset::Companion *companion, int row) const
@@ -88,11 +100,6 @@ int64_t PartsSnapshot::idAt(const dataset::Companion *companion, int row) const
             return handed.addedIds[r - handed.baseIds->size()];
     }
     return 0;
-}
-
-int64_t PartsSnapshot::idOf(uint32_t row) const
-{
-    return row < baseIds_->size() ? (*baseIds_)[row] : added_[row - baseIds_->size()].id;
 }
 
 void PartsSnapshot::changed(int64_t replaced, const myparts::Part *part)
@@ -119,7 +126,7 @@ void PartsSnapshot::changed(int64_t replaced, const myparts::Part *part)
         added_.push_back(*part);
         added_.back().photoPng.clear();
     }
-    current_.reset();
+    makeCurrent();
 }
 
 myparts::Part PartsSnapshot::add(const myparts::Part &part)

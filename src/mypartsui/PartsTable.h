@@ -49,7 +49,7 @@ public:
 private:
     // Shown from now on: `part` (none: nothing) in place of the part `replaced` (0: none).
     void changed(int64_t replaced, const myparts::Part *part);
-    int64_t idOf(uint32_t row) const;
+    void makeCurrent();
 
     std::shared_ptr<myparts::PartStore> store_;
     uint64_t counter_ = 0; // the store's counter the shown parts stand for
@@ -58,7 +58,7 @@ private:
     std::shared_ptr<const std::vector<int64_t>> baseIds_;
     std::vector<myparts::Part> added_;
     std::vector<uint32_t> hidden_;
-    std::shared_ptr<const dataset::Companion> current_; // nullptr: to be made from the above
+    std::shared_ptr<const dataset::Companion> current_; // made from the above
     struct Handed
     {
         std::weak_ptr<const dataset::Companion> companion;
