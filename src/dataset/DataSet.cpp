@@ -151,7 +151,8 @@ void DataSet::Open()
         }
     } else if (companion && companion->anyHidden()) {
         // Every row, but not the companion's hidden ones.
-        rows = withCompanionRows(std::nullopt, table->rowCount(), companion->shownRows(), companion->rowCount());
+        rows =
+            withCompanionRows(std::nullopt, table->rowCount(), companion->shownRows(), companion->rowCount());
     }
     auto shown = readShownRows(*table, rows, 0);
 

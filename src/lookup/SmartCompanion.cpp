@@ -1,8 +1,8 @@
 #include "SmartCompanion.h"
 
 #include "dataset/CachedTable.h"
-#include "dataset/Companion.h"
 #include "dataset/CaseFold.h"
+#include "dataset/Companion.h"
 
 #include <optional>
 
@@ -58,12 +58,13 @@ std::vector<SmartHit> smartRankWithCompanion(const dataset::CachedTable &table, 
             if (layer.table->rowCount() == 0)
                 continue;
             // A hidden row (removed, or replaced by a newer one) is never found.
-            const SmartRowFilter shown = [companion, layer, &keep](const dataset::CachedTable &t, uint32_t row) {
+            const SmartRowFilter shown = [companion, layer, &keep](const dataset::CachedTable &t,
+                                                                   uint32_t row) {
                 return !companion->isHidden(layer.first + row) && (!keep || keep(t, row));
             };
-            mine.push_back({tableRanker(*layer.table, code, typed, candidates,
-                                        companion->anyHidden() ? shown : keep),
-                            static_cast<uint32_t>(table.rowCount()) + layer.first});
+            mine.push_back(
+                {tableRanker(*layer.table, code, typed, candidates, companion->anyHidden() ? shown : keep),
+                 static_cast<uint32_t>(table.rowCount()) + layer.first});
         }
     }
     std::vector<SmartHit> hits;

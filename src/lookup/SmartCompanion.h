@@ -12,7 +12,7 @@
 namespace dataset {
 class CachedTable;
 class Companion;
-}
+} // namespace dataset
 
 // The ranked rows of `table`'s code column `column` and of `companion`'s SMD_code column, the companion's row
 // k as row table.rowCount() + k, its hidden rows left out. Without a companion (or one without an SMD_code

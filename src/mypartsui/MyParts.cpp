@@ -30,6 +30,7 @@
 #include <QShortcut>
 #include <QStyle>
 #include <QTableView>
+#include <QThread>
 
 namespace {
 
@@ -153,6 +154,7 @@ bool MyParts::report(const std::function<void()> &step)
         return true;
     } catch (const myparts::MyPartsError &error) {
         if (error.unreachable()) {
+            away_ = true;
             showUnreachable(error.message());
             return false;
         }
@@ -174,12 +176,59 @@ PartsSnapshot *MyParts::snapshot()
 
 std::shared_ptr<const dataset::Companion> MyParts::companion()
 {
-    std::shared_ptr<const dataset::Companion> table;
-    if (PartsSnapshot *parts = snapshot()) {
-        if (report([&] { table = parts->table(); }))
-            showUnreachable({});
+    if (!away_) {
+        if (PartsSnapshot *parts = snapshot()) {
+            std::shared_ptr<const dataset::Companion> table;
+            if (report([&] { table = parts->table(); })) {
+                showUnreachable({});
+                lastParts_ = table;
+                return table;
+            }
+        }
     }
-    return table;
+    if (!away_)
+        return nullptr;
+    tryAgainAside();
+    return lastParts_;
+}
+
+void MyParts::tryAgainAside()
+{
+    if (tryingAside_)
+        return;
+    tryingAside_ = true;
+    struct Attempt
+    {
+        std::shared_ptr<myparts::PartStore> store;
+        std::optional<myparts::MyPartsError> error;
+    };
+    auto attempt = std::make_shared<Attempt>();
+    QThread *thread = QThread::create([attempt, open = openStore_] {
+        try {
+            attempt->store = open();
+            attempt->store->changeCounter();
+        } catch (const myparts::MyPartsError &error) {
+            attempt->store.reset();
+            attempt->error = error;
+        }
+    });
+    // The thread outlives this object when the window closes during an attempt: it ends by itself.
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    connect(thread, &QThread::finished, this, [this, attempt] {
+        tryingAside_ = false;
+        if (attempt->store) {
+            snapshot_ = std::make_unique<PartsSnapshot>(std::move(attempt->store));
+            away_ = false;
+            showUnreachable({});
+        } else if (attempt->error && attempt->error->unreachable()) {
+            showUnreachable(attempt->error->message());
+        } else {
+            // Reached, but refused: the next search says why, as any other failure.
+            snapshot_.reset();
+            away_ = false;
+        }
+    });
+    thread->start();
 }
 
 bool MyParts::readOnly() const
@@ -330,8 +379,7 @@ void MyParts::addPart(const myparts::Part &prefilled, QWidget *owner)
     if (!parts)
         return;
     PartDialog dialog(owner, prefilled);
-    dialog.setSaver(
-        [parts](const myparts::Part &typed) { return saveFailure([&] { parts->add(typed); }); });
+    dialog.setSaver([parts](const myparts::Part &typed) { return saveFailure([&] { parts->add(typed); }); });
     if (dialog.exec() == QDialog::Accepted)
         changed();
 }
@@ -383,9 +431,8 @@ void MyParts::editPart(int64_t id, QWidget *owner)
         return;
     PartDialog dialog(owner, *part);
     myparts::EditResult result;
-    dialog.setSaver([&](const myparts::Part &typed) {
-        return saveFailure([&] { result = parts->update(typed); });
-    });
+    dialog.setSaver(
+        [&](const myparts::Part &typed) { return saveFailure([&] { result = parts->update(typed); }); });
     if (dialog.exec() != QDialog::Accepted)
         return;
     tellMeanwhile(owner, result);

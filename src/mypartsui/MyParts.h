@@ -56,6 +56,8 @@ struct MyPartsView
     std::function<void()> listAll; // the whole-table button's handler
 };
 
+// Opens the store, or throws MyPartsError. Called on a worker thread as well (to see whether a store away is
+// back), so it may read nothing the window's thread changes.
 using PartStoreOpener = std::function<std::shared_ptr<myparts::PartStore>()>;
 
 // The grid's and the details' mark of a user's row.
@@ -111,6 +113,9 @@ private:
     // A store that cannot be reached now (a server away) is said on the window button, not in a box:
     // searches go on over the data files and try the store again. An empty problem clears it.
     void showUnreachable(const QString &problem);
+    // While the store is away, searches do not wait for it: each starts, unless one runs, an attempt on a
+    // thread of its own to open it again, and the store found comes back at the attempt's end.
+    void tryAgainAside();
     void changed();
     void rememberSearch();
     void showRowMark();
@@ -121,6 +126,9 @@ private:
     std::unique_ptr<PartsSnapshot> snapshot_;
     QString lastReported_;
     QString unreachable_;
+    bool away_ = false; // searches leave the store alone until an attempt aside reaches it
+    bool tryingAside_ = false;
+    std::shared_ptr<const dataset::Companion> lastParts_; // the parts as last read, shown while away
     QPointer<MyPartsWindow> window_;
     QPushButton *windowButton_ = nullptr;
     QLabel *detailMark_ = nullptr;

@@ -14,12 +14,12 @@
 namespace dataset {
 class CachedTable;
 class Companion;
-}
+} // namespace dataset
 
 namespace myparts {
 class PartStore;
 struct EditResult;
-}
+} // namespace myparts
 
 std::shared_ptr<const dataset::CachedTable> partsTable(const std::vector<myparts::Part> &parts);
 // The same as rows beside a data file's, nothing hidden.

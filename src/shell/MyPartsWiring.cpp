@@ -17,8 +17,9 @@ void attachMyParts(Tmainf &w)
     auto *parts =
         new MyParts({w, *w.components, *w.resultModel, *w.grid, *w.detailPanel, *w.searchBar, *w.searchText,
                      *w.searchMode, *w.photoButton, [&w] { w.runSearch(); }, [&w] { w.listAll(); }},
-                    []() -> std::shared_ptr<myparts::PartStore> {
-                        return myparts::openPartStore(appSettings().myPartsDatabase);
+                    [database = appSettings().myPartsDatabase,
+                     directory = applicationDirectory()]() -> std::shared_ptr<myparts::PartStore> {
+                        return myparts::openPartStore(database, directory);
                     });
     PhotoIntake *intake = w.findChild<PhotoIntake *>(QString(), Qt::FindDirectChildrenOnly);
     QObject::connect(intake, &PhotoIntake::addAsPartRequested, parts,

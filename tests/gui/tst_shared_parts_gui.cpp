@@ -21,6 +21,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
 
@@ -220,13 +222,58 @@ private slots:
                  qPrintable(button->toolTip()));
         QVERIFY(button->accessibleDescription().contains(away));
         QVERIFY(button->grab().toImage() != before);
+    }
 
-        // The same window on a book that answers: the warning goes at the next search.
-        appSettings().myPartsDatabase = cluster.uri(QStringLiteral("postgres"), newBook());
+    void searchesDoNotWaitForAServerAway()
+    {
+        // A server that takes connections and never answers: each attempt waits for the connect time-out.
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        int attempts = 0;
+        connect(&silent, &QTcpServer::newConnection, this, [&] {
+            while (QTcpSocket *socket = silent.nextPendingConnection()) {
+                ++attempts;
+                socket->setParent(&silent);
+            }
+        });
+        openMainWindow(QStringLiteral("postgresql://bench@127.0.0.1:%1/parts?connect_timeout=2")
+                           .arg(silent.serverPort()));
+        search(QStringLiteral("1AM"));
+        QCOMPARE(shown(), QStringList{"1AM|data"});
+        QVERIFY(!windowButton()->accessibleDescription().isEmpty());
+        // Searches while an attempt aside waits: none of them tries the server itself.
+        for (int i = 0; i < 5; ++i) {
+            search(QStringLiteral("1AM"));
+            QCOMPARE(shown(), QStringList{"1AM|data"});
+        }
+        QTest::qWait(100);
+        QVERIFY2(attempts <= 3, qPrintable(QString::number(attempts)));
+        QVERIFY2(fx->boxes.isEmpty(), qPrintable(fx->boxes.value(0).text));
+    }
+
+    void serverBackWhileTheWindowIsOpen()
+    {
+        const QString uri = cluster.uri(QStringLiteral("postgres"), newBook());
+        QVERIFY2(cluster.stop(), qPrintable(cluster.error()));
+        openMainWindow(uri);
+        QPushButton *button = windowButton();
+        search(QStringLiteral("ZZ9"));
+        QCOMPARE(shown(), QStringList{});
+        QVERIFY(!button->accessibleDescription().isEmpty());
+        const QImage away = button->grab().toImage();
+
+        // Searches go on over the data files while the book is tried again aside; once it answers, the
+        // warning goes and the next search finds the book's parts.
+        QVERIFY2(cluster.start(), qPrintable(cluster.error()));
+        const auto searchAgain = [this] {
+            search(QStringLiteral("1AM"));
+            return shown() == QStringList{"1AM|data"};
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(searchAgain() && windowButton()->accessibleDescription().isEmpty(), 15000);
+        QVERIFY(button->grab().toImage() != away);
         search(QStringLiteral("ZZ9"));
         QCOMPARE(shown(), QStringList{"ZZ9|mine"});
-        QVERIFY(button->accessibleDescription().isEmpty());
-        QCOMPARE(button->grab().toImage(), before);
+        QVERIFY2(fx->boxes.isEmpty(), qPrintable(fx->boxes.value(0).text));
     }
 };
 

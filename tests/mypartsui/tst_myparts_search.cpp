@@ -3,8 +3,8 @@
 // rank. Read back through the data set and the grid model, as the program reads them.
 #include "lookup/SearchRules.h"
 #include "lookup/SmartSearch.h"
-#include "mypartsui/PartsTable.h"
 #include "myparts/SqlitePartStore.h"
+#include "mypartsui/PartsTable.h"
 
 #include "dataset/CachedTable.h"
 #include "dataset/Companion.h"
@@ -65,7 +65,10 @@ private:
     // The codes of the parts every row lists, and that the snapshot names the part of each right.
     QStringList listedParts(PartsSnapshot &parts, myparts::PartStore &store) const;
 
-    std::shared_ptr<const dataset::Companion> companion(bool changed) const { return changed ? changed_ : mine_; }
+    std::shared_ptr<const dataset::Companion> companion(bool changed) const
+    {
+        return changed ? changed_ : mine_;
+    }
 
     QTemporaryDir dir_;
     std::shared_ptr<const dataset::Companion> mine_;
@@ -96,7 +99,8 @@ void TestMyPartsSearch::initTestCase()
     const auto stale = part("1AM9", "MMBT3904 Ωmega LM358", "NPN", "old 40V 3 V", "SOT-23", "NXP");
     changed_ = std::make_shared<const dataset::Companion>(
         partsTable({stale, part("1am", "mmbt3904", "npn", "my 40v part", "sot-23", "nxp"), stale}),
-        partsTable({part("IAM", "LM358", "Op-amp", "dual 36V", "SO-8", "TI"), part("1AM7", "Ωmega", "", "", "", "")}),
+        partsTable({part("IAM", "LM358", "Op-amp", "dual 36V", "SO-8", "TI"),
+                    part("1AM7", "Ωmega", "", "", "", "")}),
         std::vector<uint32_t>{2, 0});
 }
 
@@ -119,8 +123,7 @@ void TestMyPartsSearch::everyMode_data()
         const auto newRow = [changed](const char *name) -> QTestData & {
             return QTest::addRow("%s%s", changed ? "changed parts: " : "", name) << changed;
         };
-        newRow("code: letter case folded, data first")
-            << 0 << " 1AM " << QStringList{"1AM|data", "1am|mine"};
+        newRow("code: letter case folded, data first") << 0 << " 1AM " << QStringList{"1AM|data", "1am|mine"};
         newRow("code: only a part matches") << 0 << "iam" << QStringList{"IAM|mine"};
         newRow("code: LIKE wildcards apply to parts too")
             << 0 << "1AM_" << QStringList{"1AM6|data", "1AM7|mine"};
@@ -275,8 +278,9 @@ QStringList TestMyPartsSearch::listedParts(PartsSnapshot &parts, myparts::PartSt
 void TestMyPartsSearch::snapshotShowsItsOwnChanges()
 {
     auto store = std::make_shared<myparts::SqlitePartStore>(dir_.filePath(QStringLiteral("own.sqlite")));
-    store->import({part("A1", {}, {}, {}, {}, {}), part("B2", {}, {}, {}, {}, {}), part("C3", {}, {}, {}, {}, {})},
-                  false);
+    store->import(
+        {part("A1", {}, {}, {}, {}, {}), part("B2", {}, {}, {}, {}, {}), part("C3", {}, {}, {}, {}, {})},
+        false);
     PartsSnapshot parts(store);
     const auto first = parts.table();
     QCOMPARE(listedParts(parts, *store), (QStringList{"A1", "B2", "C3"}));
