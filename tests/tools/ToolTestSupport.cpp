@@ -22,7 +22,18 @@ Run runProgram(const QString &program, const QStringList &arguments,
         return run;
     }
     process.closeWriteChannel();
-    process.waitForFinished(-1);
+    // Far beyond any run under emulation: a program that hangs fails its test, saying so, instead of
+    // holding the test until ctest's own time-out.
+    constexpr int kLongestRunMs = 240'000;
+    if (!process.waitForFinished(kLongestRunMs)) {
+        process.kill();
+        process.waitForFinished(10'000);
+        run.crashed = true;
+        run.out = process.readAllStandardOutput();
+        run.err = program.toUtf8() + " did not end within " + QByteArray::number(kLongestRunMs / 1000) +
+                  " s\n" + process.readAllStandardError();
+        return run;
+    }
     run.crashed = process.exitStatus() != QProcess::NormalExit;
     run.exitCode = process.exitCode();
     run.out = process.readAllStandardOutput();

@@ -32,7 +32,8 @@ struct Run
     QByteArray err;
 };
 
-// Runs a program to its end. `environment` replaces the whole environment when given.
+// Runs a program to its end (one that has not ended after four minutes is killed and counts as crashed,
+// `err` saying so). `environment` replaces the whole environment when given.
 Run runProgram(const QString &program, const QStringList &arguments,
                const std::optional<QProcessEnvironment> &environment = std::nullopt);
 
