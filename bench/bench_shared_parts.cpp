@@ -2,8 +2,8 @@
 // the same parts in the local SQLite file: every kind of search (exact, prefix, contains, smart) beside
 // ROWS generated rows, each search asking its store whether anything changed, as the program does, and
 // taking the parts' table from the copy held since. Measured turn about in one run (the machine is shared:
-// only ratios of the same run are judged). Then the first search after another bench added a part, which
-// reads the parts again from each store.
+// only ratios of the same run are judged). Then the first search for a part another bench just added: the
+// local file read again, the server's copy refreshed by that one part.
 //
 //   bench_shared_parts [ROWS [PARTS]]
 #include "ComponentTable.h"
@@ -23,6 +23,7 @@
 #include "access/writer/AccessWriter.h"
 
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <algorithm>
 #include <cstdio>
@@ -95,21 +96,36 @@ int main(int argc, char **argv)
                msShared <= 1.5 * ms);
     }
 
-    // Another bench adds a part: the next search reads the parts again.
+    // Another bench adds a part and the next search looks for it: the local file is read again (it names
+    // no changes); the server's copy fetches the part its notice names.
     myparts::SqlitePartStore otherLocal(local->location());
     myparts::PgPartStore otherShared(cluster.uri());
     std::vector<double> localAfter, sharedAfter;
-    for (int i = 0; i < 5; ++i) {
+    int localFound = 0;
+    int sharedFound = 0;
+    constexpr int kAdds = 5;
+    for (int i = 0; i < kAdds; ++i) {
         myparts::Part part = parts[size_t(i)];
-        part.code += QStringLiteral("-NEW%1").arg(i);
+        part.code = QStringLiteral("NEW%1-").arg(i) + part.code;
+        const bench::PartsSearch forIt{"exact", 0, part.code};
+        // The next search a moment after the other bench's commit, as a search at another desk is: the
+        // server's notice of it is on its way for about a millisecond on a network.
         otherLocal.add(part);
-        localAfter.push_back(bench::millisecondsOf(bench::runSearch(withLocal, searches[0])));
+        QThread::msleep(5);
+        localAfter.push_back(bench::millisecondsOf(bench::runSearch(withLocal, forIt)));
+        localFound += withLocal.RecordCount() == 1;
         otherShared.add(part);
-        sharedAfter.push_back(bench::millisecondsOf(bench::runSearch(withShared, searches[0])));
+        QThread::msleep(5);
+        sharedAfter.push_back(bench::millisecondsOf(bench::runSearch(withShared, forIt)));
+        sharedFound += withShared.RecordCount() == 1;
     }
     std::sort(localAfter.begin(), localAfter.end());
     std::sort(sharedAfter.begin(), sharedAfter.end());
-    std::printf("\nfirst exact search after another bench's add: local %.1f ms, server %.1f ms, ratio %.2f\n",
-                localAfter[2], sharedAfter[2], sharedAfter[2] / localAfter[2]);
+    std::printf(
+        "\nfirst exact search for a part another bench just added: local file %.1f ms (found %d of %d), "
+        "server %.2f ms (found %d of %d)\n",
+        localAfter[2], localFound, kAdds, sharedAfter[2], sharedFound, kAdds);
+    target("the part another bench added found at the next search",
+           localFound == kAdds && sharedFound == kAdds);
     return allMet ? 0 : 1;
 }

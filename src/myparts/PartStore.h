@@ -57,8 +57,16 @@ public:
     // True when this user may only read (from the store's own answer, not a guess).
     virtual bool readOnly() const = 0;
     // Changes whenever any writer (this one or another process) changed the parts; cheap enough to ask
-    // before every search.
+    // before every search. A change this store makes (add, update, remove) moves it by exactly one.
     virtual uint64_t changeCounter() = 0;
+    // The parts changed (added, edited or removed), oldest change first, from where the counter stood at
+    // `since` to where it stood when last read, when this store knows every one of those changes;
+    // std::nullopt when it does not (then all() tells).
+    virtual std::optional<std::vector<int64_t>> changedSince(uint64_t since)
+    {
+        (void)since;
+        return std::nullopt;
+    }
 
     // Every part, by id, photos left out (photoPng empty): for searching and listing.
     virtual std::vector<Part> all() = 0;

@@ -86,6 +86,27 @@ void Connection::reconnect()
     if (PQstatus(connection_) != CONNECTION_OK)
         throw connectingError();
     PQsetClientEncoding(connection_, "UTF8");
+    if (!listening_.isEmpty())
+        exec(("LISTEN " + listening_).constData());
+}
+
+void Connection::listen(const char *channel)
+{
+    exec((QByteArray("LISTEN ") + channel).constData());
+    listening_ = channel;
+}
+
+bool Connection::takeNotices(std::vector<QByteArray> &texts)
+{
+    if (PQconsumeInput(connection_) == 0)
+        return false;
+    const int self = PQbackendPID(connection_);
+    while (PGnotify *notice = PQnotifies(connection_)) {
+        if (notice->be_pid != self)
+            texts.emplace_back(notice->extra);
+        PQfreemem(notice);
+    }
+    return true;
 }
 
 Result Connection::check(pg_result *raw)

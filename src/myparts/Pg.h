@@ -92,8 +92,16 @@ public:
     Result exec(const char *sql, const std::vector<Param> &params);
 
     bool lost() const;
-    // Connects again with the same parameters; throws when the server is still away.
+    // Connects again with the same parameters (listening again, see listen()); throws when the server is
+    // still away.
     void reconnect();
+    // Takes the notices sent on `channel` (an identifier of ours), on this connection and the ones after a
+    // reconnect().
+    void listen(const char *channel);
+    // Appends the texts of the notices other connections sent since the last call; false when this
+    // connection shows trouble (so that the caller asks the server itself). Reads only what has already
+    // arrived: never waits.
+    bool takeNotices(std::vector<QByteArray> &texts);
     // Statements answered since the last call: none means nothing of the current operation reached the
     // server, so it can be tried again whole on a new connection.
     int answeredSinceMark() const { return answered_; }
@@ -106,6 +114,7 @@ private:
     QString shown_;
     pg_conn *connection_ = nullptr;
     int answered_ = 0;
+    QByteArray listening_; // the channel, or empty
 };
 
 class Transaction

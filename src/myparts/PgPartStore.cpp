@@ -50,6 +50,13 @@ constexpr Migration migrations[] = {createSchema1};
 static_assert(std::size(migrations) == size_t(PgPartStore::kSchemaVersion));
 
 // Serialises the creation of the tables by two benches starting at once.
+// Every change this program makes is announced here, so that the other benches need not ask the counter
+// before each search.
+constexpr char kChangesChannel[] = "quorvel_parts_changed";
+// Without an announcement the counter read last is trusted this long: searches typed in a row cost no
+// exchange with the server, and a change made some other way (psql) is still seen within this time.
+constexpr qint64 kCounterTrustedMs = 1000;
+
 constexpr char kSchemaLock[] = "SELECT pg_advisory_xact_lock(5363045385049657)";
 
 constexpr char kColumns[] =
@@ -118,6 +125,12 @@ PgPartStore::PgPartStore(const QString &address) : shown_(withoutPassword(addres
     db_ = std::make_unique<pg::Connection>(address, shown_);
     openSchema();
     askReadOnly();
+    try {
+        db_->listen(kChangesChannel);
+        listening_ = true;
+    } catch (const pg::ServerError &) {
+        // A server that refuses to listen (a standby): the counter is read before every search.
+    }
 }
 
 PgPartStore::~PgPartStore() = default;
@@ -213,8 +226,69 @@ bool PgPartStore::readOnly() const
 
 uint64_t PgPartStore::changeCounter()
 {
-    // Asked before every search: the cheapest exchange there is, no parameters to bind.
-    return run([this] { return uint64_t(db_->query("SELECT counter FROM quorvel_changes").integer(0, 0)); });
+    std::vector<QByteArray> notices;
+    const bool healthy = listening_ && !db_->lost() && db_->takeNotices(notices);
+    takeNotices(notices);
+    if (healthy && notices.empty() && counter_ && counterAge_.elapsed() < kCounterTrustedMs)
+        return *counter_;
+    // The cheapest exchange there is, no parameters to bind.
+    remember(
+        run([this] { return uint64_t(db_->query("SELECT counter FROM quorvel_changes").integer(0, 0)); }));
+    return *counter_;
+}
+
+std::optional<std::vector<int64_t>> PgPartStore::changedSince(uint64_t since)
+{
+    // More than this many: reading every part is as quick as fetching these one by one.
+    constexpr uint64_t kMostFetched = 100;
+    if (!counter_ || since > *counter_ || *counter_ - since > kMostFetched)
+        return std::nullopt;
+    std::vector<int64_t> parts;
+    for (uint64_t counter = since + 1; counter <= *counter_; ++counter) {
+        const auto change = changes_.find(counter);
+        if (change == changes_.end() || change->second == 0)
+            return std::nullopt;
+        parts.push_back(change->second);
+    }
+    return parts;
+}
+
+void PgPartStore::takeNotices(const std::vector<QByteArray> &texts)
+{
+    for (const QByteArray &text : texts) {
+        const QList<QByteArray> fields = text.split(':');
+        bool counted = false;
+        bool named = false;
+        const uint64_t counter = fields.value(0).toULongLong(&counted);
+        const int64_t part = fields.value(1).toLongLong(&named);
+        if (counted)
+            changes_[counter] = named ? part : 0;
+    }
+    // Only recent changes are ever asked for.
+    while (changes_.size() > 1000)
+        changes_.erase(changes_.begin());
+}
+
+uint64_t PgPartStore::announceChange(int64_t part)
+{
+    // The trigger bumped the counter in this transaction and holds its row until the commit: the value read
+    // is the one this change leaves. The notice goes out at the commit.
+    const auto counter = uint64_t(db_->query("SELECT counter FROM quorvel_changes").integer(0, 0));
+    db_->exec("SELECT pg_notify($1, $2)", {Param(QString::fromLatin1(kChangesChannel)),
+                                           Param(QString::number(counter) + u':' + QString::number(part))});
+    return counter;
+}
+
+void PgPartStore::remember(uint64_t counter)
+{
+    counter_ = counter;
+    counterAge_.start();
+}
+
+void PgPartStore::committed(uint64_t counter, int64_t part)
+{
+    changes_[counter] = part;
+    remember(counter);
 }
 
 std::vector<Part> PgPartStore::all()
@@ -265,7 +339,9 @@ Part PgPartStore::add(const Part &part)
         stored.id = inserted.integer(0, 0);
         stored.version = 1;
         stored.added = stored.changed = timeOf(now);
+        const uint64_t counter = announceChange(stored.id);
         transaction.commit();
+        committed(counter, stored.id);
         return stored;
     });
 }
@@ -290,7 +366,9 @@ EditResult PgPartStore::update(const Part &edited)
                   "photo = $12, changed = $13, version = version + 1 WHERE id = $14",
                   params);
         std::optional<Part> stored = findOn(edited.id);
+        const uint64_t counter = announceChange(edited.id);
         transaction.commit();
+        committed(counter, edited.id);
         return {EditResult::Outcome::Done, std::move(stored)};
     });
 }
@@ -305,7 +383,9 @@ EditResult PgPartStore::remove(int64_t id, int64_t version)
         if (current.integer(0, 0) != version)
             return {EditResult::Outcome::ChangedMeanwhile, findOn(id)};
         db_->exec("DELETE FROM quorvel_parts WHERE id = $1", {Param(id)});
+        const uint64_t counter = announceChange(id);
         transaction.commit();
+        committed(counter, id);
         return {EditResult::Outcome::Done, std::nullopt};
     });
 }
@@ -366,7 +446,13 @@ ImportResult PgPartStore::import(const std::vector<Part> &parts, bool dryRun)
                           .constData(),
                       params);
         }
+        if (added.empty()) {
+            transaction.commit();
+            return result;
+        }
+        const uint64_t counter = announceChange(0);
         transaction.commit();
+        committed(counter, 0);
         return result;
     });
 }

@@ -5,9 +5,12 @@
 //
 // The tables: quorvel_schema (one row: the schema number, the SQLite store's user_version), quorvel_parts
 // and quorvel_changes (one row: a counter a statement trigger bumps on every change of the parts). The
-// counter is what changeCounter() reads: one tiny row per search, whoever changed the parts (another bench,
-// psql, an import), with no listening connection to keep alive through a server restart, as LISTEN/NOTIFY
-// would need. Opening creates the tables when missing (for a user allowed to) and refuses a newer schema.
+// counter is what changeCounter() reads, whoever changed the parts (another bench, psql, an import). Every
+// change this program makes is also announced (NOTIFY) with the counter it left and the part it changed,
+// so that a bench listening learns of it at once, without asking the server before each search, and can
+// fetch just that part; a change made some other way sends no notice and is seen when the counter read last
+// is a second old. Opening creates the tables when missing (for a user allowed to) and refuses a newer
+// schema.
 //
 // A connection lost between operations (the server restarted) is made again at the next one; one lost
 // during an operation fails it, and the server keeps all or nothing of it.
@@ -15,9 +18,12 @@
 
 #include "PartStore.h"
 
+#include <QElapsedTimer>
 #include <QString>
 
+#include <map>
 #include <memory>
+#include <optional>
 
 namespace myparts {
 
@@ -38,6 +44,7 @@ public:
     QString location() const override;
     bool readOnly() const override;
     uint64_t changeCounter() override;
+    std::optional<std::vector<int64_t>> changedSince(uint64_t since) override;
 
     std::vector<Part> all() override;
     std::optional<Part> find(int64_t id) override;
@@ -54,10 +61,23 @@ private:
     void openSchema();
     void askReadOnly();
     std::optional<Part> findOn(int64_t id);
+    // Inside a change's transaction: tells the other benches, and returns the counter with this change.
+    uint64_t announceChange(int64_t part);
+    void remember(uint64_t counter);
+    // After the commit of a change announceChange() returned `counter` for.
+    void committed(uint64_t counter, int64_t part);
+    // Notes the changes announced by other benches ("counter:part").
+    void takeNotices(const std::vector<QByteArray> &texts);
 
     QString shown_;
     std::unique_ptr<pg::Connection> db_;
     bool readOnly_ = false;
+    bool listening_ = false;
+    // The change counter as last read, and since when.
+    std::optional<uint64_t> counter_;
+    QElapsedTimer counterAge_;
+    // The part each announced change changed, by the counter it left (0: many parts).
+    std::map<uint64_t, int64_t> changes_;
 };
 
 } // namespace myparts

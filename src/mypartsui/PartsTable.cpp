@@ -49,6 +49,22 @@ PartsSnapshot::PartsSnapshot(std::shared_ptr<myparts::PartStore> store) : store_
 std::shared_ptr<const dataset::Companion> PartsSnapshot::table()
 {
     const uint64_t counter = store_->changeCounter();
+    if (base_ && counter != counter_ && added_.size() + hidden_.size() <= kMostChanges) {
+        // Another bench's few changes, when the store knows which parts they changed: just those fetched.
+        if (const std::optional<std::vector<int64_t>> changed = store_->changedSince(counter_)) {
+            std::vector<int64_t> ids;
+            for (const int64_t id : *changed) {
+                if (std::find(ids.begin(), ids.end(), id) == ids.end())
+                    ids.push_back(id);
+            }
+            for (const int64_t id : ids) {
+                const std::optional<myparts::Part> part = store_->find(id);
+                show(id, part ? &*part : nullptr);
+            }
+            counter_ = counter;
+            makeCurrent();
+        }
+    }
     if (!base_ || counter != counter_ || added_.size() + hidden_.size() > kMostChanges) {
         const std::vector<myparts::Part> parts = store_->all();
         auto ids = std::make_shared<std::vector<int64_t>>();
@@ -59,11 +75,9 @@ std::shared_ptr<const dataset::Companion> PartsSnapshot::table()
         baseIds_ = std::move(ids);
         added_.clear();
         hidden_.clear();
-        current_.reset();
         counter_ = counter;
-    }
-    if (!current_)
         makeCurrent();
+    }
     return current_;
 }
 
@@ -102,37 +116,39 @@ int64_t PartsSnapshot::idAt(const dataset::Companion *companion, int row) const
     return 0;
 }
 
-void PartsSnapshot::changed(int64_t replaced, const myparts::Part *part)
+void PartsSnapshot::changed(int64_t id, const myparts::Part *part)
 {
-    // Only when nobody else changed the store since it was read: then this change moved the counter by one.
-    if (!base_ || store_->changeCounter() != counter_ + 1) {
-        base_.reset();
+    // Shown at once only when nobody else changed the store since it was read: then this change moved the
+    // counter by one. Otherwise the next table() catches up with every change.
+    if (!base_ || store_->changeCounter() != counter_ + 1)
         return;
-    }
     ++counter_;
-    if (replaced != 0) {
-        const auto inBase = std::lower_bound(baseIds_->begin(), baseIds_->end(), replaced);
-        std::optional<uint32_t> row;
-        if (inBase != baseIds_->end() && *inBase == replaced)
-            row = uint32_t(inBase - baseIds_->begin());
-        for (size_t k = 0; k < added_.size(); ++k) {
-            if (added_[k].id == replaced)
-                row = uint32_t(baseIds_->size() + k);
-        }
-        if (row && !std::binary_search(hidden_.begin(), hidden_.end(), *row))
-            hidden_.insert(std::upper_bound(hidden_.begin(), hidden_.end(), *row), *row);
+    show(id, part);
+    makeCurrent();
+}
+
+void PartsSnapshot::show(int64_t id, const myparts::Part *part)
+{
+    const auto inBase = std::lower_bound(baseIds_->begin(), baseIds_->end(), id);
+    std::optional<uint32_t> row;
+    if (inBase != baseIds_->end() && *inBase == id)
+        row = uint32_t(inBase - baseIds_->begin());
+    for (size_t k = 0; k < added_.size(); ++k) {
+        if (added_[k].id == id)
+            row = uint32_t(baseIds_->size() + k);
     }
+    if (row && !std::binary_search(hidden_.begin(), hidden_.end(), *row))
+        hidden_.insert(std::upper_bound(hidden_.begin(), hidden_.end(), *row), *row);
     if (part) {
         added_.push_back(*part);
         added_.back().photoPng.clear();
     }
-    makeCurrent();
 }
 
 myparts::Part PartsSnapshot::add(const myparts::Part &part)
 {
     const myparts::Part stored = store_->add(part);
-    changed(0, &stored);
+    changed(stored.id, &stored);
     return stored;
 }
 

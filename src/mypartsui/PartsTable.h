@@ -26,9 +26,10 @@ std::shared_ptr<const dataset::CachedTable> partsTable(const std::vector<myparts
 std::shared_ptr<const dataset::Companion> partsCompanion(const std::vector<myparts::Part> &parts);
 
 // The store's parts as rows beside a data file's, read whole only when someone else changed the store (its
-// change counter moved more than this snapshot's own changes moved it), so that asking before every search
-// costs one counter read. A change made through the snapshot is stored and then shown as a few added and
-// hidden rows over the parts read last: the first search after it builds nothing over the other parts.
+// change counter moved more than this snapshot's own changes moved it) in ways the store cannot name, so
+// that asking before every search costs one counter read. A change made through the snapshot, or one the
+// store names (another bench's, announced), is shown as a few added and hidden rows over the parts read
+// last: the first search after it builds nothing over the other parts.
 class PartsSnapshot
 {
 public:
@@ -47,8 +48,10 @@ public:
     myparts::EditResult remove(int64_t id, int64_t version);
 
 private:
-    // Shown from now on: `part` (none: nothing) in place of the part `replaced` (0: none).
-    void changed(int64_t replaced, const myparts::Part *part);
+    // After a change of ours to part `id`, now `part` (nullptr: removed).
+    void changed(int64_t id, const myparts::Part *part);
+    // Shown from now on: `part` (nullptr: nothing) in place of the part `id` as shown (if it is).
+    void show(int64_t id, const myparts::Part *part);
     void makeCurrent();
 
     std::shared_ptr<myparts::PartStore> store_;

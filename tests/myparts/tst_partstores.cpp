@@ -7,6 +7,9 @@
 #include "myparts/PartCheck.h"
 #include "myparts/PgPartStore.h"
 #include "myparts/SqlitePartStore.h"
+#include "mypartsui/PartsTable.h"
+
+#include "dataset/Companion.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -171,7 +174,8 @@ private slots:
         QCOMPARE(afterOwn, start + 3);
         mine->add(samplePart());
         other->add(samplePart(QStringLiteral("2B")));
-        QVERIFY(mine->changeCounter() >= afterOwn + 2);
+        // The server's notice of another bench's change is on its way while that bench's commit returns.
+        QTRY_VERIFY_WITH_TIMEOUT(mine->changeCounter() >= afterOwn + 2, 5000);
         const uint64_t settled = mine->changeCounter();
         mine->all();
         QCOMPARE(mine->changeCounter(), settled);
@@ -180,6 +184,52 @@ private slots:
         stale.version = 99;
         mine->update(stale);
         QCOMPARE(mine->changeCounter(), settled);
+    }
+
+    // Another bench's changes reach a snapshot at its next table: from the server as the few parts they
+    // changed, the parts read before kept; from the file, which names no changes, by reading it again.
+    void otherBenchesChangesReachASnapshot()
+    {
+        QFETCH_GLOBAL(bool, server);
+        const std::shared_ptr<PartStore> mine = open();
+        const std::unique_ptr<PartStore> other = open();
+        other->add(samplePart(QStringLiteral("1A")));
+        Part edited = other->add(samplePart(QStringLiteral("2B")));
+        const Part removed = other->add(samplePart(QStringLiteral("3C")));
+        PartsSnapshot snapshot(mine);
+        const auto before = snapshot.table();
+        const uint64_t counter = mine->changeCounter();
+
+        const Part added = other->add(samplePart(QStringLiteral("4D")));
+        edited.code = QStringLiteral("2BX");
+        QCOMPARE(other->update(edited).outcome, EditResult::Outcome::Done);
+        QCOMPARE(other->remove(removed.id, removed.version).outcome, EditResult::Outcome::Done);
+        const auto codes = [&snapshot] {
+            const auto parts = snapshot.table();
+            const int code = parts->columnIndex(QStringLiteral("SMD_code"));
+            QStringList shown;
+            for (const uint32_t row : parts->shownRows()) {
+                const auto [column, at] = parts->cell(row, code);
+                shown << QString::fromUtf8(column->value(at).data(), qsizetype(column->value(at).size()));
+            }
+            shown.sort();
+            return shown;
+        };
+        if (server) {
+            // Once every notice is in (they travel while the other bench's commits return).
+            QTRY_VERIFY_WITH_TIMEOUT(mine->changeCounter() == counter + 3 && mine->changedSince(counter),
+                                     800);
+            QCOMPARE(mine->changedSince(counter), (std::vector<int64_t>{added.id, edited.id, removed.id}));
+        } else {
+            QVERIFY(!mine->changedSince(counter));
+        }
+        QCOMPARE(codes(), (QStringList{"1A", "2BX", "4D"}));
+        QCOMPARE(snapshot.table()->base() == before->base(), server);
+
+        // An import is many changes at once: read again.
+        other->import({samplePart(QStringLiteral("5E"))}, false);
+        QTRY_COMPARE_WITH_TIMEOUT(codes(), (QStringList{"1A", "2BX", "4D", "5E"}), 800);
+        QVERIFY(snapshot.table()->base() != before->base());
     }
 
     void refusedParts_data()

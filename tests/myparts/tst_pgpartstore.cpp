@@ -298,6 +298,21 @@ private slots:
         QCOMPARE(PgPartStore(uri).find(stored.id)->note, edited.note);
     }
 
+    // A change made by hand (psql) sends no notice: it is seen once the counter read last is a second old.
+    void changeByHandSeenWithoutANotice()
+    {
+        needServer();
+        const QString database = newDatabase();
+        PgPartStore store(cluster.uri(QStringLiteral("postgres"), database));
+        store.add(samplePart());
+        const uint64_t before = store.changeCounter();
+        QVERIFY2(cluster.sql(QStringLiteral("UPDATE quorvel_parts SET note = 'by hand'"), database),
+                 qPrintable(cluster.error()));
+        QTRY_VERIFY_WITH_TIMEOUT(store.changeCounter() == before + 1, 5000);
+        // Nothing names the part it changed: whoever holds the parts reads them again.
+        QVERIFY(!store.changedSince(before));
+    }
+
     // quorvel-db mine export from a local file, import into the server, export from there and import
     // into a new local file: every field, photos and times included, the same at each step.
     void migrationCarriesEveryField()
