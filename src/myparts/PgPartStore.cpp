@@ -49,7 +49,6 @@ using Migration = void (*)(pg::Connection &);
 constexpr Migration migrations[] = {createSchema1};
 static_assert(std::size(migrations) == size_t(PgPartStore::kSchemaVersion));
 
-// Serialises the creation of the tables by two benches starting at once.
 // Every change this program makes is announced here, so that the other benches need not ask the counter
 // before each search.
 constexpr char kChangesChannel[] = "quorvel_parts_changed";
@@ -57,6 +56,7 @@ constexpr char kChangesChannel[] = "quorvel_parts_changed";
 // exchange with the server, and a change made some other way (psql) is still seen within this time.
 constexpr qint64 kCounterTrustedMs = 1000;
 
+// Serialises the creation of the tables by two benches starting at once.
 constexpr char kSchemaLock[] = "SELECT pg_advisory_xact_lock(5363045385049657)";
 
 constexpr char kColumns[] =
