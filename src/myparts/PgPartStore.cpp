@@ -56,6 +56,9 @@ constexpr char kChangesChannel[] = "quorvel_parts_changed";
 // exchange with the server, and a change made some other way (psql) is still seen within this time.
 constexpr qint64 kCounterTrustedMs = 1000;
 
+// A lost connection found sooner than this is made again at once (see run()).
+constexpr qint64 kSlowFailureMs = 1000;
+
 // Serialises the creation of the tables by two benches starting at once.
 constexpr char kSchemaLock[] = "SELECT pg_advisory_xact_lock(5363045385049657)";
 
@@ -140,6 +143,8 @@ template <typename Work> auto PgPartStore::run(Work work)
     if (db_->lost())
         db_->reconnect();
     db_->mark();
+    QElapsedTimer took;
+    took.start();
     try {
         return work();
     } catch (const pg::ServerError &error) {
@@ -150,6 +155,11 @@ template <typename Work> auto PgPartStore::run(Work work)
                     .arg(shown_));
         }
         if (!error.lost() || db_->answeredSinceMark() > 0)
+            throw;
+        // A server restarted answers a dead connection at once; one that vanished (a host down, a cable
+        // pulled) made the operation wait out its time-out, and connecting again would wait as long once
+        // more: the window waits for one time-out at most.
+        if (took.elapsed() >= kSlowFailureMs)
             throw;
     }
     db_->reconnect();

@@ -55,8 +55,9 @@ public:
     ImportResult import(const std::vector<Part> &parts, bool dryRun) override;
 
 private:
-    // Runs `work` on a live connection: a connection found lost before the server answered any of it is
-    // made again and `work` run once more. A write refused for want of rights marks the store read-only.
+    // Runs `work` on a live connection: a connection found lost at once, before the server answered any of
+    // it, is made again and `work` run once more. A write refused for want of rights marks the store
+    // read-only.
     template <typename Work> auto run(Work work);
     void openSchema();
     void askReadOnly();
