@@ -2,13 +2,13 @@
 
 #include "MyParts.h"
 
+#include <QAbstractTableModel>
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
-#include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -25,6 +25,7 @@ const char *const kHeaders[] = {
     QT_TRANSLATE_NOOP("MyPartsWindow", "引脚代号"), QT_TRANSLATE_NOOP("MyPartsWindow", "原理图"),
     QT_TRANSLATE_NOOP("MyPartsWindow", "封装图"),   QT_TRANSLATE_NOOP("MyPartsWindow", "备注"),
 };
+static_assert(std::size(kHeaders) == std::size(myparts::kFieldLimits), "a column per field");
 
 QPushButton *button(QWidget *parent, const char *name, const QString &text)
 {
@@ -34,6 +35,52 @@ QPushButton *button(QWidget *parent, const char *name, const QString &text)
 }
 
 } // namespace
+
+// The parts as rows, each field a column; a part's id under kIdRole in every column. The parts are held as
+// the store gave them, not copied into an item per field: a book of many parts stays light.
+class PartsListModel : public QAbstractTableModel
+{
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    void setParts(std::vector<myparts::Part> parts)
+    {
+        beginResetModel();
+        parts_ = std::move(parts);
+        endResetModel();
+    }
+
+    int rowCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(parts_.size());
+    }
+    int columnCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(std::size(kHeaders));
+    }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!index.isValid())
+            return {};
+        const myparts::Part &part = parts_[size_t(index.row())];
+        if (role == kIdRole)
+            return QVariant::fromValue(part.id);
+        // Plain text in the view, never markup.
+        if (role == Qt::DisplayRole)
+            return part.*myparts::kFieldLimits[index.column()].member;
+        return {};
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
+            section < columnCount())
+            return QCoreApplication::translate("MyPartsWindow", kHeaders[section]);
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
+
+private:
+    std::vector<myparts::Part> parts_;
+};
 
 MyPartsWindow::MyPartsWindow(MyParts &parts, QWidget *parent) : QWidget(parent, Qt::Window), parts_(parts)
 {
@@ -46,11 +93,7 @@ MyPartsWindow::MyPartsWindow(MyParts &parts, QWidget *parent) : QWidget(parent, 
     filter_->setPlaceholderText(QCoreApplication::translate("MyPartsWindow", "筛选"));
     filter_->setClearButtonEnabled(true);
 
-    model_ = new QStandardItemModel(this);
-    QStringList headers;
-    for (const char *header : kHeaders)
-        headers << QCoreApplication::translate("MyPartsWindow", header);
-    model_->setHorizontalHeaderLabels(headers);
+    model_ = new PartsListModel(this);
     filtered_ = new QSortFilterProxyModel(this);
     filtered_->setSourceModel(model_);
     filtered_->setFilterKeyColumn(-1);
@@ -119,15 +162,7 @@ void MyPartsWindow::showEvent(QShowEvent *event)
 void MyPartsWindow::reload()
 {
     const int64_t selected = selectedId();
-    model_->removeRows(0, model_->rowCount());
-    for (const myparts::Part &part : parts_.allParts()) {
-        QList<QStandardItem *> row;
-        for (const myparts::PartField &field : myparts::kFieldLimits)
-            row << new QStandardItem(part.*field.member);
-        // Values are shown as text: a QStandardItem never reads its text as markup.
-        row.front()->setData(QVariant::fromValue(part.id), kIdRole);
-        model_->appendRow(row);
-    }
+    model_->setParts(parts_.allParts());
     table_->resizeColumnsToContents();
     for (int row = 0; row < filtered_->rowCount(); ++row) {
         if (filtered_->index(row, 0).data(kIdRole).toLongLong() == selected) {

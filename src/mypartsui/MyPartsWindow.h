@@ -10,10 +10,10 @@
 #include <vector>
 
 class MyParts;
+class PartsListModel;
 class QLineEdit;
 class QPushButton;
 class QSortFilterProxyModel;
-class QStandardItemModel;
 class QTableView;
 
 class MyPartsWindow : public QWidget
@@ -37,7 +37,7 @@ private:
     MyParts &parts_;
     QLineEdit *filter_ = nullptr;
     QTableView *table_ = nullptr;
-    QStandardItemModel *model_ = nullptr;
+    PartsListModel *model_ = nullptr;
     QSortFilterProxyModel *filtered_ = nullptr;
     QPushButton *add_ = nullptr;
     QPushButton *edit_ = nullptr;
