@@ -13,7 +13,6 @@
 #include "dataset/CachedTable.h"
 #include "dataset/ConnectionString.h"
 #include "dataset/DataSet.h"
-#include "lookup/SearchRules.h"
 #include "lookup/SmartSearch.h"
 #include "myparts/SqlitePartStore.h"
 #include "mypartsui/PartsTable.h"

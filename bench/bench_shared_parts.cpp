@@ -14,7 +14,6 @@
 #include "dataset/CachedTable.h"
 #include "dataset/ConnectionString.h"
 #include "dataset/DataSet.h"
-#include "lookup/SearchRules.h"
 #include "lookup/SmartSearch.h"
 #include "myparts/PgPartStore.h"
 #include "myparts/SqlitePartStore.h"

@@ -238,7 +238,7 @@ uint64_t PgPartStore::changeCounter()
 {
     std::vector<QByteArray> notices;
     const bool healthy = listening_ && !db_->lost() && db_->takeNotices(notices);
-    takeNotices(notices);
+    noteAnnounced(notices);
     if (healthy && notices.empty() && counter_ && counterAge_.elapsed() < kCounterTrustedMs)
         return *counter_;
     // The cheapest exchange there is, no parameters to bind.
@@ -263,7 +263,7 @@ std::optional<std::vector<int64_t>> PgPartStore::changedSince(uint64_t since)
     return parts;
 }
 
-void PgPartStore::takeNotices(const std::vector<QByteArray> &texts)
+void PgPartStore::noteAnnounced(const std::vector<QByteArray> &texts)
 {
     for (const QByteArray &text : texts) {
         const QList<QByteArray> fields = text.split(':');

@@ -68,7 +68,7 @@ private:
     // After the commit of a change announceChange() returned `counter` for.
     void committed(uint64_t counter, int64_t part);
     // Notes the changes announced by other benches ("counter:part").
-    void takeNotices(const std::vector<QByteArray> &texts);
+    void noteAnnounced(const std::vector<QByteArray> &texts);
 
     QString shown_;
     std::unique_ptr<pg::Connection> db_;

@@ -176,16 +176,15 @@ PartsSnapshot *MyParts::snapshot()
 
 std::shared_ptr<const dataset::Companion> MyParts::companion()
 {
-    if (!away_) {
-        if (PartsSnapshot *parts = snapshot()) {
-            std::shared_ptr<const dataset::Companion> table;
-            if (report([&] { table = parts->table(); })) {
-                showUnreachable({});
-                lastParts_ = table;
-                return table;
-            }
+    if (PartsSnapshot *parts = away_ ? nullptr : snapshot()) {
+        std::shared_ptr<const dataset::Companion> table;
+        if (report([&] { table = parts->table(); })) {
+            showUnreachable({});
+            lastParts_ = table;
+            return table;
         }
     }
+    // Away before, or found away just now.
     if (!away_)
         return nullptr;
     tryAgainAside();

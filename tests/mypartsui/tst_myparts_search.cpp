@@ -60,6 +60,13 @@ private:
     {
         set.setConnectionString(Make_connection_string(dir_.path() + u'/', QStringLiteral("data.kzx"), {}));
     }
+    // Opens `set` on the rows whose `column` is LIKE `pattern`, as the LIKE modes do.
+    static void openLike(DataSet &set, const QString &column, const QString &pattern)
+    {
+        set.setSql(QStringLiteral("select * from data where ") + column + QStringLiteral(" like :p"));
+        set.setParameter(QStringLiteral("p"), pattern);
+        set.Open();
+    }
     // "code|data" or "code|mine" per result row.
     static QStringList shown(const DataSet &set);
     // The codes of the parts every row lists, and that the snapshot names the part of each right.
@@ -154,13 +161,12 @@ void TestMyPartsSearch::everyMode()
     set.setCompanionSource([this, changed] { return companion(changed); });
     if (mode == kAllData) {
         set.setSql(QStringLiteral("select * from data "));
+        set.Open();
     } else {
         const auto filter = Search_filter(mode, text);
         QVERIFY(filter);
-        set.setSql(QStringLiteral("select * from data where ") + filter->column + QStringLiteral(" like :p"));
-        set.setParameter(QStringLiteral("p"), filter->pattern);
+        openLike(set, filter->column, filter->pattern);
     }
-    set.Open();
     QCOMPARE(shown(set), expected);
     // A part reads like any row, its fields by name (NULL for an empty one).
     for (int row = 0; row < set.RecordCount(); ++row) {
@@ -224,9 +230,7 @@ void TestMyPartsSearch::freshTableAtEveryOpen()
     DataSet set;
     connect(set);
     set.setCompanionSource([&] { return current; });
-    set.setSql(QStringLiteral("select * from data where SMD_code like :p"));
-    set.setParameter(QStringLiteral("p"), QStringLiteral("W1"));
-    set.Open();
+    openLike(set, QStringLiteral("SMD_code"), QStringLiteral("W1"));
     QCOMPARE(shown(set), (QStringList{"W1|data"}));
     current = partsCompanion({part("w1", {}, {}, {}, {}, {})});
     // The open result keeps the table it was opened with; the next Open asks again.
@@ -248,9 +252,7 @@ void TestMyPartsSearch::noPartBesideEveryRow()
     DataSet set;
     connect(set);
     set.setCompanionSource([&] { return noFunction; });
-    set.setSql(QStringLiteral("select * from data where Function like :p"));
-    set.setParameter(QStringLiteral("p"), QStringLiteral("%"));
-    set.Open();
+    openLike(set, QStringLiteral("Function"), QStringLiteral("%"));
     QCOMPARE(shown(set), (QStringList{"1AM|data", "1AM6|data", "W1|data"}));
 }
 
@@ -350,9 +352,7 @@ void TestMyPartsSearch::modelMarksTheUsersRows()
     connect(set);
     set.setCompanionSource([this] { return mine_; });
     DataSetModel model(&set, {{QStringLiteral("SMD_code"), QStringLiteral("元器件代码"), 70}});
-    set.setSql(QStringLiteral("select * from data where SMD_code like :p"));
-    set.setParameter(QStringLiteral("p"), QStringLiteral("1am"));
-    set.Open();
+    openLike(set, QStringLiteral("SMD_code"), QStringLiteral("1am"));
     QCOMPARE(model.rowCount(), 2);
     const QModelIndex file = model.index(0, 0);
     const QModelIndex mine = model.index(1, 0);
