@@ -1,10 +1,12 @@
 // Reading markings from drawn photos: how often the code is found, and the time per image against one
 // plain `tesseract IMG - --psm 6` call on the same image, side by side in one run.
 //
-//   bench_ocr [--count N] [--first SEED] [--set clean|hard|both] [--keep DIR] [--misses] [--no-peer]
-//   bench_ocr --worst [--budget MS]
-//   bench_ocr --threads [--count N]
+//   bench_ocr [--count N] [--first SEED] [--set clean|hard|both|varied|all] [--keep DIR] [--misses]
+//   [--no-peer] bench_ocr --worst [--budget MS] bench_ocr --threads [--count N]
 //
+// --set varied reads the pictures drawn another way (faces, lettering, bodies and light the clean and hard
+// sets lack; see MarkingImages.h), to show how well what was tuned on the two carries over; "all" reads
+// the three sets. Seeds from 90000 on are the held-out ones: nothing is tuned on them.
 // --no-peer skips the command-line calls (found figures only, for quick trials; no time ratio to judge).
 // --worst times the crafted worst cases instead (dot grids, a long strip, noise, a board's print, a 40 MP
 // photo), each read once as the program reads it, within its time budget. Target: none above 5 s. --budget
@@ -221,7 +223,7 @@ int main(int argc, char **argv)
         else {
             std::fprintf(
                 stderr,
-                "usage: bench_ocr [--count N] [--first SEED] [--set clean|hard|both] "
+                "usage: bench_ocr [--count N] [--first SEED] [--set clean|hard|both|varied|all] "
                 "[--keep DIR] [--misses] [--no-peer] | --worst [--budget MS] | --threads [--count N]\n");
             return 2;
         }
@@ -248,16 +250,23 @@ int main(int argc, char **argv)
         markings::Difficulty difficulty;
     };
     std::vector<Set> sets;
-    if (which != QLatin1String("hard"))
+    const bool all = which == QLatin1String("all");
+    if (all || which == QLatin1String("both") || which == QLatin1String("clean"))
         sets.push_back({"clean", markings::Difficulty::Clean});
-    if (which != QLatin1String("clean"))
+    if (all || which == QLatin1String("both") || which == QLatin1String("hard"))
         sets.push_back({"hard", markings::Difficulty::Hard});
+    if (all || which == QLatin1String("varied"))
+        sets.push_back({"varied", markings::Difficulty::Varied});
+    if (sets.empty()) {
+        std::fprintf(stderr, "bench_ocr: no set called %s\n", qPrintable(which));
+        return 2;
+    }
 
     bool met = true;
     for (const Set &set : sets) {
         Tally ours, ours1, peer;
         Calibration calibration;
-        QMap<QString, Tally> byFont;
+        QMap<QString, Tally> byFont, byLook;
         std::vector<double> ourMs, peerMs;
         for (int i = 0; i < count; ++i) {
             const uint32_t seed = first + uint32_t(i);
@@ -299,13 +308,18 @@ int main(int argc, char **argv)
             ours1.add(foundIn(m.code, texts, 1));
             peer.add(foundIn(m.code, peerLines, 3));
             byFont[m.font].add(hit);
+            if (!m.look.isEmpty())
+                byLook[m.look].add(hit);
             if (misses && !hit)
                 std::printf("  miss %s seed %u: %s (%s, turn %d) read [%s]\n", set.name, seed,
                             qPrintable(m.code), qPrintable(m.font), m.turn,
                             qPrintable(texts.join(QLatin1Char(' '))));
         }
         const double ratio = median(ourMs) / std::max(1e-9, median(peerMs));
-        const double target = set.difficulty == markings::Difficulty::Clean ? 85 : 60;
+        // The varied set stands for pictures nobody tuned on, easy and hard mixed: the figure asked of those.
+        const double target = set.difficulty == markings::Difficulty::Clean  ? 85
+                              : set.difficulty == markings::Difficulty::Hard ? 60
+                                                                             : 65;
         met = met && ours.percent() >= target && (!withPeer || ratio <= 8);
         std::printf("%s set, %d images (seeds %u to %u)\n", set.name, count, first,
                     first + uint32_t(count) - 1);
@@ -315,6 +329,9 @@ int main(int argc, char **argv)
             std::printf("  plain tesseract --psm 6:     %5.1f%%\n", peer.percent());
         for (auto it = byFont.cbegin(); it != byFont.cend(); ++it)
             std::printf("    %-22s %5.1f%% of %d\n", qPrintable(it.key()), it->percent(), it->total);
+        for (auto it = byLook.cbegin(); it != byLook.cend(); ++it)
+            std::printf("    lettering %-12s %5.1f%% of %d\n", qPrintable(it.key()), it->percent(),
+                        it->total);
         calibration.print();
         if (withPeer)
             std::printf(

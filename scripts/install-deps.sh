@@ -16,6 +16,8 @@ packages=(
     fonts-noto-cjk fonts-dejavu-core locales
     libtesseract-dev libleptonica-dev tesseract-ocr-eng tesseract-ocr
     fonts-liberation2 fonts-ocr-a fonts-b612
+    # narrow, monospaced and geometric faces for the photo benchmark's varied set of drawn markings
+    fonts-urw-base35
     # The live view: cameras and videos through Qt Multimedia (its FFmpeg back-end is in the library's
     # package); the ffmpeg command encodes the videos the live view's tests and benchmark make.
     qt6-multimedia-dev ffmpeg

@@ -1,6 +1,8 @@
 // Photos of part markings, drawn: a chip body with a marking code (and sometimes a date-code line), in one
 // of the fonts Debian ships or as dot-matrix dots, turned, tilted, blurred, noisy, unevenly lit and JPEG
 // compressed. The same seed always gives the same picture. Needs a QGuiApplication (fonts).
+// The varied set draws its own way (not the clean and hard sets' code), so that a reader tuned on those
+// two meets looks it was not tuned on.
 #pragma once
 
 #include <QImage>
@@ -13,6 +15,10 @@ namespace markings {
 enum class Difficulty {
     Clean, // good contrast, moderate noise and blur, characters at least 16 px high, the chip alone
     Hard,  // everything: small characters, low contrast, strong blur and noise, a board around the chip
+    // Drawn another way: more faces (narrow, geometric), condensed lines, laser-etched, printed or dotted
+    // lettering, textured bodies with bevels, dimples and leads, boards with their own print, glare,
+    // perspective, focus blur; capitals 12 to 80 px high, one to three lines.
+    Varied,
 };
 
 struct Marking
@@ -23,6 +29,7 @@ struct Marking
     // Clockwise quarter turns applied to the drawing, in degrees: reading it back needs the opposite.
     int turn = 0;
     QString font; // what drew it, for figures per font
+    QString look; // printed, etched or dotted (the varied set; empty in the others)
 };
 
 Marking generate(uint32_t seed, Difficulty difficulty);
