@@ -454,6 +454,10 @@ Please send this error to: %2</translation>
         <source>共享元件库只读：这个用户只能查看，不能修改</source>
         <translation>The shared parts book is read-only: this user may look but not change</translation>
     </message>
+    <message>
+        <source>共享元件库 %1 %2 秒没有回答，连接已放弃</source>
+        <translation>The shared parts book %1 did not answer for %2 s; the connection was given up</translation>
+    </message>
 </context>
 <context>
     <name>MyPartsWindow</name>

@@ -4,6 +4,9 @@
 
 #include <libpq-fe.h>
 
+#include <poll.h>
+
+#include <cerrno>
 #include <cstdlib>
 
 namespace myparts::pg {
@@ -77,11 +80,13 @@ ServerError Connection::connectingError() const
 
 bool Connection::lost() const
 {
-    return PQstatus(connection_) != CONNECTION_OK;
+    return silent_ || PQstatus(connection_) != CONNECTION_OK;
 }
 
 void Connection::reconnect()
 {
+    // Also drops the connection to a server that stopped answering, with whatever it still owes.
+    silent_ = false;
     PQreset(connection_);
     if (PQstatus(connection_) != CONNECTION_OK)
         throw connectingError();
@@ -128,14 +133,50 @@ Result Connection::check(pg_result *raw)
                       QByteArray(state ? state : ""), false);
 }
 
+Result Connection::answer(int sent)
+{
+    if (sent == 0)
+        return check(nullptr);
+    pg_result *last = nullptr;
+    for (;;) {
+        while (PQisBusy(connection_) && PQstatus(connection_) == CONNECTION_OK) {
+            pollfd socket{PQsocket(connection_), POLLIN, 0};
+            const int ready = poll(&socket, 1, silenceLimitMs_);
+            if (ready < 0 && errno == EINTR)
+                continue;
+            if (ready == 0) {
+                PQclear(last);
+                silent_ = true;
+                throw ServerError(
+                    QCoreApplication::translate("MyParts", "共享元件库 %1 %2 秒没有回答，连接已放弃")
+                        .arg(shown_)
+                        .arg(silenceLimitMs_ / 1000.0),
+                    QByteArray(), true);
+            }
+            // A failure to read leaves its reason in the result taken below.
+            if (PQconsumeInput(connection_) == 0)
+                break;
+        }
+        pg_result *next = PQgetResult(connection_);
+        if (!next)
+            break;
+        // As PQexec: the last result stands for the whole (an error ends the statements sent together).
+        PQclear(last);
+        last = next;
+        if (PQstatus(connection_) != CONNECTION_OK)
+            break;
+    }
+    return check(last);
+}
+
 void Connection::exec(const char *sql)
 {
-    check(PQexec(connection_, sql));
+    answer(PQsendQuery(connection_, sql));
 }
 
 Result Connection::query(const char *sql)
 {
-    return check(PQexec(connection_, sql));
+    return answer(PQsendQuery(connection_, sql));
 }
 
 Result Connection::exec(const char *sql, const std::vector<Param> &params)
@@ -151,8 +192,8 @@ Result Connection::exec(const char *sql, const std::vector<Param> &params)
         lengths.push_back(int(param.bytes.size()));
         formats.push_back(param.isBinary ? 1 : 0);
     }
-    return check(PQexecParams(connection_, sql, int(params.size()), nullptr, values.data(), lengths.data(),
-                              formats.data(), 0));
+    return answer(PQsendQueryParams(connection_, sql, int(params.size()), nullptr, values.data(),
+                                    lengths.data(), formats.data(), 0));
 }
 
 Transaction::Transaction(Connection &connection, const char *begin) : connection_(connection)

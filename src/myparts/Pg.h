@@ -84,6 +84,12 @@ public:
     Connection &operator=(const Connection &) = delete;
 
     static constexpr int kConnectTimeoutSeconds = 3;
+    // How long a statement may go without a word from the server before the connection counts as lost. A
+    // server that stopped without closing its connections (a paused machine, a hung process) keeps the
+    // line open: without this, the program would wait for it for ever. Long enough for a lock another
+    // bench holds over an import.
+    static constexpr int kSilenceLimitMs = 10'000;
+    void setSilenceLimit(int milliseconds) { silenceLimitMs_ = milliseconds; }
 
     // Statements of our own without parameters (schema, transaction control, the change counter): the
     // simple protocol, one message each way.
@@ -108,12 +114,17 @@ public:
     void mark() { answered_ = 0; }
 
 private:
+    // Waits for the answers to what was just sent, at most the silence limit between two pieces of it, and
+    // returns the last; sent is what the PQsend call returned.
+    Result answer(int sent);
     Result check(pg_result *result);
     ServerError connectingError() const;
 
     QString shown_;
     pg_conn *connection_ = nullptr;
     int answered_ = 0;
+    bool silent_ = false; // the server stopped answering: the connection is given up
+    int silenceLimitMs_ = kSilenceLimitMs;
     QByteArray listening_; // the channel, or empty
 };
 

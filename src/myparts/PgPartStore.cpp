@@ -138,6 +138,11 @@ PgPartStore::PgPartStore(const QString &address) : shown_(withoutPassword(addres
 
 PgPartStore::~PgPartStore() = default;
 
+void PgPartStore::setSilenceLimit(int milliseconds)
+{
+    db_->setSilenceLimit(milliseconds);
+}
+
 template <typename Work> auto PgPartStore::run(Work work)
 {
     if (db_->lost())

@@ -54,6 +54,9 @@ public:
     EditResult remove(int64_t id, int64_t version) override;
     ImportResult import(const std::vector<Part> &parts, bool dryRun) override;
 
+    // How long an operation waits for a server that answers nothing (pg::Connection::kSilenceLimitMs).
+    void setSilenceLimit(int milliseconds);
+
 private:
     // Runs `work` on a live connection: a connection found lost at once, before the server answered any of
     // it, is made again and `work` run once more. A write refused for want of rights marks the store

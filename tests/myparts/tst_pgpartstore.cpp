@@ -17,6 +17,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QScopeGuard>
+
+#include <csignal>
 #include <functional>
 #include <memory>
 
@@ -299,6 +302,40 @@ private slots:
     }
 
     // A change made by hand (psql) sends no notice: it is seen once the counter read last is a second old.
+    // A server that stops answering without closing the line (a paused machine, a hung process) holds an
+    // operation for the silence limit, not for ever: it fails naming the server and counts as a lost
+    // connection, and the next operation works on a new one.
+    void serverThatStopsAnsweringIsGivenUp()
+    {
+        needServer();
+        const QString database = newDatabase();
+        const QString uri = cluster.uri(QStringLiteral("postgres"), database);
+        PgPartStore store(uri);
+        store.setSilenceLimit(1500); // past the store's retry window, as the default is
+        store.add(samplePart());
+        bool isNumber = false;
+        const pid_t backend =
+            pid_t(cluster
+                      .value(QStringLiteral("SELECT pid FROM pg_stat_activity WHERE "
+                                            "application_name = 'quorvel' AND datname = '%1'")
+                                 .arg(database))
+                      .toLongLong(&isNumber));
+        QVERIFY2(isNumber, qPrintable(cluster.error()));
+        QCOMPARE(::kill(backend, SIGSTOP), 0);
+        const auto resume = qScopeGuard([&] { ::kill(backend, SIGCONT); });
+
+        bool lost = false;
+        try {
+            store.all();
+        } catch (const MyPartsError &error) {
+            lost = error.unreachable();
+            QVERIFY2(error.message().contains(uri), qPrintable(error.message()));
+        }
+        QVERIFY(lost);
+        QCOMPARE(store.all().size(), size_t(1));
+        QCOMPARE(store.add(samplePart(QStringLiteral("2B"))).code, QStringLiteral("2B"));
+    }
+
     void changeByHandSeenWithoutANotice()
     {
         needServer();

@@ -127,11 +127,26 @@ QString PgCluster::uri(const QString &user, const QString &database) const
 
 bool PgCluster::sql(const QString &statements, const QString &database)
 {
+    return ask(statements, database, nullptr);
+}
+
+QString PgCluster::value(const QString &query, const QString &database)
+{
+    QString first;
+    if (ask(query, database, &first) && first.isNull())
+        error_ = QStringLiteral("no row: ") + query;
+    return first;
+}
+
+bool PgCluster::ask(const QString &statements, const QString &database, QString *first)
+{
     PGconn *connection = PQconnectdb(uri(QStringLiteral("postgres"), database).toUtf8().constData());
     bool done = PQstatus(connection) == CONNECTION_OK;
     if (done) {
         PGresult *result = PQexec(connection, statements.toUtf8().constData());
         done = PQresultStatus(result) == PGRES_COMMAND_OK || PQresultStatus(result) == PGRES_TUPLES_OK;
+        if (done && first && PQntuples(result) > 0 && PQnfields(result) > 0)
+            *first = QString::fromUtf8(PQgetvalue(result, 0, 0));
         PQclear(result);
     }
     if (!done)

@@ -30,9 +30,13 @@ public:
                 const QString &database = QStringLiteral("postgres")) const;
     // Runs statements as the superuser; false with error() on a failure.
     bool sql(const QString &statements, const QString &database = QStringLiteral("postgres"));
+    // The first value a query answers, as the superuser; empty with error() on a failure or no row.
+    QString value(const QString &query, const QString &database = QStringLiteral("postgres"));
 
 private:
     bool run(const QString &program, const QStringList &arguments);
+    // Runs statements; the first value answered into *first (when given and there is one).
+    bool ask(const QString &statements, const QString &database, QString *first);
 
     QTemporaryDir dir_;
     QString error_;
