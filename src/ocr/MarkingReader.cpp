@@ -21,6 +21,7 @@
 #include <atomic>
 #include <cmath>
 #include <mutex>
+#include <numeric>
 #include <string>
 #include <thread>
 
@@ -98,6 +99,30 @@ constexpr double kPolarityPenalty = 20;
 constexpr double kDotPenalty = 5;
 constexpr double kVoteWeight = 5;
 constexpr double kUpsideDownPenalty = 8;
+// A place whose surroundings are mostly this share of a board's colour is taken for print on the board.
+constexpr double kBoardShare = 0.5;
+constexpr double kBoardPenalty = 20;
+
+// The share of a place's pixels in a circuit board's colours: solder mask is green or blue, and saturated,
+// where a part's body is black, grey, beige or the yellow to brown of a tantalum capacitor. Sampled, at most
+// a few thousand pixels.
+double boardShare(const QImage &image, const QRect &place)
+{
+    const QRect r = place.intersected(image.rect());
+    if (r.isEmpty())
+        return 0;
+    const int step = std::max(1, int(std::sqrt(double(r.width()) * r.height() / 4000)));
+    int board = 0, all = 0;
+    for (int y = r.top(); y <= r.bottom(); y += step) {
+        for (int x = r.left(); x <= r.right(); x += step) {
+            const QColor c = image.pixelColor(x, y);
+            const int hue = c.hsvHue();
+            board += c.hsvSaturation() >= 64 && c.value() >= 24 && hue >= 70 && hue <= 260 ? 1 : 0;
+            ++all;
+        }
+    }
+    return all ? double(board) / all : 0;
+}
 // The confidence shown is the share of such readings that were the code, measured with bench_ocr on
 // generated markings (tuning seeds; the held-out seeds give the same bands): a first reading barely ahead
 // of the next was right about a third of the time, one 15 points ahead half the time, one 60 ahead three
@@ -444,7 +469,25 @@ std::vector<Reading> MarkingReader::read(const QImage &image, const QRect &box,
         PixPtr grey = greyPix(area == image.rect() ? image : image.copy(area), stop);
         if (!grey || stop())
             continue;
-        const std::vector<TextRegion> regions = findTextRegions(grey.get(), kMaxPlaces, stop);
+        std::vector<TextRegion> regions = findTextRegions(grey.get(), kMaxPlaces, stop);
+        // Print on the board (part names, outlines) is lettering too, often clearer than the marking: places
+        // on a board's colour are read after those on a part, and their readings count for less.
+        std::vector<double> onBoard(regions.size());
+        for (size_t i = 0; i < regions.size(); ++i)
+            onBoard[i] = boardShare(image, regions[i].rect.translated(area.topLeft()));
+        {
+            std::vector<size_t> order(regions.size());
+            std::iota(order.begin(), order.end(), 0);
+            std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+                return (onBoard[a] >= kBoardShare) < (onBoard[b] >= kBoardShare);
+            });
+            std::vector<TextRegion> sorted;
+            std::vector<double> shares;
+            for (const size_t k : order)
+                sorted.push_back(regions[k]), shares.push_back(onBoard[k]);
+            regions = std::move(sorted);
+            onBoard = std::move(shares);
+        }
         for (size_t i = 0; i < regions.size(); ++i) {
             if (stop())
                 return ranked();
@@ -470,8 +513,8 @@ std::vector<Reading> MarkingReader::read(const QImage &image, const QRect &box,
                 if (!polar)
                     continue;
                 const SharedPix shared = share(std::move(polar));
-                const double penalty =
-                    kPlacePenalty * double(i) + (light == region.lightText ? 0 : kPolarityPenalty);
+                const double penalty = kPlacePenalty * double(i) + kBoardPenalty * onBoard[i] +
+                                       (light == region.lightText ? 0 : kPolarityPenalty);
                 attempts.push_back({shared, scale, turns, region.dotted, penalty});
                 // Dots blurred together can pass for strokes, and strokes for dots: the other kind too.
                 if (light == region.lightText)

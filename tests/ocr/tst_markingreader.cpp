@@ -26,6 +26,7 @@ private slots:
     void transparentBackgroundReadsAsOnWhite_data();
     void transparentBackgroundReadsAsOnWhite();
     void theBoxLimitsTheReading();
+    void theBoardsPrintComesAfterThePart();
     void aTightBoxReadsAsALooseOne_data();
     void aTightBoxReadsAsALooseOne();
     void cancellingStopsTheReading_data();
@@ -147,6 +148,35 @@ void TestMarkingReader::theBoxLimitsTheReading()
     const QStringList read = texts(reader_.read(both, rightBox));
     QVERIFY2(read.contains(smartFoldLookalikes(right.code)), qPrintable(read.join(QLatin1Char(' '))));
     QVERIFY2(!read.contains(smartFoldLookalikes(left.code)), qPrintable(read.join(QLatin1Char(' '))));
+}
+
+void TestMarkingReader::theBoardsPrintComesAfterThePart()
+{
+    // A part on a green board beside the board's own print: white, bold and clearer than the part's grey
+    // marking. The marking is what a photo of the part is taken for.
+    QImage photo(560, 240, QImage::Format_RGB32);
+    photo.fill(QColor(30, 110, 60));
+    {
+        QPainter p(&photo);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setBold(true);
+        font.setPixelSize(40);
+        p.setFont(font);
+        p.setPen(QColor(240, 240, 230));
+        p.drawText(QPoint(24, 140), QStringLiteral("R12"));
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(35, 35, 40));
+        p.drawRoundedRect(QRect(230, 50, 280, 140), 8, 8);
+        font.setBold(false);
+        p.setFont(font);
+        p.setPen(QColor(150, 150, 150));
+        p.drawText(QPoint(300, 136), QStringLiteral("1AM"));
+    }
+    const QStringList read = texts(reader_.read(photo));
+    QVERIFY2(!read.isEmpty() && read.first() == smartFoldLookalikes(QStringLiteral("1AM")),
+             qPrintable(read.join(QLatin1Char(' '))));
 }
 
 void TestMarkingReader::aTightBoxReadsAsALooseOne_data()
