@@ -70,6 +70,8 @@ public:
 
     // Every part, by id, photos left out (photoPng empty): for searching and listing.
     virtual std::vector<Part> all() = 0;
+    // Every part, by id, with its photo: for an export, in one reading rather than one a part.
+    virtual std::vector<Part> allWithPhotos() = 0;
     // One part with its photo, or none when it is gone.
     virtual std::optional<Part> find(int64_t id) = 0;
 

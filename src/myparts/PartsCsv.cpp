@@ -1,7 +1,7 @@
 #include "PartsCsv.h"
 
+#include "Part.h"
 #include "PartCheck.h"
-#include "PartStore.h"
 #include "csv/Csv.h"
 
 #include <QCoreApplication>
@@ -209,16 +209,6 @@ QByteArray writePartsCsv(const std::vector<Part> &parts)
 QByteArray writePartsListing(const std::vector<Part> &parts)
 {
     return writeCsv(parts, true);
-}
-
-std::vector<Part> partsToExport(PartStore &store)
-{
-    std::vector<Part> parts = store.all();
-    for (Part &part : parts) {
-        if (std::optional<Part> withPhoto = store.find(part.id))
-            part = std::move(*withPhoto);
-    }
-    return parts;
 }
 
 } // namespace myparts

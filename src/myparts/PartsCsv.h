@@ -20,8 +20,6 @@
 
 namespace myparts {
 
-class PartStore;
-
 struct CsvProblem
 {
     size_t line = 0; // where the record starts; 1 is the header
@@ -36,9 +34,6 @@ struct PartsFromCsv
 
 PartsFromCsv readPartsCsv(const QByteArray &csv);
 QByteArray writePartsCsv(const std::vector<Part> &parts);
-// The store's parts as an export writes them: every field, photos included (all() leaves them out).
-// Throws MyPartsError as the store does.
-std::vector<Part> partsToExport(PartStore &store);
 // What `quorvel-db mine list` prints: id and Version first (what edit and remove name), no Photo.
 QByteArray writePartsListing(const std::vector<Part> &parts);
 

@@ -308,13 +308,26 @@ void PgPartStore::committed(uint64_t counter, int64_t part)
 
 std::vector<Part> PgPartStore::all()
 {
-    return run([this] {
+    return readAll(false);
+}
+
+std::vector<Part> PgPartStore::allWithPhotos()
+{
+    return readAll(true);
+}
+
+std::vector<Part> PgPartStore::readAll(bool withPhotos)
+{
+    return run([this, withPhotos] {
         Result rows =
-            db_->exec((QByteArray("SELECT ") + kColumns + " FROM quorvel_parts ORDER BY id").constData(), {});
+            db_->exec((QByteArray("SELECT ") + kColumns + (withPhotos ? ", encode(photo, 'hex')" : "") +
+                       " FROM quorvel_parts ORDER BY id")
+                          .constData(),
+                      {});
         std::vector<Part> parts;
         parts.reserve(size_t(rows.rows()));
         for (int row = 0; row < rows.rows(); ++row)
-            parts.push_back(readPart(rows, row, false));
+            parts.push_back(readPart(rows, row, withPhotos));
         return parts;
     });
 }

@@ -47,6 +47,7 @@ public:
     std::optional<std::vector<int64_t>> changedSince(uint64_t since) override;
 
     std::vector<Part> all() override;
+    std::vector<Part> allWithPhotos() override;
     std::optional<Part> find(int64_t id) override;
 
     Part add(const Part &part) override;
@@ -63,6 +64,7 @@ private:
     // read-only.
     template <typename Work> auto run(Work work);
     void openSchema();
+    std::vector<Part> readAll(bool withPhotos);
     void askReadOnly();
     std::optional<Part> findOn(int64_t id);
     // Inside a change's transaction: tells the other benches, and returns the counter with this change.

@@ -175,10 +175,22 @@ uint64_t SqlitePartStore::changeCounter()
 
 std::vector<Part> SqlitePartStore::all()
 {
+    return readAll(false);
+}
+
+std::vector<Part> SqlitePartStore::allWithPhotos()
+{
+    return readAll(true);
+}
+
+std::vector<Part> SqlitePartStore::readAll(bool withPhotos)
+{
     std::vector<Part> parts;
-    Statement query(*db_, (QByteArray("SELECT ") + kColumns + " FROM parts ORDER BY id").constData());
+    Statement query(
+        *db_, (QByteArray("SELECT ") + kColumns + (withPhotos ? ", Photo" : "") + " FROM parts ORDER BY id")
+                  .constData());
     while (query.step())
-        parts.push_back(readPart(query, false));
+        parts.push_back(readPart(query, withPhotos));
     return parts;
 }
 

@@ -39,6 +39,7 @@ public:
     uint64_t changeCounter() override;
 
     std::vector<Part> all() override;
+    std::vector<Part> allWithPhotos() override;
     std::optional<Part> find(int64_t id) override;
 
     Part add(const Part &part) override;
@@ -49,6 +50,7 @@ public:
 
 private:
     void openSchema();
+    std::vector<Part> readAll(bool withPhotos);
     // The version the part `id` is at now, or 0 when it is gone.
     int64_t storedVersion(int64_t id);
     void committed();

@@ -520,7 +520,7 @@ void MyParts::exportCsv(QWidget *owner)
     if (!parts)
         return;
     std::vector<myparts::Part> all;
-    const bool read = report([&] { all = myparts::partsToExport(parts->store()); });
+    const bool read = report([&] { all = parts->store().allWithPhotos(); });
     if (!read)
         return;
     const QString title = QCoreApplication::translate("MyParts", "导出我的元件");

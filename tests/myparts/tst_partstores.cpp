@@ -94,6 +94,9 @@ private slots:
         QCOMPARE(all.size(), size_t(1));
         compareFields(all[0], part, false);
         QCOMPARE(all[0].version, 1);
+        const std::vector<Part> exported = store->allWithPhotos();
+        QCOMPARE(exported.size(), size_t(1));
+        compareFields(exported[0], part, true);
         QVERIFY(!store->find(id + 1));
     }
 

@@ -224,7 +224,7 @@ int initServer(const std::string &address)
 
 int exportParts(PartStore &store, const CommandLine &commandLine)
 {
-    const QByteArray csv = writePartsCsv(partsToExport(store));
+    const QByteArray csv = writePartsCsv(store.allWithPhotos());
     if (commandLine.arguments.size() == 1) {
         writeOut(csv.toStdString());
         return 0;
