@@ -7,6 +7,7 @@
 #pragma once
 
 #include "Part.h"
+#include "PartRows.h"
 
 #include <QString>
 
@@ -79,9 +80,13 @@ public:
     virtual EditResult update(const Part &edited) = 0;
     // Removes the part if it is still at `version`.
     virtual EditResult remove(int64_t id, int64_t version) = 0;
-    // All or nothing, in one transaction; rows identical to a stored part are skipped and counted. A dry
-    // run checks and counts without storing.
-    virtual ImportResult import(const std::vector<Part> &parts, bool dryRun) = 0;
+    // All or nothing, in one transaction, each row stored as it comes; rows identical to a stored part or
+    // to an earlier row are skipped and counted. A dry run checks and counts without storing. Once `rows`
+    // failed nothing is stored and the counts are zero.
+    virtual ImportResult import(PartRows &rows, bool dryRun) = 0;
+    // The same for parts in memory; a part that cannot be stored refuses them all (a MyPartsError naming
+    // its place and code).
+    ImportResult import(const std::vector<Part> &parts, bool dryRun);
 };
 
 } // namespace myparts

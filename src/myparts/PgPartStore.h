@@ -52,7 +52,8 @@ public:
     Part add(const Part &part) override;
     EditResult update(const Part &edited) override;
     EditResult remove(int64_t id, int64_t version) override;
-    ImportResult import(const std::vector<Part> &parts, bool dryRun) override;
+    using PartStore::import;
+    ImportResult import(PartRows &rows, bool dryRun) override;
 
 private:
     // Runs `work` on a live connection: a connection found lost at once, before the server answered any of

@@ -45,7 +45,8 @@ public:
     // Replaces every field the user owns, the photo included: edit what find() returned, not all()'s copy.
     EditResult update(const Part &edited) override;
     EditResult remove(int64_t id, int64_t version) override;
-    ImportResult import(const std::vector<Part> &parts, bool dryRun) override;
+    using PartStore::import;
+    ImportResult import(PartRows &rows, bool dryRun) override;
 
 private:
     void openSchema();

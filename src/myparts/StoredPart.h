@@ -9,6 +9,9 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace myparts {
@@ -20,8 +23,37 @@ Origin originOf(const QString &name);
 void checkPart(const Part &part);
 // The same check for an import: names the part by its place and code.
 void checkImport(const std::vector<Part> &parts);
-// The data fields, each with its length so that no two rows share a key.
-QString identityKey(const Part &part);
+// The rows an import has met, stored ones first, to tell a row identical to one of them in every data
+// field. Keys are the fields' UTF-8 bytes kept end to end in blocks that never move: no allocation a row
+// beyond the set's own node, and no copying as the set grows.
+class IdentitySet
+{
+public:
+    IdentitySet();
+    IdentitySet(const IdentitySet &) = delete;
+    IdentitySet &operator=(const IdentitySet &) = delete;
+
+    // True when no identical row was met before (it is now); `dataFields` are the first kDataFieldCount
+    // texts in kFieldLimits' order.
+    bool insert(const std::string_view *dataFields);
+    bool insert(const Part &part);
+
+private:
+    // Each key: its length, then each field's length and bytes; lengths as 7 bits a byte, the last byte
+    // without the top bit.
+    struct Hash
+    {
+        size_t operator()(const unsigned char *key) const;
+    };
+    struct Equal
+    {
+        bool operator()(const unsigned char *a, const unsigned char *b) const;
+    };
+    std::vector<std::unique_ptr<unsigned char[]>> blocks_;
+    size_t used_ = 0;     // of the last block
+    size_t capacity_ = 0; // of the last block
+    std::unordered_set<const unsigned char *, Hash, Equal> keys_;
+};
 
 int64_t nowMs();
 QDateTime timeOf(int64_t ms);
