@@ -81,16 +81,21 @@ std::string_view keyOf(const unsigned char *key)
 
 } // namespace
 
-IdentitySet::IdentitySet() = default;
+IdentitySet::IdentitySet() : slots_(1024) {}
 
-size_t IdentitySet::Hash::operator()(const unsigned char *key) const
+void IdentitySet::grow()
 {
-    return std::hash<std::string_view>()(keyOf(key));
-}
-
-bool IdentitySet::Equal::operator()(const unsigned char *a, const unsigned char *b) const
-{
-    return keyOf(a) == keyOf(b);
+    std::vector<Slot> old(slots_.size() * 2);
+    old.swap(slots_);
+    const size_t mask = slots_.size() - 1;
+    for (const Slot &slot : old) {
+        if (!slot.key)
+            continue;
+        size_t at = size_t(slot.hash) & mask;
+        while (slots_[at].key)
+            at = (at + 1) & mask;
+        slots_[at] = slot;
+    }
 }
 
 bool IdentitySet::insert(const std::string_view *dataFields)
@@ -113,9 +118,18 @@ bool IdentitySet::insert(const std::string_view *dataFields)
             std::memcpy(out, dataFields[i].data(), dataFields[i].size());
         out += dataFields[i].size();
     }
-    if (!keys_.insert(key).second)
-        return false;
+    const std::string_view bytes = keyOf(key);
+    const uint64_t hash = std::hash<std::string_view>()(bytes);
+    const size_t mask = slots_.size() - 1;
+    size_t at = size_t(hash) & mask;
+    for (; slots_[at].key; at = (at + 1) & mask) {
+        if (slots_[at].hash == hash && keyOf(slots_[at].key) == bytes)
+            return false;
+    }
+    slots_[at] = {hash, key};
     used_ += size;
+    if (++count_ * 2 > slots_.size())
+        grow();
     return true;
 }
 

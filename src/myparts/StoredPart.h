@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 namespace myparts {
@@ -39,20 +38,22 @@ public:
     bool insert(const Part &part);
 
 private:
+    struct Slot
+    {
+        uint64_t hash = 0;
+        const unsigned char *key = nullptr; // none: an empty slot
+    };
+    void grow();
+
     // Each key: its length, then each field's length and bytes; lengths as 7 bits a byte, the last byte
     // without the top bit.
-    struct Hash
-    {
-        size_t operator()(const unsigned char *key) const;
-    };
-    struct Equal
-    {
-        bool operator()(const unsigned char *a, const unsigned char *b) const;
-    };
     std::vector<std::unique_ptr<unsigned char[]>> blocks_;
     size_t used_ = 0;     // of the last block
     size_t capacity_ = 0; // of the last block
-    std::unordered_set<const unsigned char *, Hash, Equal> keys_;
+    // Open addressing, linear probing, a power of two at most half full: a lookup is mostly one cache
+    // line, and the keys are compared only when their hashes are equal.
+    std::vector<Slot> slots_;
+    size_t count_ = 0;
 };
 
 int64_t nowMs();
