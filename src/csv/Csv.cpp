@@ -92,6 +92,12 @@ std::optional<std::vector<std::string>> CsvReader::header(CsvError *error)
     return names;
 }
 
+size_t CsvReader::linesLeft() const
+{
+    const std::string_view rest = text_.substr(std::min(pos_, text_.size()));
+    return size_t(std::count(rest.begin(), rest.end(), '\n')) + 1;
+}
+
 bool CsvReader::next(std::vector<Field> &fields, size_t &line, CsvError *error)
 {
     if (failed_ || pos_ >= text_.size())

@@ -55,6 +55,9 @@ public:
     // the end of the text, or on a fault with `error` set (error->text non-empty).
     bool next(std::vector<Field> &fields, size_t &line, CsvError *error);
 
+    // Line ends still ahead, plus one for a last line without one: at least the records to come.
+    size_t linesLeft() const;
+
 private:
     bool fail(CsvError *error, size_t line, const char *message, std::vector<std::string> values = {});
     bool readRecord(std::vector<Field> &fields, CsvError *error);

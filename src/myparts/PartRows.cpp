@@ -30,6 +30,7 @@ public:
         return &row_;
     }
     bool failed() const override { return false; }
+    size_t expectedRows() const override { return parts_.size() - next_; }
 
 private:
     static std::optional<int64_t> timeMs(const QDateTime &time)

@@ -34,6 +34,8 @@ public:
     virtual const PartBytes *next() = 0;
     // True once a bad row was met.
     virtual bool failed() const = 0;
+    // About how many rows are still to come (at least as many, where cheap to tell): for sizing tables.
+    virtual size_t expectedRows() const = 0;
 };
 
 Part partOf(const PartBytes &row);

@@ -178,6 +178,11 @@ const PartBytes *PartsCsvRows::next()
     return nullptr;
 }
 
+size_t PartsCsvRows::expectedRows() const
+{
+    return reader_->csv.linesLeft();
+}
+
 bool PartsCsvRows::failed() const
 {
     return !problems_.empty();

@@ -47,6 +47,8 @@ public:
 
     const PartBytes *next() override;
     bool failed() const override;
+    // The lines left in the file: a record takes at least one.
+    size_t expectedRows() const override;
     // Every bad record met so far; after a fault in the CSV itself, only that one.
     const std::vector<CsvProblem> &problems() const;
 

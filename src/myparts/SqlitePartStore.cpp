@@ -272,6 +272,7 @@ ImportResult SqlitePartStore::import(PartRows &rows, bool dryRun)
         transaction.emplace(*db_);
 
     IdentitySet stored;
+    stored.reserve(rows.expectedRows());
     {
         Statement query(*db_,
                         "SELECT SMD_code, Type, Function, Short_description, \"Case\", mnf, Pinout, SCH, "

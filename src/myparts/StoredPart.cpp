@@ -83,9 +83,18 @@ std::string_view keyOf(const unsigned char *key)
 
 IdentitySet::IdentitySet() : slots_(1024) {}
 
-void IdentitySet::grow()
+void IdentitySet::reserve(size_t rows)
 {
-    std::vector<Slot> old(slots_.size() * 2);
+    size_t size = slots_.size();
+    while (size / 2 < count_ + rows && size <= slots_.max_size() / 2)
+        size *= 2;
+    if (size != slots_.size())
+        grow(size);
+}
+
+void IdentitySet::grow(size_t size)
+{
+    std::vector<Slot> old(size);
     old.swap(slots_);
     const size_t mask = slots_.size() - 1;
     for (const Slot &slot : old) {
@@ -129,7 +138,7 @@ bool IdentitySet::insert(const std::string_view *dataFields)
     slots_[at] = {hash, key};
     used_ += size;
     if (++count_ * 2 > slots_.size())
-        grow();
+        grow(slots_.size() * 2);
     return true;
 }
 

@@ -36,6 +36,8 @@ public:
     // texts in kFieldLimits' order.
     bool insert(const std::string_view *dataFields);
     bool insert(const Part &part);
+    // Room for `rows` more without growing.
+    void reserve(size_t rows);
 
 private:
     struct Slot
@@ -43,7 +45,7 @@ private:
         uint64_t hash = 0;
         const unsigned char *key = nullptr; // none: an empty slot
     };
-    void grow();
+    void grow(size_t size);
 
     // Each key: its length, then each field's length and bytes; lengths as 7 bits a byte, the last byte
     // without the top bit.
