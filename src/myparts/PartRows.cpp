@@ -60,6 +60,13 @@ Part partOf(const PartBytes &row)
     return part;
 }
 
+std::vector<Part> PartStore::all()
+{
+    std::vector<Part> parts;
+    visit([&](const Part &part) { parts.push_back(part); });
+    return parts;
+}
+
 ImportResult PartStore::import(const std::vector<Part> &parts, bool dryRun)
 {
     checkImport(parts);

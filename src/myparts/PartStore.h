@@ -11,6 +11,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -69,8 +70,11 @@ public:
         return std::nullopt;
     }
 
-    // Every part, by id, photos left out (photoPng empty): for searching and listing.
-    virtual std::vector<Part> all() = 0;
+    // Every part, by id, photos left out (photoPng empty), handed to `each` one at a time as it is read:
+    // for searching, where a table of them is built without holding every part at once.
+    virtual void visit(const std::function<void(const Part &)> &each) = 0;
+    // The same parts, all at once: for listing.
+    std::vector<Part> all();
     // One part with its photo, or none when it is gone.
     virtual std::optional<Part> find(int64_t id) = 0;
 

@@ -300,17 +300,15 @@ void PgPartStore::committed(uint64_t counter, int64_t part)
     remember(counter);
 }
 
-std::vector<Part> PgPartStore::all()
+void PgPartStore::visit(const std::function<void(const Part &)> &each)
 {
-    return run([this] {
-        Result rows =
-            db_->exec((QByteArray("SELECT ") + kColumns + " FROM quorvel_parts ORDER BY id").constData(), {});
-        std::vector<Part> parts;
-        parts.reserve(size_t(rows.rows()));
-        for (int row = 0; row < rows.rows(); ++row)
-            parts.push_back(readPart(rows, row, false));
-        return parts;
+    // The server's answer is whole before the first part is handed on, so a retry never hands one twice.
+    const Result rows = run([this] {
+        return db_->exec((QByteArray("SELECT ") + kColumns + " FROM quorvel_parts ORDER BY id").constData(),
+                         {});
     });
+    for (int row = 0; row < rows.rows(); ++row)
+        each(readPart(rows, row, false));
 }
 
 std::optional<Part> PgPartStore::findOn(int64_t id)

@@ -46,7 +46,7 @@ public:
     uint64_t changeCounter() override;
     std::optional<std::vector<int64_t>> changedSince(uint64_t since) override;
 
-    std::vector<Part> all() override;
+    void visit(const std::function<void(const Part &)> &each) override;
     std::optional<Part> find(int64_t id) override;
 
     Part add(const Part &part) override;

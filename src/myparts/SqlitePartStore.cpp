@@ -174,13 +174,11 @@ uint64_t SqlitePartStore::changeCounter()
     return others + ownCommits_;
 }
 
-std::vector<Part> SqlitePartStore::all()
+void SqlitePartStore::visit(const std::function<void(const Part &)> &each)
 {
-    std::vector<Part> parts;
     Statement query(*db_, (QByteArray("SELECT ") + kColumns + " FROM parts ORDER BY id").constData());
     while (query.step())
-        parts.push_back(readPart(query, false));
-    return parts;
+        each(readPart(query, false));
 }
 
 std::optional<Part> SqlitePartStore::find(int64_t id)

@@ -38,7 +38,7 @@ public:
     bool readOnly() const override;
     uint64_t changeCounter() override;
 
-    std::vector<Part> all() override;
+    void visit(const std::function<void(const Part &)> &each) override;
     std::optional<Part> find(int64_t id) override;
 
     Part add(const Part &part) override;
