@@ -3,7 +3,8 @@
 // doubled quotes and line breaks (kept as written). Lines end in LF or CRLF; the last may have no end.
 // A lone CR ends no line: RFC 4180 breaks lines with CRLF only, so it is part of the field it stands in.
 // Input is UTF-8; a leading byte-order mark is dropped. The one reader of every tool (quorvel-db pack, the
-// sample generator) and of the user's parts import.
+// sample generator) and of the user's parts import: parseCsv() holds the whole table, CsvReader hands out one
+// record at a time as views into the text, for an import that stores each row as it goes.
 //
 //   Code,Note          header Code | Note
 //   "1AM",             row    1AM  | NULL
@@ -12,6 +13,7 @@
 //   y"
 #pragma once
 
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,6 +37,40 @@ struct CsvError
 
     // One line naming the line: "line 3: 2 fields where the header has 3".
     std::string message() const;
+};
+
+// Reads `text` record by record; the text must outlive the reader. Only a field with doubled quotes is
+// copied (to unquote it); every other field views the text itself.
+class CsvReader
+{
+public:
+    using Field = std::optional<std::string_view>;
+
+    // Checks the whole text for bad UTF-8 and NUL first, so that every field handed out is valid UTF-8.
+    explicit CsvReader(std::string_view text);
+
+    // The header's column names, or std::nullopt and `error` set.
+    std::optional<std::vector<std::string>> header(CsvError *error);
+    // The next record into `fields` (valid until the next call), the line it starts on into `line`; false at
+    // the end of the text, or on a fault with `error` set (error->text non-empty).
+    bool next(std::vector<Field> &fields, size_t &line, CsvError *error);
+
+    // Line ends still ahead, plus one for a last line without one: at least the records to come.
+    size_t linesLeft() const;
+
+private:
+    bool fail(CsvError *error, size_t line, const char *message, std::vector<std::string> values = {});
+    bool readRecord(std::vector<Field> &fields, CsvError *error);
+
+    std::string_view text_;
+    size_t pos_ = 0;
+    size_t line_ = 1;
+    size_t columns_ = 0;
+    bool failed_ = false;
+    size_t unquotedUsed_ = 0;
+    std::deque<std::string>
+        unquoted_; // this record's fields that held doubled quotes (a deque: views stay put)
+    CsvError badText_;
 };
 
 // The table, or std::nullopt and `error` set.

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "Part.h"
+#include "PartRows.h"
 
 #include <QString>
 
@@ -13,5 +14,7 @@ namespace myparts {
 
 // Why `part` cannot be stored, in the user's words, or an empty text when it can.
 QString partProblem(const Part &part);
+// The same for a row read by an import.
+QString partProblem(const PartBytes &row);
 
 } // namespace myparts

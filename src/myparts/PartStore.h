@@ -7,9 +7,11 @@
 #pragma once
 
 #include "Part.h"
+#include "PartRows.h"
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -68,10 +70,14 @@ public:
         return std::nullopt;
     }
 
-    // Every part, by id, photos left out (photoPng empty): for searching and listing.
-    virtual std::vector<Part> all() = 0;
-    // Every part, by id, with its photo: for an export, in one reading rather than one a part.
-    virtual std::vector<Part> allWithPhotos() = 0;
+    // Every part, by id, handed to `each` one at a time as it is read: for searching, where a table of them
+    // is built without holding every part at once. Photos are left out (photoPng empty) unless asked for.
+    enum class Photos : bool { LeftOut, Included };
+    virtual void visit(const std::function<void(const Part &)> &each, Photos photos) = 0;
+    // The same parts, all at once, photos left out: for listing.
+    std::vector<Part> all();
+    // Every part with its photo: for an export, in one reading rather than one a part.
+    std::vector<Part> allWithPhotos();
     // One part with its photo, or none when it is gone.
     virtual std::optional<Part> find(int64_t id) = 0;
 
@@ -81,9 +87,13 @@ public:
     virtual EditResult update(const Part &edited) = 0;
     // Removes the part if it is still at `version`.
     virtual EditResult remove(int64_t id, int64_t version) = 0;
-    // All or nothing, in one transaction; rows identical to a stored part are skipped and counted. A dry
-    // run checks and counts without storing.
-    virtual ImportResult import(const std::vector<Part> &parts, bool dryRun) = 0;
+    // All or nothing, in one transaction, each row stored as it comes; rows identical to a stored part or
+    // to an earlier row are skipped and counted. A dry run checks and counts without storing. Once `rows`
+    // failed nothing is stored and the counts are zero.
+    virtual ImportResult import(PartRows &rows, bool dryRun) = 0;
+    // The same for parts in memory; a part that cannot be stored refuses them all (a MyPartsError naming
+    // its place and code).
+    ImportResult import(const std::vector<Part> &parts, bool dryRun);
 };
 
 } // namespace myparts

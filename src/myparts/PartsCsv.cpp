@@ -82,43 +82,42 @@ QString mapHeader(const std::vector<std::string> &header, std::vector<Column> &c
     return {};
 }
 
-// Fills one extra column of `part`, or says what is wrong with the value.
-QString readExtra(int extra, const QString &value, Part &part)
+QString fromUtf8(std::string_view bytes)
+{
+    return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+}
+
+// Fills one extra column of `row` from its non-empty `value`, or says what is wrong with the value.
+QString readExtra(int extra, std::string_view value, PartBytes &row)
 {
     switch (extra) {
     case 0:
-        if (value.isEmpty())
-            return {};
         for (size_t i = 0; i < std::size(kOriginNames); ++i) {
-            if (value == QLatin1String(kOriginNames[i])) {
-                part.origin = Origin(i);
+            if (value == kOriginNames[i]) {
+                row.origin = Origin(i);
                 return {};
             }
         }
         return QCoreApplication::translate("MyParts", "Origin 应为 typed、photo 或 import，不是 \"%1\"")
-            .arg(value.left(40));
+            .arg(fromUtf8(value.substr(0, 160)).left(40));
     case 1:
     case 2: {
-        if (value.isEmpty())
-            return {};
-        const QDateTime time = QDateTime::fromString(value, Qt::ISODateWithMs);
+        const QDateTime time = QDateTime::fromString(fromUtf8(value), Qt::ISODateWithMs);
         if (!time.isValid())
             return QCoreApplication::translate("MyParts", "%1 不是 ISO 8601 时间：\"%2\"")
-                .arg(QLatin1String(kExtraColumns[extra]), value.left(40));
-        (extra == 1 ? part.added : part.changed) = time.toUTC();
+                .arg(QLatin1String(kExtraColumns[extra]), fromUtf8(value.substr(0, 160)).left(40));
+        (extra == 1 ? row.addedMs : row.changedMs) = time.toMSecsSinceEpoch();
         return {};
     }
     default: {
-        if (value.isEmpty())
-            return {};
         // Checked against the limit before decoding, so a huge field costs no second copy.
-        if (qsizetype(value.size()) > (kMaxPhotoBytes + 2) / 3 * 4 + 4)
+        if (value.size() > size_t(kMaxPhotoBytes + 2) / 3 * 4 + 4)
             return QCoreApplication::translate("MyParts", "照片超过 %1 KB").arg(kMaxPhotoBytes / 1024);
-        const auto decoded =
-            QByteArray::fromBase64Encoding(value.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+        const auto decoded = QByteArray::fromBase64Encoding(QByteArray(value.data(), qsizetype(value.size())),
+                                                            QByteArray::AbortOnBase64DecodingErrors);
         if (!decoded || !decoded.decoded.startsWith(QByteArray(kPngSignature, 8)))
             return QCoreApplication::translate("MyParts", "Photo 不是 base64 编码的 PNG 图片");
-        part.photoPng = *decoded;
+        row.photoPng = *decoded;
         return {};
     }
     }
@@ -126,43 +125,83 @@ QString readExtra(int extra, const QString &value, Part &part)
 
 } // namespace
 
+struct PartsCsvRows::Reader
+{
+    explicit Reader(const QByteArray &bytes) : csv(std::string_view(bytes.constData(), size_t(bytes.size())))
+    {}
+    csv::CsvReader csv;
+    std::vector<Column> columns;
+    std::vector<csv::CsvReader::Field> fields;
+};
+
+PartsCsvRows::PartsCsvRows(const QByteArray &bytes) : reader_(std::make_unique<Reader>(bytes))
+{
+    csv::CsvError error;
+    const std::optional<std::vector<std::string>> header = reader_->csv.header(&error);
+    if (!header)
+        problems_.push_back({error.line, csvProblemText(error)});
+    else if (const QString problem = mapHeader(*header, reader_->columns); !problem.isEmpty())
+        problems_.push_back({1, problem});
+}
+
+PartsCsvRows::~PartsCsvRows() = default;
+
+const PartBytes *PartsCsvRows::next()
+{
+    if (!problems_.empty())
+        return nullptr;
+    csv::CsvError error;
+    size_t line = 0;
+    while (reader_->csv.next(reader_->fields, line, &error)) {
+        row_ = PartBytes();
+        QString problem;
+        for (size_t c = 0; c < reader_->columns.size() && problem.isEmpty(); ++c) {
+            const std::string_view value = reader_->fields[c].value_or(std::string_view());
+            const Column column = reader_->columns[c];
+            if (column.field >= 0)
+                row_.texts[size_t(column.field)] = value;
+            else if (!value.empty())
+                problem = readExtra(column.extra, value, row_);
+        }
+        if (problem.isEmpty())
+            problem = partProblem(row_);
+        if (!problem.isEmpty())
+            problems_.push_back({line, problem});
+        else if (problems_.empty())
+            return &row_;
+    }
+    if (*error.text) {
+        // A fault in the CSV itself makes what was read of later records meaningless: it alone is named.
+        problems_.clear();
+        problems_.push_back({error.line, csvProblemText(error)});
+    }
+    return nullptr;
+}
+
+size_t PartsCsvRows::expectedRows() const
+{
+    return reader_->csv.linesLeft();
+}
+
+bool PartsCsvRows::failed() const
+{
+    return !problems_.empty();
+}
+
+const std::vector<CsvProblem> &PartsCsvRows::problems() const
+{
+    return problems_;
+}
+
 PartsFromCsv readPartsCsv(const QByteArray &bytes)
 {
     PartsFromCsv result;
-    csv::CsvError error;
-    const std::optional<csv::CsvTable> table =
-        csv::parseCsv(std::string_view(bytes.constData(), size_t(bytes.size())), &error);
-    if (!table) {
-        result.problems.push_back({error.line, csvProblemText(error)});
-        return result;
-    }
-    std::vector<Column> columns;
-    if (const QString problem = mapHeader(table->header, columns); !problem.isEmpty()) {
-        result.problems.push_back({1, problem});
-        return result;
-    }
-    result.parts.reserve(table->rows.size());
-    for (size_t row = 0; row < table->rows.size(); ++row) {
-        Part part;
-        part.origin = Origin::Import;
-        QString problem;
-        for (size_t c = 0; c < columns.size() && problem.isEmpty(); ++c) {
-            const std::optional<std::string> &cell = table->rows[row][c];
-            const QString value = cell ? QString::fromStdString(*cell) : QString();
-            if (columns[c].field >= 0)
-                part.*kFieldLimits[size_t(columns[c].field)].member = value;
-            else
-                problem = readExtra(columns[c].extra, value, part);
-        }
-        if (problem.isEmpty())
-            problem = partProblem(part);
-        if (!problem.isEmpty())
-            result.problems.push_back({table->rowLines[row], problem});
-        else if (result.problems.empty())
-            result.parts.push_back(std::move(part));
-    }
-    if (!result.problems.empty())
+    PartsCsvRows rows(bytes);
+    while (const PartBytes *row = rows.next())
+        result.parts.push_back(partOf(*row));
+    if (rows.failed())
         result.parts.clear();
+    result.problems = rows.problems();
     return result;
 }
 

@@ -12,10 +12,12 @@
 #pragma once
 
 #include "Part.h"
+#include "PartRows.h"
 
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 namespace myparts {
@@ -30,6 +32,29 @@ struct PartsFromCsv
 {
     std::vector<Part> parts;          // empty when there is any problem: an import is all or nothing
     std::vector<CsvProblem> problems; // every bad record; after a fault in the CSV itself, only that one
+};
+
+// The parts of a CSV one row at a time, for a store's import. After the first bad row no more rows are
+// handed out, but the rest is still read, so that problems() names every bad line.
+class PartsCsvRows : public PartRows
+{
+public:
+    // `csv` must outlive the rows: they view it.
+    explicit PartsCsvRows(const QByteArray &csv);
+    ~PartsCsvRows() override;
+
+    const PartBytes *next() override;
+    bool failed() const override;
+    // The lines left in the file: a record takes at least one.
+    size_t expectedRows() const override;
+    // Every bad record met so far; after a fault in the CSV itself, only that one.
+    const std::vector<CsvProblem> &problems() const;
+
+private:
+    struct Reader;
+    std::unique_ptr<Reader> reader_;
+    PartBytes row_;
+    std::vector<CsvProblem> problems_;
 };
 
 PartsFromCsv readPartsCsv(const QByteArray &csv);

@@ -7,7 +7,6 @@
 #include <QCoreApplication>
 
 #include <iterator>
-#include <unordered_set>
 
 namespace myparts {
 namespace {
@@ -306,30 +305,18 @@ void PgPartStore::committed(uint64_t counter, int64_t part)
     remember(counter);
 }
 
-std::vector<Part> PgPartStore::all()
+void PgPartStore::visit(const std::function<void(const Part &)> &each, Photos photos)
 {
-    return readAll(false);
-}
-
-std::vector<Part> PgPartStore::allWithPhotos()
-{
-    return readAll(true);
-}
-
-std::vector<Part> PgPartStore::readAll(bool withPhotos)
-{
-    return run([this, withPhotos] {
-        Result rows =
-            db_->exec((QByteArray("SELECT ") + kColumns + (withPhotos ? ", encode(photo, 'hex')" : "") +
-                       " FROM quorvel_parts ORDER BY id")
-                          .constData(),
-                      {});
-        std::vector<Part> parts;
-        parts.reserve(size_t(rows.rows()));
-        for (int row = 0; row < rows.rows(); ++row)
-            parts.push_back(readPart(rows, row, withPhotos));
-        return parts;
+    const bool withPhotos = photos == Photos::Included;
+    // The server's answer is whole before the first part is handed on, so a retry never hands one twice.
+    const Result rows = run([this, withPhotos] {
+        return db_->exec((QByteArray("SELECT ") + kColumns + (withPhotos ? ", encode(photo, 'hex')" : "") +
+                          " FROM quorvel_parts ORDER BY id")
+                             .constData(),
+                         {});
     });
+    for (int row = 0; row < rows.rows(); ++row)
+        each(readPart(rows, row, withPhotos));
 }
 
 std::optional<Part> PgPartStore::findOn(int64_t id)
@@ -418,16 +405,22 @@ EditResult PgPartStore::remove(int64_t id, int64_t version)
     });
 }
 
-ImportResult PgPartStore::import(const std::vector<Part> &parts, bool dryRun)
+ImportResult PgPartStore::import(PartRows &rows, bool dryRun)
 {
-    checkImport(parts);
+    // Held as parts first: the rows go to the server a batch of many a statement, and a retry after a lost
+    // connection must have them all again.
+    std::vector<Part> parts;
+    while (const PartBytes *row = rows.next())
+        parts.push_back(partOf(*row));
+    if (rows.failed())
+        return {};
     return run([this, &parts, dryRun] {
         // A real import keeps other writers out from the first comparison to the commit; readers go on.
         Transaction transaction(*db_, dryRun ? "BEGIN READ ONLY" : "BEGIN");
         if (!dryRun)
             db_->exec("LOCK TABLE quorvel_parts IN SHARE ROW EXCLUSIVE MODE");
 
-        std::unordered_set<QString> stored;
+        IdentitySet stored;
         {
             Result rows = db_->exec(
                 "SELECT smd_code, type, function, short_description, \"case\", mnf, pinout, sch, st "
@@ -437,7 +430,7 @@ ImportResult PgPartStore::import(const std::vector<Part> &parts, bool dryRun)
             for (int r = 0; r < rows.rows(); ++r) {
                 for (int i = 0; i < kDataFieldCount; ++i)
                     row.*kFieldLimits[i].member = rows.text(r, i);
-                stored.insert(identityKey(row));
+                stored.insert(row);
             }
         }
 
@@ -445,7 +438,7 @@ ImportResult PgPartStore::import(const std::vector<Part> &parts, bool dryRun)
         std::vector<const Part *> added;
         for (const Part &part : parts) {
             // Rows repeated within the file count as identical too.
-            if (!stored.insert(identityKey(part)).second)
+            if (!stored.insert(part))
                 ++result.identical;
             else
                 added.push_back(&part);

@@ -46,14 +46,14 @@ public:
     uint64_t changeCounter() override;
     std::optional<std::vector<int64_t>> changedSince(uint64_t since) override;
 
-    std::vector<Part> all() override;
-    std::vector<Part> allWithPhotos() override;
+    void visit(const std::function<void(const Part &)> &each, Photos photos) override;
     std::optional<Part> find(int64_t id) override;
 
     Part add(const Part &part) override;
     EditResult update(const Part &edited) override;
     EditResult remove(int64_t id, int64_t version) override;
-    ImportResult import(const std::vector<Part> &parts, bool dryRun) override;
+    using PartStore::import;
+    ImportResult import(PartRows &rows, bool dryRun) override;
 
     // How long an operation waits for a server that answers nothing (pg::Connection::kSilenceLimitMs).
     void setSilenceLimit(int milliseconds);
@@ -64,7 +64,6 @@ private:
     // read-only.
     template <typename Work> auto run(Work work);
     void openSchema();
-    std::vector<Part> readAll(bool withPhotos);
     void askReadOnly();
     std::optional<Part> findOn(int64_t id);
     // Inside a change's transaction: tells the other benches, and returns the counter with this change.

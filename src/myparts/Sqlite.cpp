@@ -135,6 +135,13 @@ void Statement::bind(int index, const QString &text)
         sqlite3_bind_text(statement_, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT));
 }
 
+void Statement::bindUtf8(int index, std::string_view text)
+{
+    // SQLite reads a null pointer as NULL; an empty text is still a text.
+    connection_.check(sqlite3_bind_text(statement_, index, text.empty() ? "" : text.data(), int(text.size()),
+                                        SQLITE_STATIC));
+}
+
 void Statement::bind(int index, int64_t value)
 {
     connection_.check(sqlite3_bind_int64(statement_, index, sqlite3_int64(value)));
@@ -174,6 +181,13 @@ QString Statement::text(int column) const
 {
     const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(statement_, column));
     return data ? QString::fromUtf8(data, sqlite3_column_bytes(statement_, column)) : QString();
+}
+
+std::string_view Statement::utf8(int column) const
+{
+    const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(statement_, column));
+    return data ? std::string_view(data, size_t(sqlite3_column_bytes(statement_, column)))
+                : std::string_view();
 }
 
 QByteArray Statement::blob(int column) const

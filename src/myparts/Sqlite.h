@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <string_view>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -55,6 +56,8 @@ public:
 
     // Parameters count from 1, as in SQL.
     void bind(int index, const QString &text);
+    // UTF-8 bytes as they are, without a copy: they must stay until the statement is reset.
+    void bindUtf8(int index, std::string_view text);
     void bind(int index, int64_t value);
     void bindBlob(int index, const QByteArray &bytes); // an empty array binds NULL
 
@@ -65,6 +68,8 @@ public:
 
     int64_t integer(int column) const;
     QString text(int column) const;
+    // The column's UTF-8 bytes, valid until the next step or reset.
+    std::string_view utf8(int column) const;
     QByteArray blob(int column) const;
 
 private:

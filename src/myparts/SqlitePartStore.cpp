@@ -9,8 +9,9 @@
 
 #include <sqlite3.h>
 
+#include <array>
 #include <iterator>
-#include <unordered_set>
+#include <string_view>
 
 namespace myparts {
 namespace {
@@ -173,25 +174,14 @@ uint64_t SqlitePartStore::changeCounter()
     return others + ownCommits_;
 }
 
-std::vector<Part> SqlitePartStore::all()
+void SqlitePartStore::visit(const std::function<void(const Part &)> &each, Photos photos)
 {
-    return readAll(false);
-}
-
-std::vector<Part> SqlitePartStore::allWithPhotos()
-{
-    return readAll(true);
-}
-
-std::vector<Part> SqlitePartStore::readAll(bool withPhotos)
-{
-    std::vector<Part> parts;
+    const bool withPhotos = photos == Photos::Included;
     Statement query(
         *db_, (QByteArray("SELECT ") + kColumns + (withPhotos ? ", Photo" : "") + " FROM parts ORDER BY id")
                   .constData());
     while (query.step())
-        parts.push_back(readPart(query, withPhotos));
-    return parts;
+        each(readPart(query, withPhotos));
 }
 
 std::optional<Part> SqlitePartStore::find(int64_t id)
@@ -275,49 +265,67 @@ EditResult SqlitePartStore::remove(int64_t id, int64_t version)
     return {EditResult::Outcome::Done, std::nullopt};
 }
 
-ImportResult SqlitePartStore::import(const std::vector<Part> &parts, bool dryRun)
+ImportResult SqlitePartStore::import(PartRows &rows, bool dryRun)
 {
-    checkImport(parts);
     // A dry run only reads; a real one holds the write lock from the first comparison to the commit.
     std::optional<Transaction> transaction;
     if (!dryRun)
         transaction.emplace(*db_);
 
-    std::unordered_set<QString> stored;
-    stored.reserve(parts.size());
+    IdentitySet stored;
+    stored.reserve(rows.expectedRows());
     {
         Statement query(*db_,
                         "SELECT SMD_code, Type, Function, Short_description, \"Case\", mnf, Pinout, SCH, "
                         "st FROM parts");
-        Part row;
+        std::array<std::string_view, kDataFieldCount> fields;
         while (query.step()) {
             for (int i = 0; i < kDataFieldCount; ++i)
-                row.*kFieldLimits[i].member = query.text(i);
-            stored.insert(identityKey(row));
+                fields[size_t(i)] = query.utf8(i);
+            stored.insert(fields.data());
         }
     }
 
     ImportResult result;
+    // The CHECK on Origin builds a temporary table of its IN list for every row, a quarter of a large
+    // import's time; this statement binds only originName()'s own names, so it is compiled without it.
+    db_->exec("PRAGMA ignore_check_constraints = ON");
+    const struct ChecksBack
+    {
+        Connection &db;
+        ~ChecksBack()
+        {
+            sqlite3_exec(db.handle(), "PRAGMA ignore_check_constraints = OFF", nullptr, nullptr, nullptr);
+        }
+    } checksBack{*db_};
     Statement insert(*db_, "INSERT INTO parts (SMD_code, Type, Function, Short_description, \"Case\", mnf, "
                            "Pinout, SCH, st, Note, Origin, Photo, Added, Changed, Version) "
                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1)");
     const int64_t now = nowMs();
-    for (const Part &part : parts) {
+    while (const PartBytes *row = rows.next()) {
         // Rows repeated within the file count as identical too.
-        if (!stored.insert(identityKey(part)).second) {
+        if (!stored.insert(row->texts.data())) {
             ++result.identical;
             continue;
         }
         ++result.added;
         if (dryRun)
             continue;
+        int index = 1;
+        for (const std::string_view text : row->texts)
+            insert.bindUtf8(index++, text);
+        const QLatin1String origin = originName(row->origin);
+        insert.bindUtf8(index++, std::string_view(origin.data(), size_t(origin.size())));
+        insert.bindBlob(index++, row->photoPng);
         // An exported part keeps its times; a new one gets the import's.
-        const int next = bindFields(insert, part);
-        insert.bind(next, part.added.isValid() ? part.added.toMSecsSinceEpoch() : now);
-        insert.bind(next + 1, part.changed.isValid() ? part.changed.toMSecsSinceEpoch() : now);
+        insert.bind(index++, row->addedMs.value_or(now));
+        insert.bind(index, row->changedMs.value_or(now));
         insert.step();
         insert.reset();
     }
+    // A bad row stores nothing: the transaction rolls back as it closes.
+    if (rows.failed())
+        return {};
     if (transaction) {
         transaction->commit();
         committed();

@@ -38,19 +38,18 @@ public:
     bool readOnly() const override;
     uint64_t changeCounter() override;
 
-    std::vector<Part> all() override;
-    std::vector<Part> allWithPhotos() override;
+    void visit(const std::function<void(const Part &)> &each, Photos photos) override;
     std::optional<Part> find(int64_t id) override;
 
     Part add(const Part &part) override;
     // Replaces every field the user owns, the photo included: edit what find() returned, not all()'s copy.
     EditResult update(const Part &edited) override;
     EditResult remove(int64_t id, int64_t version) override;
-    ImportResult import(const std::vector<Part> &parts, bool dryRun) override;
+    using PartStore::import;
+    ImportResult import(PartRows &rows, bool dryRun) override;
 
 private:
     void openSchema();
-    std::vector<Part> readAll(bool withPhotos);
     // The version the part `id` is at now, or 0 when it is gone.
     int64_t storedVersion(int64_t id);
     void committed();

@@ -8,27 +8,43 @@
 #include <algorithm>
 #include <optional>
 
+PartsTableBuilder::PartsTableBuilder() : data_(std::make_unique<adb::TableData>())
+{
+    data_->name = "my parts";
+    for (int c = 0; c < myparts::kDataFieldCount; ++c)
+        data_->columns.push_back({myparts::kFieldLimits[c].column, adb::ColumnType::Text, 0});
+    data_->data.resize(data_->columns.size());
+}
+
+PartsTableBuilder::~PartsTableBuilder() = default;
+
+void PartsTableBuilder::add(const myparts::Part &part)
+{
+    for (size_t c = 0; c < data_->columns.size(); ++c) {
+        adb::ColumnData &out = data_->data[c];
+        const QString &value = part.*myparts::kFieldLimits[c].member;
+        if (value.isEmpty()) {
+            out.appendNull();
+        } else {
+            const QByteArray utf8 = value.toUtf8();
+            out.append(std::string_view(utf8.constData(), size_t(utf8.size())));
+        }
+    }
+}
+
+std::shared_ptr<const dataset::CachedTable> PartsTableBuilder::finish()
+{
+    for (adb::ColumnData &column : data_->data)
+        column.shrinkToFit();
+    return std::make_shared<const dataset::CachedTable>(std::move(*data_));
+}
+
 std::shared_ptr<const dataset::CachedTable> partsTable(const std::vector<myparts::Part> &parts)
 {
-    adb::TableData data;
-    data.name = "my parts";
-    for (int c = 0; c < myparts::kDataFieldCount; ++c)
-        data.columns.push_back({myparts::kFieldLimits[c].column, adb::ColumnType::Text, 0});
-    data.data.resize(data.columns.size());
-    for (size_t c = 0; c < data.columns.size(); ++c) {
-        adb::ColumnData &out = data.data[c];
-        for (const myparts::Part &part : parts) {
-            const QString &value = part.*myparts::kFieldLimits[c].member;
-            if (value.isEmpty()) {
-                out.appendNull();
-            } else {
-                const QByteArray utf8 = value.toUtf8();
-                out.append(std::string_view(utf8.constData(), size_t(utf8.size())));
-            }
-        }
-        out.shrinkToFit();
-    }
-    return std::make_shared<const dataset::CachedTable>(std::move(data));
+    PartsTableBuilder builder;
+    for (const myparts::Part &part : parts)
+        builder.add(part);
+    return builder.finish();
 }
 
 std::shared_ptr<const dataset::Companion> partsCompanion(const std::vector<myparts::Part> &parts)
@@ -66,12 +82,16 @@ std::shared_ptr<const dataset::Companion> PartsSnapshot::table()
         }
     }
     if (!base_ || counter != counter_ || added_.size() + hidden_.size() > kMostChanges) {
-        const std::vector<myparts::Part> parts = store_->all();
+        // One part at a time into the table: the parts are never all held at once beside it.
+        PartsTableBuilder builder;
         auto ids = std::make_shared<std::vector<int64_t>>();
-        ids->reserve(parts.size());
-        for (const myparts::Part &part : parts)
-            ids->push_back(part.id);
-        base_ = partsTable(parts);
+        store_->visit(
+            [&](const myparts::Part &part) {
+                ids->push_back(part.id);
+                builder.add(part);
+            },
+            myparts::PartStore::Photos::LeftOut);
+        base_ = builder.finish();
         baseIds_ = std::move(ids);
         added_.clear();
         hidden_.clear();

@@ -21,6 +21,27 @@ class PartStore;
 struct EditResult;
 } // namespace myparts
 
+namespace adb {
+class TableData;
+} // namespace adb
+
+// The table made one part at a time, for parts read one at a time.
+class PartsTableBuilder
+{
+public:
+    PartsTableBuilder();
+    ~PartsTableBuilder();
+    PartsTableBuilder(const PartsTableBuilder &) = delete;
+    PartsTableBuilder &operator=(const PartsTableBuilder &) = delete;
+
+    void add(const myparts::Part &part);
+    // The table of the parts added; the builder is spent.
+    std::shared_ptr<const dataset::CachedTable> finish();
+
+private:
+    std::unique_ptr<adb::TableData> data_;
+};
+
 std::shared_ptr<const dataset::CachedTable> partsTable(const std::vector<myparts::Part> &parts);
 // The same as rows beside a data file's, nothing hidden.
 std::shared_ptr<const dataset::Companion> partsCompanion(const std::vector<myparts::Part> &parts);

@@ -209,22 +209,30 @@ private slots:
     void badCsvRefusedWholeByLine_data()
     {
         QTest::addColumn<QByteArray>("csv");
-        QTest::addColumn<QByteArray>("says");
+        QTest::addColumn<QByteArrayList>("says");
         const QByteArray row = "1A,BC846A,NPN,d,SOT-23,NXP,1A,NPN,SOT-23\n";
-        QTest::newRow("wrong header") << QByteArray("Code,Type\n1A,x\n") << QByteArray("line 1:");
+        QTest::newRow("wrong header") << QByteArray("Code,Type\n1A,x\n") << QByteArrayList{"line 1:"};
         QTest::newRow("unbalanced quotes") << kHeader + row + row + "\"3A,x,x,x,x,x,x,x,x\n"
-                                           << QByteArray("line 4:");
-        QTest::newRow("wrong number of fields") << kHeader + row + "2A,x\n" + row << QByteArray("line 3:");
+                                           << QByteArrayList{"line 4:"};
+        QTest::newRow("wrong number of fields")
+            << kHeader + row + "2A,x\n" + row << QByteArrayList{"line 3:"};
         QTest::newRow("invalid UTF-8") << kHeader + row + "2A,\xc3\x28,x,x,x,x,x,x,x\n"
-                                       << QByteArray("line 3:");
-        QTest::newRow("empty code") << kHeader + row + row + ",x,x,x,x,x,x,x,x\n" << QByteArray("line 4:");
+                                       << QByteArrayList{"line 3:"};
+        QTest::newRow("empty code") << kHeader + row + row + ",x,x,x,x,x,x,x,x\n"
+                                    << QByteArrayList{"line 4:"};
         QTest::newRow("10 MB field") << kHeader + row + "2A,x,x,x,x,x,x,x," + QByteArray(10 << 20, 's') + "\n"
-                                     << QByteArray("line 3:");
+                                     << QByteArrayList{"line 3:"};
+        // Rows are stored as they are read: good ones before, between and after are rolled back, and
+        // every bad line is still named.
+        QTest::newRow("bad lines among good ones")
+            << kHeader + row + ",x,x,x,x,x,x,x,x\n" + row + "5A,x,x,x,x,x,x,x," + QByteArray(300, 's') +
+                   "\n" + row
+            << QByteArrayList{"line 3:", "line 5:"};
     }
     void badCsvRefusedWholeByLine()
     {
         QFETCH(QByteArray, csv);
-        QFETCH(QByteArray, says);
+        QFETCH(QByteArrayList, says);
         QCOMPARE(mine({"add", "--code", "kept"}).exitCode, 0);
         const QByteArray before = mine({"export"}).out;
         const QString csvPath = dir.filePath("bad.csv");
@@ -233,7 +241,9 @@ private slots:
              {QStringList{"import", csvPath}, QStringList{"import", csvPath, "--dry-run"}}) {
             const Run run = mine(form);
             QCOMPARE(run.exitCode, 1);
-            QVERIFY2(run.err.contains(says) && run.err.contains("nothing imported"), run.err.constData());
+            QVERIFY2(run.err.contains("nothing imported"), run.err.constData());
+            for (const QByteArray &line : says)
+                QVERIFY2(run.err.contains(line), run.err.constData());
             QCOMPARE(run.err.count('\n'), 1);
         }
         QCOMPARE(mine({"export"}).out, before);

@@ -305,6 +305,58 @@ private slots:
         QCOMPARE(store->import(rows, false).added, 0);
     }
 
+    // Whether two rows are the same part, told alike whether the first is stored or came earlier in the file.
+    void importTellsIdenticalRows_data()
+    {
+        QTest::addColumn<Part>("first");
+        QTest::addColumn<Part>("second");
+        QTest::addColumn<bool>("identical");
+        const Part part = samplePart();
+        Part shifted = part;
+        shifted.code = QStringLiteral("1AMB");
+        shifted.type = QStringLiteral("C846A");
+        Part longer = part;
+        longer.description = QString(200, u'x') + QStringLiteral("1");
+        Part longerOther = longer;
+        longerOther.description = QString(200, u'x') + QStringLiteral("2");
+        Part otherCase = part;
+        otherCase.code = QStringLiteral("1am");
+        Part noteOnly = part;
+        noteOnly.note = QStringLiteral("another note");
+        noteOnly.origin = Origin::Import;
+        QTest::newRow("a field's end moved into the next is another part") << part << shifted << false;
+        QTest::newRow("long fields compared whole") << longer << longerOther << false;
+        QTest::newRow("long fields alike are one part") << longer << longer << true;
+        QTest::newRow("letter case makes another part") << part << otherCase << false;
+        QTest::newRow("note and origin alone make no other part") << part << noteOnly << true;
+    }
+    void importTellsIdenticalRows()
+    {
+        QFETCH(Part, first);
+        QFETCH(Part, second);
+        QFETCH(bool, identical);
+        const std::unique_ptr<PartStore> store = open();
+        const ImportResult inOneFile = store->import({first, second}, true);
+        QCOMPARE(inOneFile.added, identical ? 1 : 2);
+        QCOMPARE(inOneFile.identical, identical ? 1 : 0);
+        QCOMPARE(store->import({first}, false).added, 1);
+        QCOMPARE(store->import({second}, false).identical, identical ? 1 : 0);
+    }
+
+    // Many more stored parts than the import brings: the table of those met grows as they are read.
+    void identicalRowsFoundAmongManyStored()
+    {
+        std::vector<Part> many;
+        for (int i = 0; i < 3000; ++i)
+            many.push_back(samplePart(QStringLiteral("M%1").arg(i)));
+        const std::unique_ptr<PartStore> store = open();
+        QCOMPARE(store->import(many, false).added, 3000);
+        const ImportResult again =
+            store->import({many[2999], many[0], samplePart(QStringLiteral("new"))}, false);
+        QCOMPARE(again.identical, 2);
+        QCOMPARE(again.added, 1);
+    }
+
     void importKeepsGivenTimes()
     {
         Part part = samplePart();

@@ -35,6 +35,8 @@ void TestCsv::recordsAndFields_data()
     QTest::newRow("byte-order mark dropped before the header") << QByteArray("\xEF\xBB\xBF"
                                                                              "A\n\"a \"\"b\"\"\"\n")
                                                                << 1 << Fields{"a \"b\""};
+    QTest::newRow("doubled quotes in several fields of a record")
+        << QByteArray("A,B,C\n\"a\"\"\",\"\"\"b\",\"c\"\"c\"\n") << 1 << Fields{"a\"", "\"b", "c\"c"};
 }
 
 void TestCsv::recordsAndFields()

@@ -1,12 +1,12 @@
 #include "Command.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 namespace quorveldb {
 
@@ -46,12 +46,19 @@ std::string readWholeFile(const std::string &path, const QString &what)
     if (!in)
         throw ToolError(QCoreApplication::translate("quorvel-db", "cannot read %1 %2: %3")
                             .arg(what, QString::fromStdString(path), reasonOf(errno)));
-    std::ostringstream content;
-    content << in.rdbuf();
+    // Read straight into a string of the file's size (a large CSV is read once, not copied as it grows);
+    // whatever the size did not tell (a pipe, a file still growing) is read after it.
+    const std::uintmax_t size = std::filesystem::file_size(path, ignored);
+    std::string content(ignored ? 0 : size_t(size), '\0');
+    in.read(content.data(), std::streamsize(content.size()));
+    content.resize(size_t(in.gcount()));
+    char more[65536];
+    while (in && in.read(more, sizeof more).gcount() > 0)
+        content.append(more, size_t(in.gcount()));
     if (in.bad())
         throw ToolError(QCoreApplication::translate("quorvel-db", "cannot read %1 %2")
                             .arg(what, QString::fromStdString(path)));
-    return std::move(content).str();
+    return content;
 }
 
 std::string password(const CommandLine &commandLine)

@@ -172,28 +172,28 @@ int remove(PartStore &store, const CommandLine &commandLine)
 int import(PartStore &store, const CommandLine &commandLine)
 {
     const std::string &csvPath = commandLine.arguments[1];
-    PartsFromCsv read;
-    {
-        const std::string text =
-            readWholeFile(csvPath, QCoreApplication::translate("quorvel-db", "the CSV file"));
-        read = readPartsCsv(QByteArray(text.data(), qsizetype(text.size())));
-    }
-    if (!read.problems.empty()) {
+    const std::string text =
+        readWholeFile(csvPath, QCoreApplication::translate("quorvel-db", "the CSV file"));
+    // Each row is stored as it is read; a bad one rolls the whole import back.
+    const QByteArray csv = QByteArray::fromRawData(text.data(), qsizetype(text.size()));
+    PartsCsvRows rows(csv);
+    const bool dryRun = commandLine.flags.count("--dry-run") > 0;
+    const ImportResult result = store.import(rows, dryRun);
+    if (rows.failed()) {
+        const std::vector<CsvProblem> &problems = rows.problems();
         // One line, as every error: the first bad lines, then how many more.
         constexpr size_t shown = 10;
         QStringList lines;
-        for (size_t i = 0; i < read.problems.size() && i < shown; ++i)
+        for (size_t i = 0; i < problems.size() && i < shown; ++i)
             lines << QCoreApplication::translate("quorvel-db", "line %1: %2")
-                         .arg(qulonglong(read.problems[i].line))
-                         .arg(read.problems[i].message);
-        if (read.problems.size() > shown)
+                         .arg(qulonglong(problems[i].line))
+                         .arg(problems[i].message);
+        if (problems.size() > shown)
             lines << QCoreApplication::translate("quorvel-db", "%1 more bad lines")
-                         .arg(qulonglong(read.problems.size() - shown));
+                         .arg(qulonglong(problems.size() - shown));
         throw ToolError(QCoreApplication::translate("quorvel-db", "%1: nothing imported; %2")
                             .arg(QString::fromStdString(csvPath), lines.join(QStringLiteral("; "))));
     }
-    const bool dryRun = commandLine.flags.count("--dry-run") > 0;
-    const ImportResult result = store.import(read.parts, dryRun);
     const QString summary =
         dryRun ? QCoreApplication::translate("quorvel-db", "dry run: %1 parts would be added, %2 identical "
                                                            "to stored parts skipped; nothing stored")
