@@ -155,7 +155,7 @@ void TestMarkingReader::twoEnginesReadAsOne()
         reader.setTimeBudget(1'000'000); // the budget would cut a slow build's reading at another point
         QStringList out;
         for (const ocr::Reading &r : reader.read(m.image))
-            out << QStringLiteral("%1 %2%% %3").arg(r.text).arg(r.confidence).arg(r.turn);
+            out << QStringLiteral("%1 %2% %3").arg(r.text).arg(r.confidence).arg(r.turn);
         return out;
     };
     const QStringList one = readWith(ocr::Threading::Serial);
