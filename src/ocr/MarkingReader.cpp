@@ -565,13 +565,12 @@ std::vector<Reading> MarkingReader::read(const QImage &image, const QRect &box,
                 c.attempt = units[k].attempt;
             const std::lock_guard lock(gathering);
             done[k] = 1;
-            const size_t before = gathered;
+            // Judged after each unit as a single engine would, also when one finishing fills a gap of two.
             while (!enough && gathered < units.size() && done[gathered]) {
                 soFar.insert(soFar.end(), results[gathered].begin(), results[gathered].end());
                 ++gathered;
+                enough = settled(soFar);
             }
-            if (gathered > before && settled(soFar))
-                enough = true;
         }
     };
     if (threading_ == Threading::TwoEngines && units.size() > 1 && secondEngine()) {
