@@ -2,12 +2,16 @@
 // plain `tesseract IMG - --psm 6` call on the same image, side by side in one run.
 //
 //   bench_ocr [--count N] [--first SEED] [--set clean|hard|both|varied|all] [--keep DIR] [--misses]
-//   [--no-peer] bench_ocr --worst [--budget MS] bench_ocr --threads [--count N]
+//             [--no-peer] [--loaded]
+//   bench_ocr --worst [--budget MS]
+//   bench_ocr --threads [--count N]
 //
 // --set varied reads the pictures drawn another way (faces, lettering, bodies and light the clean and hard
 // sets lack; see MarkingImages.h), to show how well what was tuned on the two carries over; "all" reads
 // the three sets. Seeds from 90000 on are the held-out ones: nothing is tuned on them.
 // --no-peer skips the command-line calls (found figures only, for quick trials; no time ratio to judge).
+// --loaded runs the whole measurement beside two busy processes it starts, as on a loaded machine; both
+// readers meet the same load, so the ratio stays fair.
 // --worst times the crafted worst cases instead (dot grids, a long strip, noise, a board's print, a 40 MP
 // photo), each read once as the program reads it, within its time budget. Target: none above 5 s. --budget
 // sets another budget: how long past it a reading still runs is the longest step that cannot be stopped.
@@ -125,6 +129,33 @@ struct Calibration
     }
 };
 
+// Two processes that keep a core each busy while they live: the loaded machine a reading may meet.
+class BusyProcesses
+{
+public:
+    BusyProcesses()
+    {
+        for (int i = 0; i < 2; ++i) {
+            spinners_.push_back(std::make_unique<QProcess>());
+            spinners_.back()->start(QStringLiteral("sh"),
+                                    {QStringLiteral("-c"), QStringLiteral("while :; do :; done")});
+            spinners_.back()->waitForStarted();
+        }
+    }
+    ~BusyProcesses()
+    {
+        for (auto &spinner : spinners_) {
+            spinner->kill();
+            spinner->waitForFinished();
+        }
+    }
+    BusyProcesses(const BusyProcesses &) = delete;
+    BusyProcesses &operator=(const BusyProcesses &) = delete;
+
+private:
+    std::vector<std::unique_ptr<QProcess>> spinners_;
+};
+
 // The median wall and processor time per picture of each threading, read turn about.
 void compareThreading(int count)
 {
@@ -147,15 +178,7 @@ void compareThreading(int count)
         way.reader->read(markings::generate(1, markings::Difficulty::Clean).image); // engines loaded
     }
     for (const bool busy : {false, true}) {
-        std::vector<std::unique_ptr<QProcess>> spinners;
-        if (busy) {
-            for (int i = 0; i < 2; ++i) {
-                spinners.push_back(std::make_unique<QProcess>());
-                spinners.back()->start(QStringLiteral("sh"),
-                                       {QStringLiteral("-c"), QStringLiteral("while :; do :; done")});
-                spinners.back()->waitForStarted();
-            }
-        }
+        const std::unique_ptr<BusyProcesses> load = busy ? std::make_unique<BusyProcesses>() : nullptr;
         for (Way &way : ways)
             way.wall.clear(), way.cpu.clear(), way.found = 0;
         for (int i = 0; i < count; ++i) {
@@ -171,10 +194,6 @@ void compareThreading(int count)
                     texts << r.text;
                 way.found += foundIn(m.code, texts, 3) ? 1 : 0;
             }
-        }
-        for (auto &spinner : spinners) {
-            spinner->kill();
-            spinner->waitForFinished();
         }
         std::printf("%s, %d pictures:\n", busy ? "beside two busy processes" : "the machine as it is", count);
         for (const Way &way : ways)
@@ -199,6 +218,7 @@ int main(int argc, char **argv)
     ocr::MarkingReader reader;
     bool worst = false;
     bool threads = false;
+    bool loaded = false;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
         const QString &a = args[i];
@@ -220,11 +240,13 @@ int main(int argc, char **argv)
             reader.setTimeBudget(args[++i].toInt());
         else if (a == QLatin1String("--threads"))
             threads = true;
+        else if (a == QLatin1String("--loaded"))
+            loaded = true;
         else {
-            std::fprintf(
-                stderr,
-                "usage: bench_ocr [--count N] [--first SEED] [--set clean|hard|both|varied|all] "
-                "[--keep DIR] [--misses] [--no-peer] | --worst [--budget MS] | --threads [--count N]\n");
+            std::fprintf(stderr,
+                         "usage: bench_ocr [--count N] [--first SEED] [--set clean|hard|both|varied|all] "
+                         "[--keep DIR] [--misses] [--no-peer] [--loaded] | --worst [--budget MS] | "
+                         "--threads [--count N]\n");
             return 2;
         }
     }
@@ -262,6 +284,9 @@ int main(int argc, char **argv)
         return 2;
     }
 
+    const std::unique_ptr<BusyProcesses> load = loaded ? std::make_unique<BusyProcesses>() : nullptr;
+    if (loaded)
+        std::printf("beside two busy processes\n");
     bool met = true;
     for (const Set &set : sets) {
         Tally ours, ours1, peer;

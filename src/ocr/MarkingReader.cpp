@@ -99,6 +99,10 @@ constexpr double kPolarityPenalty = 20;
 constexpr double kDotPenalty = 5;
 constexpr double kVoteWeight = 5;
 constexpr double kUpsideDownPenalty = 8;
+// Readings of one folded text, from two ways of reading at least, that end the reading early.
+constexpr int kSettlingVotes = 4;
+// What a text loses each time it is read as the line under another.
+constexpr double kUnderPenalty = 5;
 // A place whose surroundings are mostly this share of a board's colour is taken for print on the board.
 constexpr double kBoardShare = 0.5;
 constexpr double kBoardPenalty = 20;
@@ -166,7 +170,9 @@ struct Candidate
     QString dateCode;
     double score;
     int turn;
-    QString folded; // as the search compares codes
+    QString folded;     // as the search compares codes
+    size_t attempt = 0; // which way of reading read it
+    QString below;      // the line read under it, folded; empty when none
 };
 
 QString lettersAndDigits(const char *utf8)
@@ -207,14 +213,14 @@ std::vector<Candidate> judge(const std::vector<std::vector<Word>> &lines, int tu
         // to be clearly better to come first.
         if (turn == 180)
             penalty += kUpsideDownPenalty;
-        QString dateCode;
+        QString below;
         if (i + 1 < lines.size()) {
             for (const Word &w : lines[i + 1])
-                dateCode += w.text;
-            if (!looksLikeDateCode(dateCode))
-                dateCode.clear();
+                below += w.text;
         }
-        out.push_back({text, dateCode, weighted / double(text.size()) - penalty, turn, {}});
+        const QString dateCode = looksLikeDateCode(below) ? below : QString();
+        const double score = weighted / double(text.size()) - penalty;
+        out.push_back({text, dateCode, score, turn, {}, 0, smartFoldLookalikes(below)});
     }
     return out;
 }
@@ -256,6 +262,91 @@ std::pair<PixPtr, PixPtr> readyToRead(Pix *darkText, bool dotted)
     PixPtr paddedGrey(pixAddBorder(flat.get(), kPadding, 255));
     PixPtr paddedBinary(bin ? pixAddBorder(bin.get(), kPadding, 0) : nullptr);
     return {std::move(paddedGrey), std::move(paddedBinary)};
+}
+
+struct Ranked
+{
+    const Candidate *candidate;
+    double total;
+    int votes; // readings of the same folded text
+};
+
+// The best of each folded text, best first, at most kMaxReadings; found is reordered.
+std::vector<Ranked> rank(std::vector<Candidate> &found)
+{
+    // Attempts that agree strengthen each other; readings the search takes for one another (a 0 for an
+    // O) agree, and only the best of them is kept.
+    QHash<QString, int> votes;
+    for (Candidate &c : found) {
+        if (c.folded.isEmpty())
+            c.folded = smartFoldLookalikes(c.text);
+        ++votes[c.folded];
+    }
+    // A piece of a reading read on its own (14 of SS14, from a place that cut the rest off) speaks for
+    // the whole reading too, at half a vote.
+    QHash<QString, double> support;
+    for (auto whole = votes.cbegin(); whole != votes.cend(); ++whole) {
+        double s = whole.value();
+        for (auto piece = votes.cbegin(); piece != votes.cend(); ++piece) {
+            if (piece.key().size() >= 2 && piece.key().size() < whole.key().size() &&
+                whole.key().contains(piece.key()))
+                s += 0.5 * piece.value();
+        }
+        support.insert(whole.key(), s);
+    }
+    // The marking is the top line: a text read as the line under another (a date code, a batch) loses a
+    // little each time, so that a date code read alone does not come before the code above it.
+    QHash<QString, int> under;
+    for (const Candidate &c : found) {
+        if (!c.below.isEmpty())
+            ++under[c.below];
+    }
+    const auto total = [&](const Candidate &c) {
+        return c.score + kVoteWeight * support[c.folded] - kUnderPenalty * under.value(c.folded);
+    };
+    std::stable_sort(found.begin(), found.end(),
+                     [&](const Candidate &a, const Candidate &b) { return total(a) > total(b); });
+    std::vector<Ranked> best; // one of each folded text
+    QSet<QString> seen;
+    for (const Candidate &c : found) {
+        if (int(best.size()) == kMaxReadings)
+            break;
+        if (!seen.contains(c.folded)) {
+            seen.insert(c.folded);
+            best.push_back({&c, total(c), votes[c.folded]});
+        }
+    }
+    return best;
+}
+
+std::vector<Reading> readingsOf(const std::vector<Ranked> &best)
+{
+    // A reading is only as sure as its lead over the others: one close behind (an upside-down twin, a
+    // look-alike) takes the certainty from both.
+    std::vector<Reading> out;
+    for (size_t k = 0; k < best.size(); ++k) {
+        const Candidate &c = *best[k].candidate;
+        // Alone, a reading leads nothing: no more sure than one barely ahead.
+        const double rival = k == 0 ? (best.size() > 1 ? best[1].total : best[0].total) : best[0].total;
+        out.push_back({c.text, c.dateCode, shownConfidence(k == 0, best[k].total - rival), c.turn});
+    }
+    return out;
+}
+
+// Whether the readings so far already agree: the first is ahead, read again and again by more than one way
+// of reading. Measured on generated markings, reading on past that point almost never changed which three
+// came first, and cost four times as long.
+bool settled(std::vector<Candidate> &found)
+{
+    const std::vector<Ranked> best = rank(found);
+    if (best.empty() || best[0].votes < kSettlingVotes)
+        return false;
+    if (best.size() > 1 && best[1].total >= best[0].total)
+        return false;
+    const QString &folded = best[0].candidate->folded;
+    const size_t attempt = best[0].candidate->attempt;
+    return std::any_of(found.begin(), found.end(),
+                       [&](const Candidate &c) { return c.folded == folded && c.attempt != attempt; });
 }
 
 } // namespace
@@ -320,39 +411,35 @@ struct MarkingReader::Engine
         return judge(lines, turn);
     }
 
-    // Reads the attempt's picture at its scales and turns into out; false when stopped on the way.
-    bool attempt(const Attempt &a, const Stop &stop, std::vector<Candidate> &out)
+    // Reads the attempt's picture at one size, in each of its turns, into out; false when stopped on the way.
+    bool attempt(const Attempt &a, double size, const Stop &stop, std::vector<Candidate> &out)
     {
         // A copy of its own: Leptonica counts a picture's users without a lock, and a clone taken inside
         // one of its calls would count on the shared one from two threads.
+        if (stop())
+            return false;
         const PixPtr own(pixCopy(nullptr, a.darkText.get()));
         if (!own)
             return true;
-        // Smaller sizes too: characters the search measured too tall (joined to a neighbour, with the date
-        // code, or blurred into the chip) still read.
-        for (const double size : {1.0, 0.75, 0.55}) {
+        PixPtr scaled(pixScale(own.get(), float(a.scale * size), float(a.scale * size)));
+        if (!scaled)
+            return true;
+        for (const int turn : a.turns) {
             if (stop())
                 return false;
-            PixPtr scaled(pixScale(own.get(), float(a.scale * size), float(a.scale * size)));
-            if (!scaled)
+            PixPtr turned(pixRotateOrth(scaled.get(), turn / 90));
+            if (!turned)
                 continue;
-            for (const int turn : a.turns) {
+            auto [flat, binary] = readyToRead(turned.get(), a.dotted);
+            for (Pix *pix : {binary.get(), flat.get()}) {
+                if (!pix)
+                    continue;
                 if (stop())
                     return false;
-                PixPtr turned(pixRotateOrth(scaled.get(), turn / 90));
-                if (!turned)
-                    continue;
-                auto [flat, binary] = readyToRead(turned.get(), a.dotted);
-                for (Pix *pix : {binary.get(), flat.get()}) {
-                    if (!pix)
-                        continue;
-                    if (stop())
-                        return false;
-                    std::vector<Candidate> read = recognise(pix, turn, stop);
-                    for (Candidate &c : read)
-                        c.score -= a.penalty;
-                    out.insert(out.end(), read.begin(), read.end());
-                }
+                std::vector<Candidate> read = recognise(pix, turn, stop);
+                for (Candidate &c : read)
+                    c.score -= a.penalty;
+                out.insert(out.end(), read.begin(), read.end());
             }
         }
         return true;
@@ -405,50 +492,7 @@ std::vector<Reading> MarkingReader::read(const QImage &image, const QRect &box,
         return bool(stopped);
     };
     std::vector<Candidate> found;
-    const auto ranked = [&] {
-        // Attempts that agree strengthen each other; readings the search takes for one another (a 0 for an
-        // O) agree, and only the best of them is kept.
-        QHash<QString, int> votes;
-        for (Candidate &c : found) {
-            c.folded = smartFoldLookalikes(c.text);
-            ++votes[c.folded];
-        }
-        // A piece of a reading read on its own (14 of SS14, from a place that cut the rest off) speaks for
-        // the whole reading too, at half a vote.
-        QHash<QString, double> support;
-        for (auto whole = votes.cbegin(); whole != votes.cend(); ++whole) {
-            double s = whole.value();
-            for (auto piece = votes.cbegin(); piece != votes.cend(); ++piece) {
-                if (piece.key().size() >= 2 && piece.key().size() < whole.key().size() &&
-                    whole.key().contains(piece.key()))
-                    s += 0.5 * piece.value();
-            }
-            support.insert(whole.key(), s);
-        }
-        const auto total = [&](const Candidate &c) { return c.score + kVoteWeight * support[c.folded]; };
-        std::stable_sort(found.begin(), found.end(),
-                         [&](const Candidate &a, const Candidate &b) { return total(a) > total(b); });
-        std::vector<const Candidate *> best; // one of each folded text
-        QSet<QString> seen;
-        for (const Candidate &c : found) {
-            if (int(best.size()) == kMaxReadings)
-                break;
-            if (!seen.contains(c.folded)) {
-                seen.insert(c.folded);
-                best.push_back(&c);
-            }
-        }
-        // A reading is only as sure as its lead over the others: one close behind (an upside-down twin, a
-        // look-alike) takes the certainty from both.
-        std::vector<Reading> out;
-        for (size_t k = 0; k < best.size(); ++k) {
-            const Candidate &c = *best[k];
-            // Alone, a reading leads nothing: no more sure than one barely ahead.
-            const double rival = k == 0 ? (best.size() > 1 ? total(*best[1]) : total(c)) : total(*best[0]);
-            out.push_back({c.text, c.dateCode, shownConfidence(k == 0, total(c) - rival), c.turn});
-        }
-        return out;
-    };
+    const auto ranked = [&] { return readingsOf(rank(found)); };
 
     if (!isAvailable() || image.isNull())
         return {};
@@ -530,25 +574,57 @@ std::vector<Reading> MarkingReader::read(const QImage &image, const QRect &box,
         }
     }
 
-    // Each engine takes the next attempt not yet taken; the readings are then gathered in the attempts'
-    // order, so that how they were shared out never changes the ranking.
-    std::vector<std::vector<Candidate>> results(attempts.size());
+    // Smaller sizes too: characters the search measured too tall (joined to a neighbour, with the date
+    // code, or blurred into the chip) still read.
+    struct Unit
+    {
+        size_t attempt;
+        double size;
+    };
+    std::vector<Unit> units;
+    for (size_t a = 0; a < attempts.size(); ++a) {
+        for (const double size : {1.0, 0.75, 0.55})
+            units.push_back({a, size});
+    }
+    // Each engine takes the next unit not yet taken; the readings are then gathered in the units' order,
+    // so that how they were shared out never changes the ranking. Once the units read so far, taken in
+    // order without a gap, have settled the reading, the rest are left: so only what that unbroken run
+    // read is ranked, whichever engine finished first.
+    std::vector<std::vector<Candidate>> results(units.size());
+    std::vector<char> done(units.size(), 0);
+    std::mutex gathering;
+    size_t gathered = 0; // units [0, gathered) are in soFar
+    std::vector<Candidate> soFar;
+    std::atomic<bool> enough = false;
+    const Stop stopUnit = [&] { return enough || stop(); };
     std::atomic<size_t> next{0};
     const bool serial = threading_ != Threading::OpenMp;
     const auto work = [&](Engine &engine) {
         holdOpenMpToThisThread(serial);
-        for (size_t k = next++; k < attempts.size(); k = next++) {
-            if (!engine.attempt(attempts[k], stop, results[k]))
+        for (size_t k = next++; k < units.size(); k = next++) {
+            if (!engine.attempt(attempts[units[k].attempt], units[k].size, stopUnit, results[k]))
                 break;
+            for (Candidate &c : results[k])
+                c.attempt = units[k].attempt;
+            const std::lock_guard lock(gathering);
+            done[k] = 1;
+            // Judged after each unit as a single engine would, also when one finishing fills a gap of two.
+            while (!enough && gathered < units.size() && done[gathered]) {
+                soFar.insert(soFar.end(), results[gathered].begin(), results[gathered].end());
+                ++gathered;
+                enough = settled(soFar);
+            }
         }
     };
-    if (threading_ == Threading::TwoEngines && attempts.size() > 1 && secondEngine()) {
+    if (threading_ == Threading::TwoEngines && units.size() > 1 && secondEngine()) {
         std::thread helper(work, std::ref(*engine2_));
         work(*engine_);
         helper.join();
     } else {
         work(*engine_);
     }
+    if (enough)
+        results.resize(gathered);
     for (std::vector<Candidate> &r : results)
         found.insert(found.end(), r.begin(), r.end());
     return ranked();

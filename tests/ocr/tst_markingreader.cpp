@@ -25,6 +25,8 @@ private slots:
     void readsTheCode();
     void transparentBackgroundReadsAsOnWhite_data();
     void transparentBackgroundReadsAsOnWhite();
+    void twoEnginesReadAsOne_data();
+    void twoEnginesReadAsOne();
     void theBoxLimitsTheReading();
     void theBoardsPrintComesAfterThePart();
     void aTightBoxReadsAsALooseOne_data();
@@ -128,6 +130,38 @@ void TestMarkingReader::transparentBackgroundReadsAsOnWhite()
     const QStringList read = texts(reader_.read(clear.convertToFormat(format)));
     QVERIFY2(read.contains(smartFoldLookalikes(m.code)), qPrintable(read.join(QLatin1Char(' '))));
     QCOMPARE(read, texts(reader_.read(grey)));
+}
+
+void TestMarkingReader::twoEnginesReadAsOne_data()
+{
+    QTest::addColumn<uint>("seed");
+    QTest::addColumn<bool>("hard");
+    // Pictures whose reading settles early, late, and on a later place: whichever engine finishes a way of
+    // reading first, the readings ranked are the same.
+    QTest::newRow("light marks on a dark body") << 3u << false;
+    QTest::newRow("dark print with a date code") << 9u << false;
+    QTest::newRow("dots on a board") << 36u << true;
+    QTest::newRow("a chip among pads") << 75u << true;
+}
+
+void TestMarkingReader::twoEnginesReadAsOne()
+{
+    QFETCH(uint, seed);
+    QFETCH(bool, hard);
+    const markings::Marking m =
+        markings::generate(seed, hard ? markings::Difficulty::Hard : markings::Difficulty::Clean);
+    const auto readWith = [&](ocr::Threading threading) {
+        ocr::MarkingReader reader;
+        reader.setThreading(threading);
+        reader.setTimeBudget(1'000'000); // the budget would cut a slow build's reading at another point
+        QStringList out;
+        for (const ocr::Reading &r : reader.read(m.image))
+            out << QStringLiteral("%1 %2% %3").arg(r.text).arg(r.confidence).arg(r.turn);
+        return out;
+    };
+    const QStringList one = readWith(ocr::Threading::Serial);
+    QVERIFY(!one.isEmpty());
+    QCOMPARE(readWith(ocr::Threading::TwoEngines), one);
 }
 
 void TestMarkingReader::theBoxLimitsTheReading()
