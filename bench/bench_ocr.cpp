@@ -22,7 +22,9 @@
 // A code counts as found when, folded as the smart search folds look-alike characters, it equals one of
 // the first three readings. Each image is written to a PNG file; the engine reads it with loadPhoto (as the
 // program does) and the command-line peer reads the same file. The time ratio is that of the medians.
-// Targets: clean set at least 85% found, hard set at least 60%, ratio at most 8.
+// Targets: found among the first three, clean at least 93%, hard at least 80% (the varied set, standing for
+// pictures nobody tuned on, at least 65%); first reading right, clean at least 85%, hard at least 65%; every
+// font at least 75% found on the clean set; the time ratio at most 1.5 on every set.
 #include "MarkingImages.h"
 #include "Timing.h"
 #include "lookup/SmartSearch.h"
@@ -342,16 +344,26 @@ int main(int argc, char **argv)
         }
         const double ratio = median(ourMs) / std::max(1e-9, median(peerMs));
         // The varied set stands for pictures nobody tuned on, easy and hard mixed: the figure asked of those.
-        const double target = set.difficulty == markings::Difficulty::Clean  ? 85
-                              : set.difficulty == markings::Difficulty::Hard ? 60
-                                                                             : 65;
-        met = met && ours.percent() >= target && (!withPeer || ratio <= 8);
+        const bool clean = set.difficulty == markings::Difficulty::Clean;
+        const bool hard = set.difficulty == markings::Difficulty::Hard;
+        const double target = clean ? 93 : hard ? 80 : 65;
+        const double firstTarget = clean ? 85 : hard ? 65 : 0;
+        bool fontsMet = true;
+        for (const Tally &t : byFont)
+            fontsMet = fontsMet && (!clean || t.percent() >= 75);
+        met = met && ours.percent() >= target && ours1.percent() >= firstTarget && fontsMet &&
+              (!withPeer || ratio <= 1.5);
         std::printf("%s set, %d images (seeds %u to %u)\n", set.name, count, first,
                     first + uint32_t(count) - 1);
-        std::printf("  found among the first three: %5.1f%% (target %.0f%%); first reading right: %5.1f%%\n",
+        std::printf("  found among the first three: %5.1f%% (target %.0f%%); first reading right: %5.1f%%",
                     ours.percent(), target, ours1.percent());
+        if (firstTarget > 0)
+            std::printf(" (target %.0f%%)", firstTarget);
+        std::printf("\n");
         if (withPeer)
             std::printf("  plain tesseract --psm 6:     %5.1f%%\n", peer.percent());
+        if (clean)
+            std::printf("  by font (target at least 75%% each):\n");
         for (auto it = byFont.cbegin(); it != byFont.cend(); ++it)
             std::printf("    %-22s %5.1f%% of %d\n", qPrintable(it.key()), it->percent(), it->total);
         for (auto it = byLook.cbegin(); it != byLook.cend(); ++it)
@@ -360,7 +372,7 @@ int main(int argc, char **argv)
         calibration.print();
         if (withPeer)
             std::printf(
-                "  median time per image: ours %.0f ms, tesseract %.0f ms, ratio %.2f (target at most 8)\n",
+                "  median time per image: ours %.0f ms, tesseract %.0f ms, ratio %.2f (target at most 1.5)\n",
                 median(ourMs), median(peerMs), ratio);
         else
             std::printf("  median time per image: ours %.0f ms (no peer, no ratio judged)\n", median(ourMs));
