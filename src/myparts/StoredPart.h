@@ -23,8 +23,8 @@ void checkPart(const Part &part);
 // The same check for an import: names the part by its place and code.
 void checkImport(const std::vector<Part> &parts);
 // The rows an import has met, stored ones first, to tell a row identical to one of them in every data
-// field. Keys are the fields' UTF-8 bytes kept end to end in blocks that never move: no allocation a row
-// beyond the set's own node, and no copying as the set grows.
+// field. Keys are the fields' UTF-8 bytes kept end to end in blocks that never move, found by their hash in
+// an open-addressed table: no allocation a row, and no key copied as the set grows.
 class IdentitySet
 {
 public:
