@@ -68,8 +68,8 @@ private:
     size_t columns_ = 0;
     bool failed_ = false;
     size_t unquotedUsed_ = 0;
-    std::deque<std::string>
-        unquoted_; // this record's fields that held doubled quotes (a deque: views stay put)
+    // This record's fields that held doubled quotes, unquoted (a deque: views of them stay put).
+    std::deque<std::string> unquoted_;
     CsvError badText_;
 };
 
