@@ -191,6 +191,29 @@ void boxBlur(QImage &image, int radius)
     }
 }
 
+// Sensor noise of the given spread on every pixel, one throw a pixel.
+void addNoise(Dice &dice, QImage &image, double sigma)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        uchar *line = image.scanLine(y);
+        for (int x = 0; x < image.width(); ++x) {
+            const double n = dice.normal(sigma);
+            for (int ch = 0; ch < 3; ++ch)
+                line[x * 4 + ch] = uchar(std::clamp(int(line[x * 4 + ch] + n), 0, 255));
+        }
+    }
+}
+
+// The picture as a camera saves it: compressed to JPEG at that quality and decoded again.
+QImage throughJpeg(const QImage &image, int quality)
+{
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", quality);
+    return QImage::fromData(jpeg, "JPEG");
+}
+
 Marking varied(Dice &dice);
 
 } // namespace
@@ -297,20 +320,9 @@ Marking generate(uint32_t seed, Difficulty difficulty)
                          : dice.between(0, capHeight > 24 ? 2 : 1));
 
     const double sigma = hard ? dice.uniform(2, 14) : dice.uniform(0, 7);
-    for (int y = 0; y < framed.height(); ++y) {
-        uchar *line = framed.scanLine(y);
-        for (int x = 0; x < framed.width(); ++x) {
-            const double n = dice.normal(sigma);
-            for (int ch = 0; ch < 3; ++ch)
-                line[x * 4 + ch] = uchar(std::clamp(int(line[x * 4 + ch] + n), 0, 255));
-        }
-    }
-
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    framed.save(&buffer, "JPEG", hard ? dice.between(35, 85) : dice.between(60, 92));
-    m.image = QImage::fromData(jpeg, "JPEG");
+    addNoise(dice, framed, sigma);
+    const int quality = hard ? dice.between(35, 85) : dice.between(60, 92);
+    m.image = throughJpeg(framed, quality);
     return m;
 }
 
@@ -562,20 +574,9 @@ Marking varied(Dice &dice)
     const int focusBlur = dice.between(0, std::max(1, int(capHeight / 10)));
     boxBlur(framed, focusBlur);
     const double sigma = dice.uniform(0, 12);
-    for (int y = 0; y < framed.height(); ++y) {
-        uchar *line = framed.scanLine(y);
-        for (int x = 0; x < framed.width(); ++x) {
-            const double n = dice.normal(sigma);
-            for (int ch = 0; ch < 3; ++ch)
-                line[x * 4 + ch] = uchar(std::clamp(int(line[x * 4 + ch] + n), 0, 255));
-        }
-    }
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
+    addNoise(dice, framed, sigma);
     const int quality = dice.between(30, 95);
-    framed.save(&buffer, "JPEG", quality);
-    m.image = QImage::fromData(jpeg, "JPEG");
+    m.image = throughJpeg(framed, quality);
     return m;
 }
 
