@@ -21,7 +21,6 @@
 #include <atomic>
 #include <cmath>
 #include <mutex>
-#include <numeric>
 #include <string>
 #include <thread>
 
@@ -127,6 +126,7 @@ double boardShare(const QImage &image, const QRect &place)
     }
     return all ? double(board) / all : 0;
 }
+
 // The confidence shown is the share of such readings that were the code, measured with bench_ocr on
 // generated markings (tuning seeds; the held-out seeds give the same bands): a first reading barely ahead
 // of the next was right about a third of the time, one 15 points ahead half the time, one 60 ahead three
@@ -414,10 +414,10 @@ struct MarkingReader::Engine
     // Reads the attempt's picture at one size, in each of its turns, into out; false when stopped on the way.
     bool attempt(const Attempt &a, double size, const Stop &stop, std::vector<Candidate> &out)
     {
-        // A copy of its own: Leptonica counts a picture's users without a lock, and a clone taken inside
-        // one of its calls would count on the shared one from two threads.
         if (stop())
             return false;
+        // A copy of its own: Leptonica counts a picture's users without a lock, and a clone taken inside
+        // one of its calls would count on the shared one from two threads.
         const PixPtr own(pixCopy(nullptr, a.darkText.get()));
         if (!own)
             return true;
@@ -513,29 +513,22 @@ std::vector<Reading> MarkingReader::read(const QImage &image, const QRect &box,
         PixPtr grey = greyPix(area == image.rect() ? image : image.copy(area), stop);
         if (!grey || stop())
             continue;
-        std::vector<TextRegion> regions = findTextRegions(grey.get(), kMaxPlaces, stop);
         // Print on the board (part names, outlines) is lettering too, often clearer than the marking: places
         // on a board's colour are read after those on a part, and their readings count for less.
-        std::vector<double> onBoard(regions.size());
-        for (size_t i = 0; i < regions.size(); ++i)
-            onBoard[i] = boardShare(image, regions[i].rect.translated(area.topLeft()));
+        struct Place
         {
-            std::vector<size_t> order(regions.size());
-            std::iota(order.begin(), order.end(), 0);
-            std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-                return (onBoard[a] >= kBoardShare) < (onBoard[b] >= kBoardShare);
-            });
-            std::vector<TextRegion> sorted;
-            std::vector<double> shares;
-            for (const size_t k : order)
-                sorted.push_back(regions[k]), shares.push_back(onBoard[k]);
-            regions = std::move(sorted);
-            onBoard = std::move(shares);
-        }
-        for (size_t i = 0; i < regions.size(); ++i) {
+            TextRegion region;
+            double onBoard;
+        };
+        std::vector<Place> places;
+        for (const TextRegion &region : findTextRegions(grey.get(), kMaxPlaces, stop))
+            places.push_back({region, boardShare(image, region.rect.translated(area.topLeft()))});
+        std::stable_partition(places.begin(), places.end(),
+                              [](const Place &p) { return p.onBoard < kBoardShare; });
+        for (size_t i = 0; i < places.size(); ++i) {
             if (stop())
                 return ranked();
-            const TextRegion &region = regions[i];
+            const TextRegion &region = places[i].region;
             const PixPtr darkText = clipPix(grey.get(), region.rect);
             if (!darkText)
                 continue;
@@ -557,7 +550,7 @@ std::vector<Reading> MarkingReader::read(const QImage &image, const QRect &box,
                 if (!polar)
                     continue;
                 const SharedPix shared = share(std::move(polar));
-                const double penalty = kPlacePenalty * double(i) + kBoardPenalty * onBoard[i] +
+                const double penalty = kPlacePenalty * double(i) + kBoardPenalty * places[i].onBoard +
                                        (light == region.lightText ? 0 : kPolarityPenalty);
                 attempts.push_back({shared, scale, turns, region.dotted, penalty});
                 // Dots blurred together can pass for strokes, and strokes for dots: the other kind too.
@@ -565,7 +558,7 @@ std::vector<Reading> MarkingReader::read(const QImage &image, const QRect &box,
                     attempts.push_back({shared, scale, turns, !region.dotted, penalty + kDotPenalty});
             }
         }
-        if (regions.empty() && !stop()) {
+        if (places.empty() && !stop()) {
             // Nothing that looks like a line of characters: the whole picture, at a size Tesseract copes
             // with.
             const double scale =
