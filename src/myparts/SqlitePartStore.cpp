@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <sqlite3.h>
 
@@ -290,14 +291,9 @@ ImportResult SqlitePartStore::import(PartRows &rows, bool dryRun)
     // The CHECK on Origin builds a temporary table of its IN list for every row, a quarter of a large
     // import's time; this statement binds only originName()'s own names, so it is compiled without it.
     db_->exec("PRAGMA ignore_check_constraints = ON");
-    const struct ChecksBack
-    {
-        Connection &db;
-        ~ChecksBack()
-        {
-            sqlite3_exec(db.handle(), "PRAGMA ignore_check_constraints = OFF", nullptr, nullptr, nullptr);
-        }
-    } checksBack{*db_};
+    const auto checksBack = qScopeGuard([this] {
+        sqlite3_exec(db_->handle(), "PRAGMA ignore_check_constraints = OFF", nullptr, nullptr, nullptr);
+    });
     Statement insert(*db_, "INSERT INTO parts (SMD_code, Type, Function, Short_description, \"Case\", mnf, "
                            "Pinout, SCH, st, Note, Origin, Photo, Added, Changed, Version) "
                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1)");
